@@ -1,0 +1,19 @@
+# One static library per folder; every test executable is registered with CTest
+# and runs with the scratch environment set up by the shared test main.
+
+function(bw_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+function(bw_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE bw_testsupport ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "BW_SOURCE_DIR=${PROJECT_SOURCE_DIR};BW_PYTHON=${BW_PYTHON};QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 600)
+endfunction()

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <json/value.h>
+
+#include <string>
+
+// The text of a JSON text value up to its first zero byte, converted from
+// code page 936; any other value gives the empty text.
+QString JsonValueToCString(const Json::Value& value);
+
+// Reads one service reply. Absent members, and lookups through values that are
+// not objects, read as null: 0, false, the empty text. No getter throws.
+class CJsonParser {
+public:
+    CJsonParser() = default;
+    CJsonParser(const CJsonParser&) = delete;
+    CJsonParser& operator=(const CJsonParser&) = delete;
+
+    // True when the text is well-formed JSON (comments allowed, any root).
+    bool Parse(const QByteArray& text);
+
+    bool HasMember(std::string key) const;
+    Json::Value GetValue(std::string key) const;
+    Json::Value GetNestedValue(std::string key1, std::string key2) const;
+    int GetInt(std::string key) const;
+    int GetNestedInt(std::string key1, std::string key2) const;
+    bool GetBool(std::string key) const;
+    bool GetNestedBool(std::string key1, std::string key2) const;
+    QString GetString(std::string key) const;
+    QString GetNestedString(std::string key1, std::string key2) const;
+    QByteArray GetStdString(std::string key) const;
+    QByteArray GetNestedStdString(std::string key1, std::string key2) const;
+
+    // The conversions the getters apply, for readers that walk values themselves.
+    static int ToInt(const Json::Value& value);
+    static bool ToBool(const Json::Value& value);
+    static QByteArray ToStdString(const Json::Value& value);
+
+private:
+    Json::Value m_value;
+};

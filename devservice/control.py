@@ -1,0 +1,50 @@
+"""Test control of the stand-in: the request log and fault injection."""
+
+import threading
+from dataclasses import dataclass
+
+
+@dataclass
+class Fault:
+    """How the next request to a path fails.
+
+    kind "code": a well-formed coded reply with the given code and message;
+    "http500": an HTTP 500 error page; "notbase64": a body that is not base64;
+    "noreply": the connection is closed without any reply.
+    """
+    kind: str
+    code: int = -1
+    msg: str = ""
+
+
+class TestControl:
+    KINDS = ("code", "http500", "notbase64", "noreply")
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._log = []
+        self._faults = {}
+
+    def record(self, entry: dict) -> None:
+        with self._lock:
+            self._log.append(entry)
+
+    def entries(self) -> list:
+        with self._lock:
+            return list(self._log)
+
+    def add_fault(self, route: str, fault: Fault) -> None:
+        if fault.kind not in self.KINDS:
+            raise ValueError(f"unknown fault kind {fault.kind!r}")
+        with self._lock:
+            self._faults.setdefault(route, []).append(fault)
+
+    def take_fault(self, route: str):
+        with self._lock:
+            queue = self._faults.get(route)
+            return queue.pop(0) if queue else None
+
+    def reset(self) -> None:
+        with self._lock:
+            self._log.clear()
+            self._faults.clear()

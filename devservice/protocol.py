@@ -1,0 +1,60 @@
+"""The service's wire coding: form bodies with base64 values, coded JSON replies.
+
+Request values are UTF-8 text (or decimal digits), base64-encoded, with "+"
+sent as "*" and "/" as "-"; "=" stays and nothing is percent-encoded. Bodies
+arrive as code page 936 bytes. Replies are the base64 of the UTF-8 JSON text
+with the same substitution.
+"""
+
+import base64
+import binascii
+import json
+
+
+def to_wire(data: bytes) -> str:
+    """Base64 of the bytes with the service's "*" and "-" substitution."""
+    return base64.b64encode(data).decode("ascii").replace("+", "*").replace("/", "-")
+
+
+def from_wire(value: str) -> bytes:
+    """Reverses to_wire; raises ValueError on text that is not base64."""
+    standard = value.replace("-", "/").replace("*", "+")
+    try:
+        return base64.b64decode(standard, validate=True)
+    except binascii.Error as error:
+        raise ValueError(f"not base64: {value!r}") from error
+
+
+def encode_text(text: str) -> str:
+    return to_wire(text.encode("utf-8"))
+
+
+def decode_text(value: str) -> str:
+    return from_wire(value).decode("utf-8", errors="replace")
+
+
+def encode_reply(reply) -> bytes:
+    """A reply object as the service sends it: coded UTF-8 JSON, real characters, no escapes."""
+    text = json.dumps(reply, ensure_ascii=False, separators=(",", ":"))
+    return to_wire(text.encode("utf-8")).encode("ascii")
+
+
+def decode_reply(body: bytes):
+    """The reverse of encode_reply, for tests."""
+    return json.loads(from_wire(body.decode("ascii")).decode("utf-8"))
+
+
+def split_form(body: bytes) -> dict:
+    """Splits a form body into raw (still coded) values.
+
+    Values are base64 and may hold "=", so each pair splits at its first "=";
+    "+" is data, never a space, which is why parse_qs must not be used.
+    """
+    text = body.decode("gbk", errors="replace")
+    fields = {}
+    for pair in text.split("&"):
+        if not pair:
+            continue
+        key, _, value = pair.partition("=")
+        fields[key] = value
+    return fields

@@ -1,0 +1,17 @@
+"""The stand-in's in-memory data, seeded from a demo data file."""
+
+import copy
+import json
+import threading
+
+
+class Store:
+    def __init__(self, seed_path: str):
+        with open(seed_path, encoding="utf-8") as seed_file:
+            self._seed = json.load(seed_file)
+        self.lock = threading.RLock()
+        self.data = copy.deepcopy(self._seed)
+
+    def reset(self) -> None:
+        with self.lock:
+            self.data = copy.deepcopy(self._seed)

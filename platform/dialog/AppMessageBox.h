@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Button sets and icons of a message box, and the results callers test.
+enum : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+inline constexpr char kProductDisplayName[] = "Corvanta";
+
+// Shows a modal message box captioned with the product name; returns the
+// button pressed (IDOK, IDCANCEL, IDYES or IDNO). Closing the box counts as
+// IDCANCEL where there is a cancel button, IDNO for a yes/no box, else IDOK.
+// Must run on the user-interface thread (workers go through RunOnUiThread).
+int AppMessageBox(QWidget* parent, const QString& text, unsigned type = MB_OK);

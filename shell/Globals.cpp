@@ -1,0 +1,13 @@
+// The global objects of the program, defined in the order in which they must
+// be constructed (and, reversed, destroyed). C++ orders construction only
+// within one file, so every global belongs here. The application object is a
+// QApplication and is created in main(), after these.
+#include <Base64.h>
+#include <Globals.h>
+
+const char g_Base64Alphabet[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+QString g_CrashDumpPath;
+UserInfo g_CurrentUser;
+QString g_DeleteSmsSession;
+QString g_DeleteSmsCode;
+QMap<QString, int> g_DetectedScanners;

@@ -1,0 +1,50 @@
+"""Starts the stand-in service for Python tests and talks to it over HTTP."""
+
+import http.client
+import json
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "devservice"))
+
+
+class DevServiceProcess:
+    def __init__(self):
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(ROOT, "devservice", "server.py"), "--port", "0"],
+            stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if "listening on" not in line:
+            self.process.kill()
+            raise RuntimeError(f"devservice did not start: {line!r}")
+        self.port = int(line.rsplit(":", 1)[1].strip("/\n"))
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
+
+    def request(self, method, path, body=b"", headers=None):
+        """Sends the path exactly as given (http.client does not normalise it)."""
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            return response.status, response.read()
+        finally:
+            connection.close()
+
+    def log(self):
+        _, body = self.request("GET", "/__test__/log")
+        return json.loads(body)["entries"]
+
+    def inject_fault(self, path, kind, code=-1, msg=""):
+        spec = json.dumps({"path": path, "kind": kind, "code": code, "msg": msg}).encode("utf-8")
+        status, _ = self.request("POST", "/__test__/fault", spec)
+        if status != 200:
+            raise RuntimeError(f"fault not accepted: {status}")
+
+    def reset(self):
+        self.request("POST", "/__test__/reset")

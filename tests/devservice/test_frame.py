@@ -1,0 +1,80 @@
+"""The stand-in's request frame over real HTTP: coding, log, faults."""
+
+import base64
+import http.client
+import unittest
+
+from devservice_process import DevServiceProcess
+from protocol import decode_reply, encode_text
+
+FORM_HEADERS = {"Content-Type": "application/x-www-form-urlencoded"}
+
+
+def wire(text):
+    """Coded by hand here, independently of the stand-in's own helpers."""
+    return base64.b64encode(text.encode("utf-8")).decode("ascii").replace("+", "*").replace("/", "-")
+
+
+class FrameTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.service = DevServiceProcess()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()
+
+    def setUp(self):
+        self.service.reset()
+
+    def test_coded_values_and_token_are_decoded_and_logged_with_path_as_sent(self):
+        awkward = ">?ÿ测"  # its base64 is "Pj/Dv+a1iw==": both "+" and "/"
+        self.assertEqual(wire(awkward), "Pj-Dv*a1iw==")
+        body = f"name={wire(awkward)}&uid={wire('12')}&mome=''&format=json".encode("gbk")
+        headers = dict(FORM_HEADERS, accessToken=wire("令牌-token+/"))
+        status, reply = self.service.request("POST", "//__test__/echo", body, headers)
+
+        self.assertEqual(status, 200)
+        self.assertNotIn(b"\\u", base64.b64decode(reply.replace(b"*", b"+").replace(b"-", b"/")))
+        self.assertEqual(decode_reply(reply)["data"], {"name": awkward, "uid": "12"})
+        entry = self.service.log()[-1]
+        self.assertEqual(entry["path"], "//__test__/echo")
+        self.assertEqual(entry["route"], "/__test__/echo")
+        self.assertEqual(entry["fields"], {"name": awkward, "uid": "12"})
+        self.assertEqual(entry["token"], "令牌-token+/")
+        self.assertTrue(entry["body"].endswith("&mome=''&format=json"))
+
+    def test_integer_twelve_is_sent_as_MTI_with_fill_kept(self):
+        self.assertEqual(wire("12"), "MTI=")
+        self.assertEqual(encode_text("12"), "MTI=")
+
+    def test_empty_token_header_reads_as_empty_text(self):
+        self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode(), dict(FORM_HEADERS, accessToken=""))
+        self.assertEqual(self.service.log()[-1]["token"], "")
+
+    def test_faults_fail_only_the_next_call(self):
+        cases = [
+            ("code", lambda status, body: decode_reply(body) == {"code": -5, "msg": "测试失败"}),
+            ("http500", lambda status, body: status == 500 and b"500" in body),
+            ("notbase64", lambda status, body: status == 200 and not body.isascii()),
+        ]
+        for kind, check in cases:
+            with self.subTest(kind=kind):
+                self.service.inject_fault("/__test__/echo", kind, -5, "测试失败")
+                status, body = self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode())
+                self.assertTrue(check(status, body), (kind, status, body))
+                status, body = self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode())
+                self.assertEqual(decode_reply(body)["code"], 0)
+
+    def test_noreply_fault_closes_without_answer(self):
+        self.service.inject_fault("/__test__/echo", "noreply")
+        with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
+            self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode())
+
+    def test_unknown_path_is_not_answered_as_a_service_reply(self):
+        status, _ = self.service.request("POST", "//no/such/path", b"")
+        self.assertEqual(status, 404)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+// The local stand-in service for the tests of one executable. It starts on
+// first use, on a free loopback port, and stops when the tests end.
+class DevService {
+public:
+    static DevService& Instance();
+
+    // The service root, "http://127.0.0.1:<port>/" (ends in "/").
+    QString RootUrl();
+    // Forgets the log and the faults and reseeds the demo data.
+    void Reset();
+    // What the service received, oldest first.
+    QJsonArray Log();
+    // Fails the next call to the path: kind "code" (with code and message),
+    // "http500", "notbase64" or "noreply".
+    void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {});
+
+    void Stop();
+
+private:
+    DevService() = default;
+    void Start();
+    QByteArray Control(const QByteArray& method, const QString& name, const QByteArray& body = {});
+
+    qint64 m_pid = 0;
+    int m_port = 0;
+};
+
+class DevServiceEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { DevService::Instance().Stop(); }
+};

@@ -1,0 +1,19 @@
+// The main of every test executable: a scratch environment, a QApplication
+// (widgets run offscreen) and GoogleTest.
+#include "DevService.h"
+#include "ScratchEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ScratchEnvironment::Prepare();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new DevServiceEnvironment);
+    const int result = RUN_ALL_TESTS();
+    QDir(ScratchEnvironment::Root()).removeRecursively();
+    return result;
+}
