@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -36,7 +37,12 @@ bool CJsonParser::Parse(const QByteArray& text) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
     std::string errors;
-    const bool ok = reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors);
+    bool ok = false;
+    try {
+        ok = reader->parse(text.constData(), text.constData() + text.size(), &parsed, &errors);
+    } catch (const std::exception&) {
+        ok = false;  // jsoncpp throws instead of failing on nesting too deep for its stack limit
+    }
     m_value = ok ? std::move(parsed) : Json::Value();
     return ok;
 }

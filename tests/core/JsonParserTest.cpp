@@ -83,6 +83,7 @@ TEST(JsonParser, AcceptsCommentsAndAnyRootRejectsMalformedText) {
     EXPECT_FALSE(parser.Parse("{\"code\":"));
     EXPECT_FALSE(parser.Parse("<html>500</html>"));
     EXPECT_FALSE(parser.Parse(""));
+    EXPECT_FALSE(parser.Parse(QByteArray(5000, '[')));  // deeper than the reader's stack limit
     EXPECT_EQ(parser.GetInt("code"), 0);  // a failed parse leaves nothing to read
 }
 
