@@ -3,10 +3,12 @@
 // within one file, so every global belongs here. The application object is a
 // QApplication and is created in main(), after these.
 #include <Base64.h>
+#include <CAppUtility.h>
 #include <Globals.h>
 
 const char g_Base64Alphabet[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 QString g_CrashDumpPath;
+CAppUtility g_AppUtility;
 UserInfo g_CurrentUser;
 QString g_DeleteSmsSession;
 QString g_DeleteSmsCode;
