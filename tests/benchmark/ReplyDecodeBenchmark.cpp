@@ -23,7 +23,7 @@ QByteArray InvoiceListJson() {
                     .arg(i)
                     .arg(10000000 + i)
                     .arg(1 + i % 28, 2, 10, QChar('0'));
-        for (int g = 0; g < 12; ++g) {
+        for (int g = 0; g < 20; ++g) {
             if (g > 0) json += ",";
             json += QString("{\"name\":\"*办公用品*打印纸A4规格%1\",\"spec\":\"500张/包\",\"unit\":\"包\","
                             "\"num\":\"%2\",\"price\":\"23.50\",\"amount\":\"%3.00\",\"taxRate\":\"13%\","
