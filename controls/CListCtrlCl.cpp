@@ -35,7 +35,7 @@ CListCtrlCl::CListCtrlCl(QWidget* parent)
       m_pModel(new CListCtrlModel(this)),
       m_pHeader(new CHeaderCtrlCl(this)),
       m_pDelegate(new CListCtrlDelegate(this)),
-      m_cellFont(MakeGdiFont(QString::fromUtf8(kCellFace), m_nFontHeight, m_nFontWidth)) {
+      m_cellFont(MakeGdiFont(QString::fromUtf8(kCellFace), 12, 0)) {
     setHorizontalHeader(m_pHeader);
     setModel(m_pModel);
     setItemDelegate(m_pDelegate);
@@ -356,8 +356,6 @@ const QPixmap* CListCtrlCl::Picture(int number) const {
 }
 
 void CListCtrlCl::SetFontSize(int height, int width) {
-    m_nFontHeight = height;
-    m_nFontWidth = width;
     m_cellFont = MakeGdiFont(QString::fromUtf8(kCellFace), height, width);
     viewport()->update();
 }
@@ -412,7 +410,6 @@ int CListCtrlCl::GetVisibleRowCount() const {
 }
 
 void CListCtrlCl::ShowCellEditor(int row, int column, const QRect& cell, const QRect& list, QLineEdit* editor) {
-    m_pCellEditor = editor;
     if (editor == nullptr) return;
     const int listRight = list.left() + list.width();
     const int width = std::min(cell.width(), listRight - (list.left() + cell.left()));

@@ -126,15 +126,12 @@ private:
     CHeaderCtrlCl* m_pHeader;
     CListCtrlDelegate* m_pDelegate;
     QList<QPixmap> m_images;
-    int m_nFontHeight = 12;
-    int m_nFontWidth = 0;
     QFont m_cellFont;
     int m_nRowHeight = 20;
     bool m_bTextCenter = false;
     QList<int> m_vecContentWidths;
     QList<int> m_vecCaptionWidths;
     COLORREF m_crDefaultText = RGB(0, 0, 0);
-    QLineEdit* m_pCellEditor = nullptr;
     unsigned m_dwExStyle = 0;
     unsigned m_dwStyle = 0;
     bool m_bRedraw = true;
