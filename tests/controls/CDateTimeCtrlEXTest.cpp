@@ -1,0 +1,40 @@
+#include <CDateTimeCtrlEX.h>
+#include <QtPrinters.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DateTimeCtrl, NoDateShowsBlankUntilADateIsSet) {
+    CDateTimeCtrlEX picker(nullptr, true);
+    picker.SetFormat("yyyy'-'MM'-'dd");
+    picker.show();
+    ASSERT_TRUE(picker.SetTime(QDate()));
+    QDate date;
+    EXPECT_EQ(picker.GetTime(date), CDateTimeCtrlEX::GDT_NONE);
+    EXPECT_EQ(picker.GetWindowText(), "");
+    EXPECT_EQ(picker.findChild<QLineEdit*>()->text().trimmed(), "") << "nothing shows";
+
+    picker.SetTime(QDate(2024, 3, 5));
+    EXPECT_EQ(picker.GetTime(date), CDateTimeCtrlEX::GDT_VALID);
+    EXPECT_EQ(date, QDate(2024, 3, 5));
+    EXPECT_EQ(picker.GetWindowText(), "2024-03-05");
+    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), "2024-03-05");
+
+    QTest::keyClick(&picker, Qt::Key_Delete);
+    EXPECT_EQ(picker.GetTime(date), CDateTimeCtrlEX::GDT_NONE);
+}
+
+TEST(DateTimeCtrl, ChangesReturnTheDisplayToIsoDates) {
+    CDateTimeCtrlEX picker;
+    EXPECT_FALSE(picker.SetTime(QDate())) << "no no-date state to go to";
+    picker.SetFormat("dd/MM/yyyy");
+    picker.SetTime(QDate(2023, 12, 31));
+    EXPECT_EQ(picker.GetWindowText(), "2023-12-31");
+    EXPECT_EQ(picker.displayFormat(), "yyyy-MM-dd");
+}
+
+}  // namespace
