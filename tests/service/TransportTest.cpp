@@ -159,21 +159,24 @@ TEST_F(Transport, ConcurrentRequestsSeeTheOldOrTheNewTokenWhole) {
     g_AppConfig.AccessToken.Set(oldToken);
     constexpr int kThreads = 20;
     constexpr int kRequestsEach = 5;
-    std::atomic<int> finished{0};
+    std::atomic<bool> posting{true};
+    std::thread changer([&] {
+        for (bool useNew = true; posting; useNew = !useNew) {
+            g_AppConfig.AccessToken.Set(useNew ? newToken : oldToken);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     std::atomic<int> answered{0};
     std::vector<std::thread> posters;
     for (int i = 0; i < kThreads; ++i) {
         posters.emplace_back([&] {
             for (int n = 0; n < kRequestsEach; ++n)
                 if (PostEcho("a=" + Wire("eA==")).contains("\"code\":0")) ++answered;
-            ++finished;
         });
     }
-    for (bool useNew = true; finished < kThreads; useNew = !useNew) {
-        g_AppConfig.AccessToken.Set(useNew ? newToken : oldToken);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
     for (std::thread& poster : posters) poster.join();
+    posting = false;
+    changer.join();
 
     EXPECT_EQ(answered, kThreads * kRequestsEach);
     std::set<QString> seen;
