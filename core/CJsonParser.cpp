@@ -17,13 +17,13 @@ const Json::Value& NullValue() {
     return null;
 }
 
-const Json::Value& MemberOf(const Json::Value& object, const std::string& key) {
+}  // namespace
+
+const Json::Value& CJsonParser::MemberOf(const Json::Value& object, const std::string& key) {
     if (!object.isObject()) return NullValue();
     const Json::Value* member = object.find(key.data(), key.data() + key.size());
     return member != nullptr ? *member : NullValue();
 }
-
-}  // namespace
 
 QString JsonValueToCString(const Json::Value& value) {
     return CodePage::FromGbk(CJsonParser::ToStdString(value));
@@ -49,6 +49,10 @@ bool CJsonParser::Parse(const QByteArray& text) {
 
 bool CJsonParser::HasMember(std::string key) const {
     return m_value.isObject() && m_value.find(key.data(), key.data() + key.size()) != nullptr;
+}
+
+std::vector<std::string> CJsonParser::GetMemberNames() const {
+    return m_value.isObject() ? m_value.getMemberNames() : std::vector<std::string>{};
 }
 
 Json::Value CJsonParser::GetValue(std::string key) const { return MemberOf(m_value, key); }

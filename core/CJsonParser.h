@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <string>
+#include <vector>
 
 // The text of a JSON text value up to its first zero byte, converted from
 // code page 936; any other value gives the empty text.
@@ -23,6 +24,9 @@ public:
     bool Parse(const QByteArray& text);
 
     bool HasMember(std::string key) const;
+    // The member names of the parsed object in the reader's order (ascending
+    // by their bytes); none when the root is not an object.
+    std::vector<std::string> GetMemberNames() const;
     Json::Value GetValue(std::string key) const;
     Json::Value GetNestedValue(std::string key1, std::string key2) const;
     int GetInt(std::string key) const;
@@ -34,7 +38,10 @@ public:
     QByteArray GetStdString(std::string key) const;
     QByteArray GetNestedStdString(std::string key1, std::string key2) const;
 
-    // The conversions the getters apply, for readers that walk values themselves.
+    // For readers that walk values themselves: the member lookup and the
+    // conversions the getters apply. MemberOf gives null when the value is not
+    // an object or lacks the member.
+    static const Json::Value& MemberOf(const Json::Value& object, const std::string& key);
     static int ToInt(const Json::Value& value);
     static bool ToBool(const Json::Value& value);
     static QByteArray ToStdString(const Json::Value& value);

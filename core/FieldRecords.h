@@ -111,3 +111,8 @@ struct ExportColumnSet {
     QString setName;
     QList<ExportColumnGroup> groups;
 };
+
+struct ExportColumnList {
+    int listValue = 0;
+    QList<ExportColumnGroup> groups;
+};

@@ -10,15 +10,17 @@ class Fault:
 
     kind "code": a well-formed coded reply with the given code and message;
     "http500": an HTTP 500 error page; "notbase64": a body that is not base64;
-    "noreply": the connection is closed without any reply.
+    "noreply": the connection is closed without any reply; "hold": the reply
+    is held back for ms milliseconds, then sent as usual.
     """
     kind: str
     code: int = -1
     msg: str = ""
+    ms: int = 0
 
 
 class TestControl:
-    KINDS = ("code", "http500", "notbase64", "noreply")
+    KINDS = ("code", "http500", "notbase64", "noreply", "hold")
 
     def __init__(self):
         self._lock = threading.Lock()

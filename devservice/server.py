@@ -10,6 +10,7 @@ import argparse
 import json
 import os
 import sys
+import time
 import traceback
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -75,6 +76,7 @@ class Handler(BaseHTTPRequestHandler):
             "path": path_as_sent(self.requestline),
             "route": route,
             "headers": {key: value for key, value in self.headers.items()},
+            "headerList": [[key, value] for key, value in self.headers.items()],
             "body": body.decode("gbk", errors="replace"),
             "fields": {},
         }
@@ -85,7 +87,9 @@ class Handler(BaseHTTPRequestHandler):
             entry["token"] = None
 
         fault = control.take_fault(route)
-        if fault is not None:
+        if fault is not None and fault.kind == "hold":
+            time.sleep(fault.ms / 1000)
+        elif fault is not None:
             self._send_fault(fault)
             return
         handler = self.server.router.get(route)
@@ -126,11 +130,13 @@ class Handler(BaseHTTPRequestHandler):
             spec = json.loads(body or b"{}")
             try:
                 control.add_fault(spec["path"], Fault(spec.get("kind", "code"), int(spec.get("code", -1)),
-                                                      spec.get("msg", "")))
+                                                      spec.get("msg", ""), int(spec.get("ms", 0))))
             except (KeyError, ValueError) as error:
                 self._send_json({"error": str(error)}, 400)
                 return
             self._send_json({"ok": True})
+        elif name == "sms":
+            self._send_json({"sms": self.server.store.sent_sms()})
         elif name == "reset":
             control.reset()
             self.server.store.reset()
@@ -142,15 +148,19 @@ class Handler(BaseHTTPRequestHandler):
         self._send(status, json.dumps(obj, ensure_ascii=False).encode("utf-8"), "application/json")
 
     def _send(self, status: int, body: bytes, content_type: str):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True  # the client gave up waiting (a held reply)
 
 
 class DevServer(ThreadingHTTPServer):
     daemon_threads = True
+    request_queue_size = 64  # many client threads connect at once; the default backlog of 5 stalls them
 
     def __init__(self, port: int, store: Store):
         super().__init__(("127.0.0.1", port), Handler)

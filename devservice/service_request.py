@@ -38,6 +38,21 @@ class ServiceRequest:
         self._decoded[key] = value
         return value
 
+    def token(self):
+        """The decoded access token of an ordinary request; None when absent or not coded."""
+        try:
+            return decode_token(self.headers)
+        except ValueError:
+            return None
+
+    def cookie(self, name: str):
+        """The value of one cookie of the request's cookie header, or None."""
+        for pair in self.headers.get("cookie", "").split(";"):
+            key, _, value = pair.strip().partition("=")
+            if key == name:
+                return value
+        return None
+
     def upload_token(self) -> str:
         """The upload's token header: plain base64, without the substitution."""
         value = self.headers.get("accessToken", "")

@@ -15,3 +15,8 @@ class Store:
     def reset(self) -> None:
         with self.lock:
             self.data = copy.deepcopy(self._seed)
+
+    def sent_sms(self) -> list:
+        """The check codes sent since the last reset, oldest first."""
+        with self.lock:
+            return copy.deepcopy(self.data.get("sms", []))

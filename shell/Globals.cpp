@@ -3,12 +3,19 @@
 // within one file, so every global belongs here. The application object is a
 // QApplication and is created in main(), after these.
 #include <Base64.h>
+#include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <CServiceClient.h>
 #include <Globals.h>
+
+#include <atomic>
 
 const char g_Base64Alphabet[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 QString g_CrashDumpPath;
+CAppConfig g_AppConfig;
 CAppUtility g_AppUtility;
+CServiceClient g_ServiceClient;
+std::atomic<bool> g_LogoutNoticeShown{false};
 UserInfo g_CurrentUser;
 QString g_DeleteSmsSession;
 QString g_DeleteSmsCode;

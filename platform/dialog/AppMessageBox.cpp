@@ -4,6 +4,8 @@
 
 namespace {
 
+AppMessageBoxHook g_hook;
+
 QMessageBox::Icon IconOf(unsigned type) {
     switch (type & 0xF0) {
     case MB_ICONERROR: return QMessageBox::Critical;
@@ -44,7 +46,10 @@ int ResultOf(QMessageBox::StandardButton button, unsigned type) {
 int AppMessageBox(QWidget* parent, const QString& text, unsigned type) {
     QMessageBox box(IconOf(type), QString::fromLatin1(kProductDisplayName), text, ButtonsOf(type), parent);
     if ((type & 0x0F) == MB_YESNO) box.setEscapeButton(QMessageBox::No);
+    if (g_hook) return g_hook(box);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     return ResultOf(clicked, type);
 }
+
+void SetAppMessageBoxHook(AppMessageBoxHook hook) { g_hook = std::move(hook); }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QMessageBox;
 class QWidget;
 
 // Button sets and icons of a message box, and the results callers test.
@@ -25,3 +28,9 @@ inline constexpr char kProductDisplayName[] = "Corvanta";
 // IDCANCEL where there is a cancel button, IDNO for a yes/no box, else IDOK.
 // Must run on the user-interface thread (workers go through RunOnUiThread).
 int AppMessageBox(QWidget* parent, const QString& text, unsigned type = MB_OK);
+
+// For tests: while a hook is set, each box is built as usual and handed to it
+// instead of being shown; what the hook returns is the button pressed. An
+// empty function removes the hook. Set it before any box can appear.
+using AppMessageBoxHook = std::function<int(const QMessageBox& box)>;
+void SetAppMessageBoxHook(AppMessageBoxHook hook);

@@ -40,8 +40,8 @@ class DevServiceProcess:
         _, body = self.request("GET", "/__test__/log")
         return json.loads(body)["entries"]
 
-    def inject_fault(self, path, kind, code=-1, msg=""):
-        spec = json.dumps({"path": path, "kind": kind, "code": code, "msg": msg}).encode("utf-8")
+    def inject_fault(self, path, kind, code=-1, msg="", ms=0):
+        spec = json.dumps({"path": path, "kind": kind, "code": code, "msg": msg, "ms": ms}).encode("utf-8")
         status, _ = self.request("POST", "/__test__/fault", spec)
         if status != 200:
             raise RuntimeError(f"fault not accepted: {status}")

@@ -2,6 +2,7 @@
 
 import base64
 import http.client
+import time
 import unittest
 
 from devservice_process import DevServiceProcess
@@ -70,6 +71,18 @@ class FrameTest(unittest.TestCase):
         self.service.inject_fault("/__test__/echo", "noreply")
         with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
             self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode())
+
+    def test_hold_fault_delays_only_the_next_reply_which_then_comes_whole(self):
+        self.service.inject_fault("/__test__/echo", "hold", ms=600)
+        body = b"a=" + wire("x").encode()
+        started = time.monotonic()
+        status, reply = self.service.request("POST", "//__test__/echo", body)
+        held = time.monotonic() - started
+        self.assertGreaterEqual(held, 0.6)
+        self.assertEqual((status, decode_reply(reply)["data"]), (200, {"a": "x"}))
+        started = time.monotonic()
+        self.service.request("POST", "//__test__/echo", body)
+        self.assertLess(time.monotonic() - started, 0.5)
 
     def test_unknown_path_is_not_answered_as_a_service_reply(self):
         status, _ = self.service.request("POST", "//no/such/path", b"")

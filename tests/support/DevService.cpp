@@ -84,3 +84,10 @@ void DevService::InjectFault(const QString& path, const QString& kind, int code,
     const QJsonObject spec{{"path", path}, {"kind", kind}, {"code", code}, {"msg", msg}};
     Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
+
+void DevService::InjectHold(const QString& path, int milliseconds) {
+    const QJsonObject spec{{"path", path}, {"kind", "hold"}, {"ms", milliseconds}};
+    Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
+QJsonArray DevService::SentSms() { return QJsonDocument::fromJson(Control("GET", "sms")).object()["sms"].toArray(); }

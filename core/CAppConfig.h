@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ConfigRecords.h"
+#include "FieldRecords.h"
+#include "GuardedValue.h"
+#include "OrgRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the client knows of the signed-in company's configuration and of the
+// user's local settings. Filled at start-up and by a few settings pages on the
+// user-interface thread; workers only read it. The access token is the one
+// member that changes while workers send requests, so it is guarded.
+class CAppConfig {
+public:
+    CAppConfig() = default;
+    CAppConfig(const CAppConfig&) = delete;
+    CAppConfig& operator=(const CAppConfig&) = delete;
+
+    ::LoginInfo LoginInfo;
+    ::ScanPara ScanPara;
+    ExportColumnList ExportColumns;
+    ::ExportColumnSet ExportColumnSet;
+    QList<OrgInfo> Companies;
+    QList<QList<DepartmentInfo>> Departments;  // entry i belongs to Companies[i]
+    QStringList OrgBlacklist;
+    QStringList GoodsBlacklist;
+    InvoiceSetupInfo InvoiceSetup;
+    PushSetupInfo PushSetup;
+    CustomFieldSetupInfo CustomFieldSetup;
+    QList<FieldItem> ExtendColumns;
+    int openVersuccessClear = 0;
+    int openVererrorAgain = 0;
+    int payeeSwitch = 0;
+    int subsidyTicket = 0;
+    int returnVoucher = 0;
+    QList<FeeTypeInfo> FeeTypes;
+    QList<BillTemplate> BillTemplates;
+    QList<InvoiceTypeFields> InvoiceFields;
+    QList<InvoiceTypeFields> AnnexFields;
+    QList<TitleFieldInfo> TitleFields;
+    QList<TitleFieldInfo> CustomTitleFields;
+    int IsWriteLog = 0;
+    int IsSaveImage = 0;
+    QList<ExportTemplate> ExportTemplates;
+    QList<FieldItem> ExportFields;
+    QList<TaxRateItem> TaxRates;
+    QList<FieldItem> TaxFields;
+    QList<ExportTemplate> NamingTemplates;
+    QList<FieldItem> NamingFields;
+    GuardedValue<QString> AccessToken;  // sent with every request
+    QList<DeductRule> DeductRules;
+    QList<CustomQueryField> CustomQueryFields;
+};
+
+extern CAppConfig g_AppConfig;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The service's base address, an http address ending in "/"; every service
+// path is appended to it unchanged. Empty until start-up sets it. Safe to read
+// from any thread.
+QString GetServiceRoot();
+void SetServiceRoot(const QString& root);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <GuardedValue.h>
+#include <OrgRecords.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+
+class CJsonParser;
+
+// The client of the hosted service: one method per service call over one
+// request transport. Every request has its own connection; the object may be
+// used from any thread.
+class CServiceClient {
+public:
+    CServiceClient();
+    ~CServiceClient();
+    CServiceClient(const CServiceClient&) = delete;
+    CServiceClient& operator=(const CServiceClient&) = delete;
+
+    // Posts the form body (sent as code page 936 bytes) and returns the reply
+    // as code page 936 text. Never fails on its own: a missing network, an
+    // address that does not split and a broken transfer come back as small
+    // JSON replies with the code -100 or -101; an address that is neither
+    // http nor https gives the empty text. With decode set the reply is
+    // taken as coded (base64 with "*" and "-"), otherwise as UTF-8 text.
+    QByteArray PostRequest(const QString& address, const QString& body, int receiveTimeoutMs, bool decode);
+
+    // The value coding of request bodies: decimal text or UTF-8, then base64
+    // with "+" sent as "*" and "/" as "-".
+    static QByteArray IntToText(int32_t value);
+    static QByteArray ToUtf8(const QString& text);
+    static QString MakeUrlSafe(const QByteArray& base64);
+
+    // Sign-in and account calls. Each returns the reply's code, or -1 when
+    // the reply does not parse; the message is stored whatever the code.
+    int Login(const QString& mobile, const QString& password, UserInfo& user, int platform, QString& message);
+    int Logout(int uid);  // 1 signed out, 0 refused, -1 unreadable reply
+    int ChangePwd(const QString& mobile, const QString& password, const QString& newpass, QString& message);
+    int Register(const QString& mobile, const QString& password, const QString& email, QString& message);
+    int ForgetPass(int code, const QString& mobile, const QString& password, const QString& sid, QString& message);
+    int GetMobileCode(const QString& mobile, const QString& tmpl, QString& sessionId, QString& message);
+    int CheckCode(const QString& mobile, const QString& code, const QString& sid, QString& orgName, QString& name,
+                  QString& email, QString& message);
+    int UpdateOneInfo(const QString& uid, const QString& openingBank, const QString& accountNo, const QString& payee,
+                      const QString& email, QString& message);
+    int UpdateMobile(int uid, const QString& oldMobile, const QString& mobile, const QString& code, const QString& sid,
+                     QString& message);
+    int AdminRegister(const QString& orgName, const QString& dutyNo, const QString& address, const QString& orgMobile,
+                      const QString& openingBank, const QString& accountNo, const QString& email,
+                      const QString& userPhone, const QString& mobileCode, const QString& sessionId,
+                      const QString& userName, const QString& passwd, QString& message);
+    int GetAdminMobileCode(const QString& userPhone, QString& sessionId, QString& message);
+
+    // The password reset's session id; while it is not empty every request
+    // carries it as a cookie.
+    GuardedValue<QByteArray> m_strSessionId;
+    // Set when the update dialog ends without OK; the installer download stops.
+    std::atomic<bool> m_bCancelDownload{false};
+
+private:
+    static QString CodeValue(const QString& text);
+    static QString CodeValue(int32_t value);
+    // The format with each "%s" replaced by the next coded value.
+    static QString FillBody(const char* format, std::initializer_list<QString> codedValues);
+    // Posts to the service root followed by the path; false when the reply
+    // does not parse.
+    bool PostCall(const char* path, const QString& body, CJsonParser& reply);
+    // Stores the reply's message for the caller and returns its code.
+    static int ResultOf(const CJsonParser& reply, QString& message);
+    // Code 0 with the message exactly "成功".
+    static bool IsSuccess(const CJsonParser& reply);
+};
+
+extern CServiceClient g_ServiceClient;
+
+// Set by the first reply of the run that carries a forced sign-out code; no
+// further notice is shown in the run.
+extern std::atomic<bool> g_LogoutNoticeShown;
