@@ -1,0 +1,125 @@
+#include "CImageProcessor.h"
+
+#include "CDib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Quarter turns move pixels from rows into columns; working in square blocks
+// keeps both images' rows of one block in the cache.
+constexpr int kBlock = 64;
+
+constexpr double kNoTurn = 1e-7;
+
+enum class Quarter { Right, Left };
+
+template <int BytesPerPixel>
+void TurnQuarterBytes(const CDib& source, CDib& destination, Quarter quarter) {
+    const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
+    for (int nTop = 0; nTop < nHeight; nTop += kBlock) {
+        const int nBottom = std::min(nTop + kBlock, nHeight);
+        for (int nLeft = 0; nLeft < nWidth; nLeft += kBlock) {
+            const int nRight = std::min(nLeft + kBlock, nWidth);
+            for (int x = nLeft; x < nRight; ++x) {
+                // Source column x is destination row x (right) or W − 1 − x (left).
+                uint8_t* out = destination.m_ppRows[size_t(quarter == Quarter::Right ? x : nWidth - 1 - x)];
+                for (int y = nTop; y < nBottom; ++y) {
+                    const int nColumn = quarter == Quarter::Right ? nHeight - 1 - y : y;
+                    std::memcpy(out + size_t(nColumn) * BytesPerPixel,
+                                source.m_ppRows[size_t(y)] + size_t(x) * BytesPerPixel, BytesPerPixel);
+                }
+            }
+        }
+    }
+}
+
+// Calls visit(x, y) for every black pixel, skipping white bytes whole.
+template <typename Visit>
+void ForEachBlackPixel(const CDib& image, Visit visit) {
+    const int nWholeBytes = image.m_nWidth / 8;
+    for (int y = 0; y < image.m_nHeight; ++y) {
+        const uint8_t* row = image.m_ppRows[size_t(y)];
+        for (int nByte = 0; nByte < nWholeBytes; ++nByte) {
+            const uint8_t bits = row[nByte];
+            if (bits == 0) continue;
+            for (int nBit = 0; nBit < 8; ++nBit)
+                if (bits & (0x80 >> nBit)) visit(nByte * 8 + nBit, y);
+        }
+        for (int x = nWholeBytes * 8; x < image.m_nWidth; ++x)
+            if (row[x >> 3] & (0x80 >> (x & 7))) visit(x, y);
+    }
+}
+
+void SetBlack(CDib& image, int x, int y) { image.m_ppRows[size_t(y)][x >> 3] |= uint8_t(0x80 >> (x & 7)); }
+
+void ReverseRow(const uint8_t* in, int nWidth, int nBytesPerPixel, uint8_t* out) {
+    for (int x = 0; x < nWidth; ++x)
+        std::memcpy(out + size_t(nWidth - 1 - x) * size_t(nBytesPerPixel), in + size_t(x) * size_t(nBytesPerPixel),
+                    size_t(nBytesPerPixel));
+}
+
+}  // namespace
+
+int CImageProcessor::ProcessInPlace() {
+    if (m_pSource->IsEmpty()) return 1;
+    CDib copy(*m_pSource);
+    CDib* pOriginal = m_pSource;
+    m_pSource = &copy;
+    const int nResult = Process(*pOriginal);
+    m_pSource = pOriginal;
+    return nResult;
+}
+
+int CImageProcessor::ProcessByMode(CDib& destination, int nMode, double dValue) {
+    if (m_pSource->IsEmpty()) return 0;
+    // Turning an image into itself would overwrite pixels still to be read.
+    if (&destination == m_pSource) return ProcessInPlace();
+    switch (nMode) {
+    case kModeTurnRight: return TurnRight(destination);
+    case kModeTurnHalf: return TurnHalf(destination);
+    case kModeTurnLeft: return TurnLeft(destination);
+    default: break;
+    }
+    if (std::fabs(dValue) < kNoTurn) return 1;
+    return FreeTurn(destination);
+}
+
+int CImageProcessor::TurnRight(CDib& destination) const {
+    const CDib& source = *m_pSource;
+    if (!destination.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi)) return 0;
+    const int nHeight = source.m_nHeight;
+    switch (source.m_nBitCount) {
+    case 1: ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, nHeight - 1 - y, x); }); break;
+    case 8: TurnQuarterBytes<1>(source, destination, Quarter::Right); break;
+    default: TurnQuarterBytes<3>(source, destination, Quarter::Right); break;
+    }
+    return 1;
+}
+
+int CImageProcessor::TurnLeft(CDib& destination) const {
+    const CDib& source = *m_pSource;
+    if (!destination.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi)) return 0;
+    const int nWidth = source.m_nWidth;
+    switch (source.m_nBitCount) {
+    case 1: ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, y, nWidth - 1 - x); }); break;
+    case 8: TurnQuarterBytes<1>(source, destination, Quarter::Left); break;
+    default: TurnQuarterBytes<3>(source, destination, Quarter::Left); break;
+    }
+    return 1;
+}
+
+int CImageProcessor::TurnHalf(CDib& destination) const {
+    const CDib& source = *m_pSource;
+    if (!destination.Create(source.m_nWidth, source.m_nHeight, source.m_nBitCount, source.m_nXDpi)) return 0;
+    const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
+    if (source.m_nBitCount == 1) {
+        ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, nWidth - 1 - x, nHeight - 1 - y); });
+        return 1;
+    }
+    for (int y = 0; y < nHeight; ++y)
+        ReverseRow(source.m_ppRows[size_t(y)], nWidth, source.m_nBitCount / 8, destination.m_ppRows[size_t(nHeight - 1 - y)]);
+    return 1;
+}
