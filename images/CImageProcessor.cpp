@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -61,15 +62,32 @@ void ReverseRow(const uint8_t* in, int nWidth, int nBytesPerPixel, uint8_t* out)
                     size_t(nBytesPerPixel));
 }
 
+// The turned pixels replace the source's. Its resolution changes as creating
+// the result in the source would change it: not when size and depth stay.
+void ReplacePixels(CDib& source, CDib& turned) {
+    const bool bSameLayout = source.m_nWidth == turned.m_nWidth && source.m_nHeight == turned.m_nHeight &&
+                             source.m_nBitCount == turned.m_nBitCount;
+    if (!bSameLayout) {
+        source.m_nXDpi = turned.m_nXDpi;
+        source.m_nYDpi = turned.m_nYDpi;
+    }
+    std::swap(source.m_ppRows, turned.m_ppRows);
+    std::swap(source.m_pBits, turned.m_pBits);
+    source.m_nWidth = turned.m_nWidth;
+    source.m_nHeight = turned.m_nHeight;
+    source.m_nBitCount = turned.m_nBitCount;
+    source.m_nBytesPerLine = turned.m_nBytesPerLine;
+    source.m_nAllocKind = turned.m_nAllocKind;
+}
+
 }  // namespace
 
+// The turn goes into a new image, so that a failed turn leaves the source whole.
 int CImageProcessor::ProcessInPlace() {
     if (m_pSource->IsEmpty()) return 1;
-    CDib copy(*m_pSource);
-    CDib* pOriginal = m_pSource;
-    m_pSource = &copy;
-    const int nResult = Process(*pOriginal);
-    m_pSource = pOriginal;
+    CDib turned;
+    const int nResult = Process(turned);
+    if (nResult && !turned.IsEmpty()) ReplacePixels(*m_pSource, turned);
     return nResult;
 }
 

@@ -11,8 +11,8 @@ public:
 
     // 0 when the source is empty or the result cannot be made, else 1.
     virtual int Process(CDib& destination) = 0;
-    // Turns a copy of the source back into the source: 1 for an empty source
-    // (nothing to do), else the result of Process.
+    // Turns the source itself: 1 for an empty source (nothing to do), else
+    // the result of Process; a failed turn leaves the source as it was.
     virtual int ProcessInPlace();
 
     static constexpr int kModeTurnRight = 1;

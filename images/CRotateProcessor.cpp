@@ -72,7 +72,6 @@ int CRotateProcessor::FreeTurn(CDib& destination) {
     int nOutWidth = 0, nOutHeight = 0;
     GetOutputSize(nOutWidth, nOutHeight);
     if (!destination.Create(nOutWidth, nOutHeight, nBitCount, kResultDpi)) return 0;
-    destination.m_nXDpi = destination.m_nYDpi = kResultDpi;
     const bool bWhite = m_bWhiteFill != 0;
     const uint8_t fill = (nBitCount == 1) != bWhite ? 255 : 0;
     std::memset(destination.m_pBits.get(), fill, size_t(nOutHeight) * size_t(destination.m_nBytesPerLine));

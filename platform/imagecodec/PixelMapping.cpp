@@ -17,6 +17,8 @@ bool Palette::IsGrey() const {
 
 int Palette::TargetBitCount(bool bilevelFile) const {
     if (!IsGrey()) return 24;
+    for (int i = 0; i < m_count; ++i)
+        if (m_entries[size_t(i)].red != 0 && m_entries[size_t(i)].red != 255) return 8;
     return bilevelFile ? 1 : 8;
 }
 

@@ -24,9 +24,9 @@ public:
     int Count() const { return m_count; }
 
     bool IsGrey() const;
-    // The model depth of pixels given as indexes into this palette: grey
-    // palettes keep their grey levels (1 bit when the file is bilevel), colour
-    // palettes become 24 bits.
+    // The model depth of pixels given as indexes into this palette: colour
+    // palettes become 24 bits, grey ones keep their grey levels in 8 bits,
+    // black and white ones of a 1-bit file are bilevel.
     int TargetBitCount(bool bilevelFile) const;
     // Writes one row of indexes in the target depth.
     void MapRow(const uint8_t* indexes, int width, int bitCount, uint8_t* out) const;
