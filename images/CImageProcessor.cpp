@@ -9,32 +9,41 @@
 
 namespace {
 
-// Quarter turns move pixels from rows into columns; working in square blocks
-// keeps both images' rows of one block in the cache.
-constexpr int kBlock = 64;
+// Quarter turns move source columns into destination rows. A band of
+// source columns is turned at a time: every source row gives one short run
+// of adjacent pixels, and every destination row of the band is written from
+// one end to the other.
+constexpr int kBandColumns = 16;
 
 constexpr double kNoTurn = 1e-7;
 
 enum class Quarter { Right, Left };
 
-template <int BytesPerPixel>
-void TurnQuarterBytes(const CDib& source, CDib& destination, Quarter quarter) {
+template <int BytesPerPixel, Quarter quarter>
+void TurnQuarterBytes(const CDib& source, CDib& destination) {
+    constexpr bool bRight = quarter == Quarter::Right;
     const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
-    for (int nTop = 0; nTop < nHeight; nTop += kBlock) {
-        const int nBottom = std::min(nTop + kBlock, nHeight);
-        for (int nLeft = 0; nLeft < nWidth; nLeft += kBlock) {
-            const int nRight = std::min(nLeft + kBlock, nWidth);
-            for (int x = nLeft; x < nRight; ++x) {
-                // Source column x is destination row x (right) or W − 1 − x (left).
-                uint8_t* out = destination.m_ppRows[size_t(quarter == Quarter::Right ? x : nWidth - 1 - x)];
-                for (int y = nTop; y < nBottom; ++y) {
-                    const int nColumn = quarter == Quarter::Right ? nHeight - 1 - y : y;
-                    std::memcpy(out + size_t(nColumn) * BytesPerPixel,
-                                source.m_ppRows[size_t(y)] + size_t(x) * BytesPerPixel, BytesPerPixel);
-                }
-            }
+    const uint8_t* const* sourceRows = source.m_ppRows.get();
+    for (int nLeft = 0; nLeft < nWidth; nLeft += kBandColumns) {
+        const int nColumns = std::min(kBandColumns, nWidth - nLeft);
+        // Source column x is destination row x (right) or W − 1 − x (left).
+        uint8_t* rows[kBandColumns];
+        for (int k = 0; k < nColumns; ++k)
+            rows[k] = destination.m_ppRows[size_t(bRight ? nLeft + k : nWidth - 1 - nLeft - k)];
+        for (int y = 0; y < nHeight; ++y) {
+            const uint8_t* in = sourceRows[size_t(y)] + size_t(nLeft) * BytesPerPixel;
+            const size_t nTo = size_t(bRight ? nHeight - 1 - y : y) * BytesPerPixel;
+            for (int k = 0; k < nColumns; ++k) std::memcpy(rows[k] + nTo, in + size_t(k) * BytesPerPixel, BytesPerPixel);
         }
     }
+}
+
+template <int BytesPerPixel>
+void TurnQuarterBytes(const CDib& source, CDib& destination, Quarter quarter) {
+    if (quarter == Quarter::Right)
+        TurnQuarterBytes<BytesPerPixel, Quarter::Right>(source, destination);
+    else
+        TurnQuarterBytes<BytesPerPixel, Quarter::Left>(source, destination);
 }
 
 // Calls visit(x, y) for every black pixel, skipping white bytes whole.

@@ -100,9 +100,9 @@ bool DecodeGif(Bytes bytes, ImageRaster& raster) {
     const int width = gif->SWidth, height = gif->SHeight;
     if (!raster.Allocate(width, height, palette.TargetBitCount(map->BitsPerPixel == 1))) return false;
 
-    // The frame's lines (calloc: a file that breaks off early touches little).
+    // The frame's lines (zero pages: a file that breaks off early touches little).
     const size_t frameWidth = size_t(frame.Width);
-    PixelBuffer lines(static_cast<uint8_t*>(std::calloc(frameWidth * size_t(frame.Height) + 1, 1)));
+    PixelBuffer lines = AllocatePixels(frameWidth * size_t(frame.Height) + 1);
     if (!lines) return false;
     for (const int y : RowOrder(frame.Height, frame.Interlace))
         if (DGifGetLine(gif, lines.get() + size_t(y) * frameWidth, frame.Width) == GIF_ERROR) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -10,11 +11,14 @@
 //   8 bits: one grey level per pixel, 0 = black;
 //   24 bits: blue, green, red.
 
+// Small buffers come from calloc, page-sized ones are mapped (mappedBytes).
 struct PixelBufferDeleter {
-    void operator()(uint8_t* pixels) const { std::free(pixels); }
+    size_t mappedBytes = 0;
+    void operator()(uint8_t* pixels) const;
 };
-// Zero-filled on allocation (calloc: large blocks cost nothing until touched).
+// Zero-filled on allocation; pages cost nothing until touched.
 using PixelBuffer = std::unique_ptr<uint8_t[], PixelBufferDeleter>;
+PixelBuffer AllocatePixels(size_t bytes);
 
 enum class RowPadding { FourBytes, None };
 
