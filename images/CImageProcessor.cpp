@@ -1,0 +1,152 @@
+#include "CImageProcessor.h"
+
+#include "CDib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Quarter turns move source columns into destination rows. A band of
+// source columns is turned at a time: every source row gives one short run
+// of adjacent pixels, and every destination row of the band is written from
+// one end to the other.
+constexpr int kBandColumns = 16;
+
+constexpr double kNoTurn = 1e-7;
+
+enum class Quarter { Right, Left };
+
+template <int BytesPerPixel, Quarter quarter>
+void TurnQuarterBytes(const CDib& source, CDib& destination) {
+    constexpr bool bRight = quarter == Quarter::Right;
+    const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
+    const uint8_t* const* sourceRows = source.m_ppRows.get();
+    for (int nLeft = 0; nLeft < nWidth; nLeft += kBandColumns) {
+        const int nColumns = std::min(kBandColumns, nWidth - nLeft);
+        // Source column x is destination row x (right) or W − 1 − x (left).
+        uint8_t* rows[kBandColumns];
+        for (int k = 0; k < nColumns; ++k)
+            rows[k] = destination.m_ppRows[size_t(bRight ? nLeft + k : nWidth - 1 - nLeft - k)];
+        for (int y = 0; y < nHeight; ++y) {
+            const uint8_t* in = sourceRows[size_t(y)] + size_t(nLeft) * BytesPerPixel;
+            const size_t nTo = size_t(bRight ? nHeight - 1 - y : y) * BytesPerPixel;
+            for (int k = 0; k < nColumns; ++k) std::memcpy(rows[k] + nTo, in + size_t(k) * BytesPerPixel, BytesPerPixel);
+        }
+    }
+}
+
+template <int BytesPerPixel>
+void TurnQuarterBytes(const CDib& source, CDib& destination, Quarter quarter) {
+    if (quarter == Quarter::Right)
+        TurnQuarterBytes<BytesPerPixel, Quarter::Right>(source, destination);
+    else
+        TurnQuarterBytes<BytesPerPixel, Quarter::Left>(source, destination);
+}
+
+// Calls visit(x, y) for every black pixel, skipping white bytes whole.
+template <typename Visit>
+void ForEachBlackPixel(const CDib& image, Visit visit) {
+    const int nWholeBytes = image.m_nWidth / 8;
+    for (int y = 0; y < image.m_nHeight; ++y) {
+        const uint8_t* row = image.m_ppRows[size_t(y)];
+        for (int nByte = 0; nByte < nWholeBytes; ++nByte) {
+            const uint8_t bits = row[nByte];
+            if (bits == 0) continue;
+            for (int nBit = 0; nBit < 8; ++nBit)
+                if (bits & (0x80 >> nBit)) visit(nByte * 8 + nBit, y);
+        }
+        for (int x = nWholeBytes * 8; x < image.m_nWidth; ++x)
+            if (row[x >> 3] & (0x80 >> (x & 7))) visit(x, y);
+    }
+}
+
+void SetBlack(CDib& image, int x, int y) { image.m_ppRows[size_t(y)][x >> 3] |= uint8_t(0x80 >> (x & 7)); }
+
+void ReverseRow(const uint8_t* in, int nWidth, int nBytesPerPixel, uint8_t* out) {
+    for (int x = 0; x < nWidth; ++x)
+        std::memcpy(out + size_t(nWidth - 1 - x) * size_t(nBytesPerPixel), in + size_t(x) * size_t(nBytesPerPixel),
+                    size_t(nBytesPerPixel));
+}
+
+// The turned pixels replace the source's. Its resolution changes as creating
+// the result in the source would change it: not when size and depth stay.
+void ReplacePixels(CDib& source, CDib& turned) {
+    const bool bSameLayout = source.m_nWidth == turned.m_nWidth && source.m_nHeight == turned.m_nHeight &&
+                             source.m_nBitCount == turned.m_nBitCount;
+    if (!bSameLayout) {
+        source.m_nXDpi = turned.m_nXDpi;
+        source.m_nYDpi = turned.m_nYDpi;
+    }
+    std::swap(source.m_ppRows, turned.m_ppRows);
+    std::swap(source.m_pBits, turned.m_pBits);
+    source.m_nWidth = turned.m_nWidth;
+    source.m_nHeight = turned.m_nHeight;
+    source.m_nBitCount = turned.m_nBitCount;
+    source.m_nBytesPerLine = turned.m_nBytesPerLine;
+    source.m_nAllocKind = turned.m_nAllocKind;
+}
+
+}  // namespace
+
+// The turn goes into a new image, so that a failed turn leaves the source whole.
+int CImageProcessor::ProcessInPlace() {
+    if (m_pSource->IsEmpty()) return 1;
+    CDib turned;
+    const int nResult = Process(turned);
+    if (nResult && !turned.IsEmpty()) ReplacePixels(*m_pSource, turned);
+    return nResult;
+}
+
+int CImageProcessor::ProcessByMode(CDib& destination, int nMode, double dValue) {
+    if (m_pSource->IsEmpty()) return 0;
+    // Turning an image into itself would overwrite pixels still to be read.
+    if (&destination == m_pSource) return ProcessInPlace();
+    switch (nMode) {
+    case kModeTurnRight: return TurnRight(destination);
+    case kModeTurnHalf: return TurnHalf(destination);
+    case kModeTurnLeft: return TurnLeft(destination);
+    default: break;
+    }
+    if (std::fabs(dValue) < kNoTurn) return 1;
+    return FreeTurn(destination);
+}
+
+int CImageProcessor::TurnRight(CDib& destination) const {
+    const CDib& source = *m_pSource;
+    if (!destination.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi)) return 0;
+    const int nHeight = source.m_nHeight;
+    switch (source.m_nBitCount) {
+    case 1: ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, nHeight - 1 - y, x); }); break;
+    case 8: TurnQuarterBytes<1>(source, destination, Quarter::Right); break;
+    default: TurnQuarterBytes<3>(source, destination, Quarter::Right); break;
+    }
+    return 1;
+}
+
+int CImageProcessor::TurnLeft(CDib& destination) const {
+    const CDib& source = *m_pSource;
+    if (!destination.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi)) return 0;
+    const int nWidth = source.m_nWidth;
+    switch (source.m_nBitCount) {
+    case 1: ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, y, nWidth - 1 - x); }); break;
+    case 8: TurnQuarterBytes<1>(source, destination, Quarter::Left); break;
+    default: TurnQuarterBytes<3>(source, destination, Quarter::Left); break;
+    }
+    return 1;
+}
+
+int CImageProcessor::TurnHalf(CDib& destination) const {
+    const CDib& source = *m_pSource;
+    if (!destination.Create(source.m_nWidth, source.m_nHeight, source.m_nBitCount, source.m_nXDpi)) return 0;
+    const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
+    if (source.m_nBitCount == 1) {
+        ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, nWidth - 1 - x, nHeight - 1 - y); });
+        return 1;
+    }
+    for (int y = 0; y < nHeight; ++y)
+        ReverseRow(source.m_ppRows[size_t(y)], nWidth, source.m_nBitCount / 8, destination.m_ppRows[size_t(nHeight - 1 - y)]);
+    return 1;
+}

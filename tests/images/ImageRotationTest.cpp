@@ -1,0 +1,201 @@
+#include "ImageTestSupport.h"
+
+#include <CRotateProcessor.h>
+#include <CRotator.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+using ImageRotation = ImageTest;
+
+constexpr double kPrintAngle = 1.5705;
+
+// Pixel value as a number at any depth.
+uint32_t ValueAt(const CDib& image, int x, int y) {
+    const uint8_t* row = image.m_ppRows[size_t(y)];
+    if (image.m_nBitCount == 1) return ImageTest::IsBlackAt(image, x, y);
+    if (image.m_nBitCount == 8) return row[x];
+    return uint32_t(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
+}
+
+CRawImage Pattern(int width, int height, int bits) {
+    CRawImage image;
+    image.Create(width, height, bits, 200);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = (x * 31 + y * 17 + x * y) % 251;
+            if (bits == 1 && v % 3 == 0) ImageTest::SetBlack(image, x, y);
+            if (bits == 8) image.m_ppRows[size_t(y)][x] = uint8_t(v);
+            if (bits == 24) ImageTest::SetColour(image, x, y, QColor(v, 255 - v, (v * 7) % 256));
+        }
+    return image;
+}
+
+TEST_F(ImageRotation, AQuarterTurnClockwiseOfAbcDefGivesDaEbFc) {
+    CRawImage image;
+    image.Create(3, 2, 8, 300);
+    std::memcpy(image.m_ppRows[0], "ABC", 3);
+    std::memcpy(image.m_ppRows[1], "DEF", 3);
+    ASSERT_EQ(image.Rotate(nullptr, 1, 0), 1);
+    ASSERT_EQ(image.GetWidth(), 2);
+    ASSERT_EQ(image.GetHeight(), 3);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image.m_ppRows[0]), 2), "DA");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image.m_ppRows[1]), 2), "EB");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image.m_ppRows[2]), 2), "FC");
+}
+
+// Every pixel lands where the turn puts it, at every depth, with widths that
+// are not whole bytes at 1 bit and sizes that span several blocks.
+TEST_F(ImageRotation, ExactTurnsMoveEveryPixel) {
+    using Target = std::function<std::pair<int, int>(int x, int y, int w, int h)>;
+    const std::pair<int, Target> turns[] = {
+        {1, [](int x, int y, int, int h) { return std::pair{h - 1 - y, x}; }},
+        {2, [](int x, int y, int w, int h) { return std::pair{w - 1 - x, h - 1 - y}; }},
+        {3, [](int x, int y, int w, int) { return std::pair{y, w - 1 - x}; }},
+    };
+    for (const int bits : {1, 8, 24})
+        for (const auto& [width, height] : {std::pair{10, 7}, {131, 70}})
+            for (const auto& [mode, target] : turns) {
+                CRawImage source = Pattern(width, height, bits);
+                source.m_nYDpi = 600;
+                CRawImage turned;
+                ASSERT_EQ(source.Rotate(&turned, mode, 0), 1);
+                EXPECT_EQ(turned.m_nXDpi, 200);
+                EXPECT_EQ(turned.m_nYDpi, 200);
+                ASSERT_EQ(turned.m_nBitCount, bits);
+                bool allMoved = true;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const auto [tx, ty] = target(x, y, width, height);
+                        allMoved = allMoved && ValueAt(turned, tx, ty) == ValueAt(source, x, y);
+                    }
+                EXPECT_TRUE(allMoved) << "mode " << mode << " bits " << bits << " " << width << "x" << height;
+                CRawImage inPlace = source;
+                ASSERT_EQ(inPlace.Rotate(nullptr, mode, 0), 1);
+                EXPECT_EQ(inPlace.GetWidth(), turned.GetWidth());
+                EXPECT_EQ(ValueAt(inPlace, 5, 6), ValueAt(turned, 5, 6));
+            }
+}
+
+TEST_F(ImageRotation, NothingToTurnLeavesImagesAsTheyWere) {
+    CRawImage source = Pattern(12, 9, 8);
+    CRawImage destination = Pattern(5, 5, 24);
+    EXPECT_EQ(source.Rotate(&destination, 0, 0), 1);
+    EXPECT_EQ(destination.GetWidth(), 5);
+    EXPECT_EQ(destination.m_nBitCount, 24);
+    EXPECT_EQ(source.RotateEx(nullptr, 7, 1e-8, 1, 0, 1), 1);
+    EXPECT_EQ(source.GetWidth(), 12);
+    EXPECT_EQ(ValueAt(source, 3, 4), ValueAt(Pattern(12, 9, 8), 3, 4));
+
+    CRawImage empty;
+    EXPECT_EQ(empty.Rotate(&destination, 1, 0), 0);
+    EXPECT_EQ(empty.RotateEx(&destination, 0, kPrintAngle, 1, 0, 1), 0);
+    EXPECT_EQ(empty.Rotate(nullptr, 1, 0), 1);
+    EXPECT_EQ(empty.RotateEx(nullptr, 0, kPrintAngle, 1, 0, 1), 1);
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
+// The free turn's canvas holds the turned rectangle through the corner
+// pixels' centres, at 300 dpi, with clockwise turns for positive angles.
+TEST_F(ImageRotation, FreeTurnsGiveTheBoundingSizeAt300Dpi) {
+    struct Case {
+        int width;
+        int height;
+        double angle;
+        int turnedWidth;
+        int turnedHeight;
+    };
+    const Case cases[] = {{1000, 600, kPrintAngle, 599, 999},
+                          {2480, 3508, kPrintAngle, 3508, 2480},
+                          {100, 50, kPrintAngle, 49, 99},
+                          {100, 50, std::numbers::pi / 4, 105, 105}};
+    for (const Case& c : cases) {
+        CRawImage picture = ColourQuarters(c.width, c.height, 200);
+        CRawImage turned;
+        ASSERT_EQ(picture.RotateEx(&turned, 0, c.angle, 1, 0, 1), 1);
+        EXPECT_EQ(turned.GetWidth(), c.turnedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(turned.GetHeight(), c.turnedHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(turned.m_nXDpi, 300);
+        EXPECT_EQ(turned.m_nYDpi, 300);
+    }
+    // Red was top left: a quarter turn clockwise puts it top right, blue
+    // (bottom left) top left.
+    CRawImage picture = ColourQuarters(100, 50);
+    ASSERT_EQ(picture.RotateEx(nullptr, 0, kPrintAngle, 1, 0, 1), 1);
+    EXPECT_EQ(ColourAt(picture, 40, 10), QColor(Qt::red));
+    EXPECT_EQ(ColourAt(picture, 10, 10), QColor(Qt::blue));
+    EXPECT_EQ(ColourAt(picture, 10, 90), QColor(Qt::white));
+}
+
+TEST_F(ImageRotation, KeepingTheSizeFillsTheCornersWithTheFillColour) {
+    for (const int bits : {1, 8, 24})
+        for (const int white : {1, 0}) {
+            CRawImage picture = Pattern(60, 40, bits);
+            ASSERT_EQ(picture.RotateEx(nullptr, 0, std::numbers::pi / 4, 1, 1, white), 1);
+            ASSERT_EQ(picture.GetWidth(), 60);
+            ASSERT_EQ(picture.GetHeight(), 40);
+            const uint32_t expected = bits == 1 ? (white ? 0 : 1) : white ? (bits == 8 ? 0xFF : 0xFFFFFF) : 0;
+            EXPECT_EQ(ValueAt(picture, 0, 0), expected) << bits << " " << white;
+            EXPECT_EQ(ValueAt(picture, 59, 39), expected) << bits << " " << white;
+        }
+}
+
+// A line one pixel wide stays unbroken: a pixel turns black once black
+// neighbours weigh more than 0.3.
+TEST_F(ImageRotation, ThinBilevelLinesSurviveTheInterpolatedTurn) {
+    CRawImage page;
+    page.Create(200, 60, 1, 300);
+    for (int x = 0; x < 200; ++x) SetBlack(page, x, 30);
+    ASSERT_EQ(page.RotateEx(nullptr, 0, 0.05, 1, 1, 1), 1);
+    for (int x = 20; x < 180; ++x) {
+        int black = 0;
+        for (int y = 0; y < 60; ++y) black += IsBlackAt(page, x, y);
+        EXPECT_GE(black, 1) << "column " << x;
+    }
+}
+
+TEST_F(ImageRotation, SkewTurnsFollowTheSlope) {
+    // At slope 1 a black pixel 20 right of the centre moves up-left on screen.
+    CRawImage page;
+    page.Create(100, 60, 1, 300);
+    SetBlack(page, 70, 30);
+    CRawImage turned;
+    ASSERT_EQ(page.Rotate(&turned, 0, 1.0), 1);
+    int black = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) black += IsBlackAt(turned, x, y);
+    EXPECT_EQ(black, 1);
+    EXPECT_TRUE(IsBlackAt(turned, 64, 15));
+
+    // Grey images grow by the slope on both axes and keep their ink.
+    for (const double slope : {0.5, -0.5}) {
+        CRawImage grey;
+        grey.Create(40, 20, 8, 300);
+        int ink = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) grey.m_ppRows[size_t(y)][x] = (x + y) % 4 == 0 ? (++ink, 0) : 255;
+        ASSERT_EQ(grey.Rotate(&turned, 0, slope), 1);
+        ASSERT_EQ(turned.GetWidth(), 50) << slope;
+        ASSERT_EQ(turned.GetHeight(), 40) << slope;
+        int turnedInk = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x) turnedInk += turned.m_ppRows[size_t(y)][x] == 0;
+        EXPECT_NEAR(turnedInk, ink, ink / 5) << slope;
+        EXPECT_EQ(turned.m_ppRows[0][0], 255);
+    }
+}
+
+// A turn whose result cannot be made reports 0 and keeps the picture.
+TEST_F(ImageRotation, AFailedTurnInPlaceKeepsThePicture) {
+    CRawImage strip = Pattern(30000, 2, 24);
+    EXPECT_EQ(strip.RotateEx(nullptr, 0, std::numbers::pi / 4, 1, 0, 1), 0);
+    EXPECT_EQ(strip.GetWidth(), 30000);
+    EXPECT_FALSE(strip.IsEmpty());
+    EXPECT_EQ(ValueAt(strip, 29999, 1), ValueAt(Pattern(30000, 2, 24), 29999, 1));
+}
+
+}  // namespace
