@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimerEvent>
@@ -181,4 +182,12 @@ void CDlgProgress::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter: event->accept(); return;  // neither ends the dialog
     default: QDialog::keyPressEvent(event);
     }
+}
+
+// A thin border, as the window has no frame of its own.
+void CDlgProgress::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

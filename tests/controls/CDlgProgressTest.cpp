@@ -158,21 +158,21 @@ TEST(CDlgProgress, CancelStopsTheWorkerAndEscOrEnterDoNothing) {
         QTest::mouseClick(cancel, Qt::LeftButton);
         runningAfterCancel = dlg.IsRunning();
     });
-    ItemWorker worker(dlg, 100000, 1ms);
+    ItemWorker worker(dlg, 5000, 1ms);
     EXPECT_EQ(dlg.exec(), IDCANCEL);
     EXPECT_TRUE(openAfterKeys);
     EXPECT_FALSE(runningAfterCancel);
     worker.Join();
-    EXPECT_LT(worker.Done(), 100000);
+    EXPECT_LT(worker.Done(), 5000);
     EXPECT_EQ(ShownAtStart(dlg), (Shown{0, 100, 0, QString()})) << "not reset after cancel";
 }
 
 TEST(CDlgProgress, TheWindowsCloseCommandStopsTheWorker) {
     CDlgProgress dlg;
     QTimer::singleShot(150, [&] { dlg.close(); });
-    ItemWorker worker(dlg, 100000, 1ms);
+    ItemWorker worker(dlg, 5000, 1ms);
     EXPECT_EQ(dlg.exec(), IDCANCEL);
     EXPECT_FALSE(dlg.IsRunning());
     worker.Join();
-    EXPECT_LT(worker.Done(), 100000);
+    EXPECT_LT(worker.Done(), 5000);
 }
