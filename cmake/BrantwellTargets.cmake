@@ -17,3 +17,12 @@ function(bw_add_test name)
     ENVIRONMENT "BW_SOURCE_DIR=${PROJECT_SOURCE_DIR};BW_PYTHON=${BW_PYTHON};QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600)
 endfunction()
+
+# The program finds its skin pictures in Images/ beside its executable; this
+# keeps a copy of the source folder there for the target.
+function(bw_place_images target)
+  add_custom_target(${target}_images
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Images $<TARGET_FILE_DIR:${target}>/Images
+    VERBATIM)
+  add_dependencies(${target} ${target}_images)
+endfunction()

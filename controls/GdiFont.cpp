@@ -5,13 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-QFont MakeGdiFont(const QString& face, int cellHeight, int width) {
+QFont MakeGdiFont(const QString& face, int height, int width, int weight) {
     QFont font(face);
-    if (cellHeight <= 0) return font;
-    font.setPixelSize(cellHeight);
-    // Qt sizes the em square; scale it so that ascent + descent is the height.
-    const double measured = QFontMetricsF(font).height();
-    if (measured > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(cellHeight * cellHeight / measured))));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    if (height < 0) {
+        font.setPixelSize(-height);
+    } else if (height > 0) {
+        // Qt sizes the em square; scale it so that ascent + descent is the height.
+        constexpr int probe = 100;
+        font.setPixelSize(probe);
+        const QFontMetricsF metrics(font);
+        const qreal cell = metrics.ascent() + metrics.descent();
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * probe / cell))));
+    }
     if (width > 0) {
         const double average = QFontMetricsF(font).averageCharWidth();
         if (average > 0) font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * width / average)), 1, 4000));

@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QString>
 
-// A font sized the way the controls' callers give sizes: a cell height in
-// pixels (ascent + descent) and an average character width, 0 for the face's
-// own aspect. Sizes are device pixels: the program runs without Qt's own
-// high-DPI scaling, the views scale by the screen scale factor themselves.
-QFont MakeGdiFont(const QString& face, int cellHeight, int width = 0);
+// A font as GDI's CreateFont takes it: a face, a height in pixels, an average
+// character width (0 for the face's own aspect) and a weight (400 normal, 700
+// bold). A positive height is the cell height (ascent plus descent), a
+// negative one the character height, 0 the default size. Sizes are device
+// pixels: the program runs without Qt's own high-DPI scaling, the views scale
+// by the screen scale factor themselves.
+QFont MakeGdiFont(const QString& face, int height, int width = 0, int weight = 400);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <future>
 #include <type_traits>
 #include <utility>
 
@@ -38,12 +39,20 @@ template <typename Function>
 auto RunOnUiThread(Function&& function) -> std::invoke_result_t<Function> {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() == app->thread()) return function();
+    // The answer travels back through a promise rather than only through the
+    // queued call's own wait, so that thread checkers see the hand-over.
     using Result = std::invoke_result_t<Function>;
-    if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(app, std::forward<Function>(function), Qt::BlockingQueuedConnection);
-    } else {
-        Result result{};
-        QMetaObject::invokeMethod(app, [&] { result = function(); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
+    std::promise<Result> answer;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            if constexpr (std::is_void_v<Result>) {
+                function();
+                answer.set_value();
+            } else {
+                answer.set_value(function());
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return answer.get_future().get();
 }

@@ -1,0 +1,22 @@
+#include "CGdiPlusBitmapResource.h"
+
+#include <QFile>
+
+// The resource file is compiled into this static library; naming its
+// initialiser here keeps the linker from dropping it.
+static void EnsureButtonResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(buttons);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+bool CGdiPlusBitmapResource::Load(int id, const QString& type) {
+    EnsureButtonResources();
+    Empty();
+    QFile file(QStringLiteral(":/%1/%2").arg(type).arg(id));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    m_image = QImage::fromData(file.readAll());
+    return IsLoaded();
+}
