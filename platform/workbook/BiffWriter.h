@@ -9,8 +9,6 @@
 // little-endian, end it to fill in its length.
 class BiffWriter {
 public:
-    static constexpr qsizetype kMaxPayload = 8224;
-
     explicit BiffWriter(QByteArray& out) : m_out(out) {}
 
     void begin(uint16_t type);

@@ -1,21 +1,14 @@
 #include "CompoundFile.h"
 
+#include "CompoundFileLayout.h"
+
 #include <QtEndian>
 
 #include <vector>
 
 namespace {
 
-constexpr quint32 kFreeSector = 0xFFFFFFFF;
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFatSector = 0xFFFFFFFD;
-constexpr quint32 kDifatSector = 0xFFFFFFFC;
-constexpr quint32 kNoEntry = 0xFFFFFFFF;
-constexpr qsizetype kSectorSize = 512;
-constexpr quint32 kIdsPerSector = kSectorSize / 4;
-constexpr quint32 kHeaderDifatEntries = 109;
-constexpr qsizetype kMiniStreamCutoff = 4096;
-constexpr qsizetype kDirectoryEntrySize = 128;
+using namespace CompoundFileLayout;
 
 quint32 SectorsFor(qsizetype bytes) {
     return static_cast<quint32>((bytes + kSectorSize - 1) / kSectorSize);
@@ -68,7 +61,7 @@ Layout PlanLayout(qsizetype streamSize) {
 
 QByteArray Header(const Layout& layout) {
     QByteArray header(kSectorSize, '\0');
-    header.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    header.replace(0, kSignatureSize, QByteArray(kSignature, kSignatureSize));
     PutU16(header, 24, 0x003E);  // minor version
     PutU16(header, 26, 0x0003);  // major version 3
     PutU16(header, 28, 0xFFFE);  // little-endian

@@ -1,5 +1,6 @@
 #include "XlsWriter.h"
 
+#include "BiffRecords.h"
 #include "BiffWriter.h"
 #include "CWorkbook.h"
 #include "CompoundFile.h"
@@ -21,27 +22,7 @@ constexpr int kMaxCols = 256;
 constexpr size_t kMaxXfRecords = 4000;  // what the .xls readers of spreadsheet programs accept
 constexpr size_t kMaxMergesPerRecord = 1026;
 
-enum RecordType : uint16_t {
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kCodePage = 0x0042,
-    kWindow1 = 0x003D,
-    kDateMode = 0x0022,
-    kFont = 0x0031,
-    kFormat = 0x041E,
-    kXf = 0x00E0,
-    kStyle = 0x0293,
-    kBoundSheet = 0x0085,
-    kSst = 0x00FC,
-    kContinue = 0x003C,
-    kDimensions = 0x0200,
-    kLabelSst = 0x00FD,
-    kNumber = 0x0203,
-    kBlank = 0x0201,
-    kBoolErr = 0x0205,
-    kWindow2 = 0x023E,
-    kMergedCells = 0x00E5,
-};
+using namespace BiffRecords;
 
 // Every distinct cell text once, in the order of first use.
 class StringTable {
@@ -120,7 +101,7 @@ std::optional<QString> LimitError(const CWorkbook& book) {
 
 void WriteBof(BiffWriter& out, uint16_t substreamType) {
     out.begin(kBof);
-    out.u16(0x0600);  // BIFF8
+    out.u16(kBiff8);
     out.u16(substreamType);
     out.u16(0x0DBB);  // build
     out.u16(0x07CC);  // year
@@ -135,13 +116,9 @@ void WriteEof(BiffWriter& out) {
 }
 
 uint8_t ErrorCode(std::string_view literal) {
-    static const std::pair<std::string_view, uint8_t> kCodes[] = {
-        {"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
-        {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A},
-    };
-    for (const auto& [text, code] : kCodes)
+    for (const auto& [code, text] : kErrorValues)
         if (text == literal) return code;
-    return 0x2A;
+    return 0x2A;  // #N/A
 }
 
 void BeginCell(BiffWriter& out, uint16_t recordType, uint16_t row, int col, uint16_t xf) {
@@ -198,7 +175,7 @@ void WriteMerges(BiffWriter& out, const std::vector<CWorksheet::MergedRange>& me
 QByteArray SheetStream(const CWorksheet& sheet, bool selected, StringTable& strings, XfTable& xfs) {
     QByteArray bytes;
     BiffWriter out(bytes);
-    WriteBof(out, 0x0010);
+    WriteBof(out, kWorksheetSubstream);
     out.begin(kDimensions);
     out.u32(static_cast<uint32_t>(sheet.firstRow()));
     out.u32(static_cast<uint32_t>(sheet.lastRow()));
@@ -283,7 +260,7 @@ void WriteSst(BiffWriter& out, const StringTable& strings) {
     out.begin(kSst);
     out.u32(strings.references());
     out.u32(static_cast<uint32_t>(strings.texts().size()));
-    auto room = [&] { return BiffWriter::kMaxPayload - out.payloadSize(); };
+    auto room = [&] { return static_cast<qsizetype>(kMaxPayload) - out.payloadSize(); };
     auto startContinue = [&] {
         out.end();
         out.begin(kContinue);
@@ -315,7 +292,7 @@ QByteArray GlobalsStream(const CWorkbook& book, const StringTable& strings, cons
                          std::vector<qsizetype>& offsetFields) {
     QByteArray bytes;
     BiffWriter out(bytes);
-    WriteBof(out, 0x0005);
+    WriteBof(out, kGlobalsSubstream);
     out.begin(kCodePage);
     out.u16(1200);  // texts are UTF-16
     out.end();

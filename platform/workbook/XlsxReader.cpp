@@ -1,6 +1,7 @@
 #include "XlsxReader.h"
 
 #include "CWorkbook.h"
+#include "CompoundFileLayout.h"
 #include "ExcelDate.h"
 #include "ZipArchive.h"
 
@@ -330,8 +331,9 @@ private:
 };
 
 bool IsCompoundFile(const QString& path) {
+    using namespace CompoundFileLayout;
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1");
+    return file.open(QIODevice::ReadOnly) && file.read(kSignatureSize) == QByteArray(kSignature, kSignatureSize);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QtPrinters.h>
 
 #include <QFile>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,17 @@ TEST(WorkbookLimits, XlsRefusesWhatItCannotHoldAndWritesNoFile) {
             EXPECT_TRUE(book->errorMessage().contains(testCase.rows > 1 ? u"65536" : u"256")) << book->errorMessage().toStdString();
             continue;
         }
+        const double lastValue = (testCase.rows - 1) * 1000.0 + testCase.cols - 1;
         auto read = testCase.create();
         ASSERT_TRUE(read->load(path)) << read->errorMessage().toStdString();
         const CWorksheet& back = *read->getSheet(0);
         EXPECT_EQ(back.lastRow(), testCase.rows);
         EXPECT_EQ(back.lastCol(), testCase.cols);
-        EXPECT_EQ(back.readNum(testCase.rows - 1, testCase.cols - 1), (testCase.rows - 1) * 1000.0 + testCase.cols - 1);
+        EXPECT_EQ(back.readNum(testCase.rows - 1, testCase.cols - 1), lastValue);
+        const QJsonValue seen = ReadShapeIndependently(path)["sheets"][0];
+        EXPECT_EQ(seen["rows"].toInt(), testCase.rows);
+        EXPECT_EQ(seen["cols"].toInt(), testCase.cols);
+        EXPECT_EQ(seen["last"].toDouble(), lastValue);
     }
 }
 

@@ -97,7 +97,7 @@ TEST(WorkbookDates, SerialNumbersUnpackInThe1900DateSystem) {
     }
 }
 
-// The date texts libfreexl gives for .xls date cells become serial numbers again.
+// The ISO 8601 texts of .xlsx date cells become serial numbers.
 TEST(WorkbookDates, DateTextsBecomeSerialNumbers) {
     const std::pair<const char*, std::optional<double>> cases[] = {
         {"2020-10-05", 44109},

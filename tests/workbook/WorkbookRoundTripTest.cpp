@@ -168,14 +168,8 @@ TEST_P(WorkbookRoundTrip, OwnAndIndependentReadersSeeWhatWasWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTrip,
-                         ::testing::Values(BookKind{"xlsx", &CWorkbook::CreateXlsxBook},
-                                           BookKind{"xls", &CWorkbook::CreateXlsBook}),
-                         [](const auto& info) { return std::string(info.param.extension); });
 
 // An .xls text this long spreads over nine records of the string table.
-// libfreexl cannot read a text spread over more than two, so only the
-// independent reader checks it.
 TEST_P(WorkbookRoundTrip, TextAsLongAsACellHoldsSurvives) {
     const QString path = ScratchFile(QStringLiteral("long.") + GetParam().extension);
     const QString longest = RepeatedText(QStringLiteral("发票明细"), CWorksheet::kMaxTextLength);
@@ -186,8 +180,18 @@ TEST_P(WorkbookRoundTrip, TextAsLongAsACellHoldsSurvives) {
     EXPECT_TRUE(sheet->writeStr(1, 0, QStringLiteral("after")));
     ASSERT_TRUE(book->save(path)) << book->errorMessage().toStdString();
 
+    auto read = GetParam().create();
+    ASSERT_TRUE(read->load(path)) << read->errorMessage().toStdString();
+    EXPECT_EQ(read->getSheet(0)->readStr(0, 0), longest);
+    EXPECT_EQ(read->getSheet(0)->readStr(1, 0), QStringLiteral("after"));
+
     const QJsonObject seen = ReadIndependently(path);
     const CellMap cells = CellsOf(seen["sheets"][0].toObject());
     EXPECT_EQ(CellAt(cells, 0, 0)["value"].toString(), longest);
     EXPECT_EQ(CellAt(cells, 1, 0)["value"].toString(), QStringLiteral("after"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTrip,
+                         ::testing::Values(BookKind{"xlsx", &CWorkbook::CreateXlsxBook},
+                                           BookKind{"xls", &CWorkbook::CreateXlsBook}),
+                         [](const auto& info) { return std::string(info.param.extension); });

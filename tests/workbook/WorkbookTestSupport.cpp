@@ -37,6 +37,11 @@ QJsonObject ReadIndependently(const QString& path) {
     return QJsonDocument::fromJson(RunPython(QStringLiteral("read_workbook.py"), {path})).object();
 }
 
+QJsonObject ReadShapeIndependently(const QString& path) {
+    return QJsonDocument::fromJson(RunPython(QStringLiteral("read_workbook.py"), {path, QStringLiteral("--shape")}))
+        .object();
+}
+
 QString MakeFixture(const QString& kind, const QString& name) {
     const QString path = ScratchFile(name);
     RunPython(QStringLiteral("make_workbook.py"), {kind, path});

@@ -5,6 +5,9 @@ information). Each sheet lists its cells that hold a value, with the kind of
 value ("text", "number", "date", "bool", "error"), the value (dates as
 YYYY-MM-DD) and the cell's number format, and its merged ranges as
 [first row, last row, first column, last column], all counted from 0.
+
+With --shape, only the row and column count of each sheet and the value of
+its last cell are printed, which stays quick for large sheets.
 """
 import datetime
 import json
@@ -73,9 +76,34 @@ def read_xls(path):
     return {"sheets": sheets, "xfCount": len(book.xf_list)}
 
 
+def shape_xlsx(path):
+    import openpyxl
+
+    book = openpyxl.load_workbook(path, read_only=True)
+    sheets = []
+    for sheet in book.worksheets:
+        rows = list(sheet.iter_rows(values_only=True))
+        sheets.append({"name": sheet.title, "rows": len(rows), "cols": len(rows[-1]) if rows else 0,
+                       "last": rows[-1][-1] if rows else None})
+    return {"sheets": sheets}
+
+
+def shape_xls(path):
+    import xlrd
+
+    book = xlrd.open_workbook(path)
+    return {"sheets": [{"name": sheet.name, "rows": sheet.nrows, "cols": sheet.ncols,
+                        "last": sheet.cell_value(sheet.nrows - 1, sheet.ncols - 1) if sheet.nrows else None}
+                       for sheet in book.sheets()]}
+
+
 def main():
     path = sys.argv[1]
-    result = read_xlsx(path) if path.lower().endswith(".xlsx") else read_xls(path)
+    xlsx = path.lower().endswith(".xlsx")
+    if "--shape" in sys.argv:
+        result = shape_xlsx(path) if xlsx else shape_xls(path)
+    else:
+        result = read_xlsx(path) if xlsx else read_xls(path)
     json.dump(result, sys.stdout)
 
 
