@@ -42,6 +42,8 @@ bool CWorkbook::load(const QString& path) {
 
 bool CWorkbook::save(const QString& path) {
     m_errorMessage.clear();
+    // Spreadsheet programs refuse a workbook without sheets.
+    if (m_sheets.empty()) return fail(QStringLiteral("a workbook needs at least one sheet"));
     QString error;
     const bool written = m_fileFormat == WorkbookFormat::Xlsx ? XlsxWriter::Write(*this, path, error)
                                                               : XlsWriter::Write(*this, path, error);

@@ -28,7 +28,8 @@ public:
     // Replaces the book's content by the file's. A file that is no workbook of
     // the book's format, is damaged or is protected leaves the book empty.
     bool load(const QString& path);
-    // False, with no file written, when the content does not fit the format.
+    // False, with no file written, for a book without sheets or content that
+    // does not fit the format.
     bool save(const QString& path);
     // The reason of the last failed load or save.
     const QString& errorMessage() const { return m_errorMessage; }

@@ -2,6 +2,9 @@
 #include <ExcelDate.h>
 #include <QtPrinters.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,8 +57,9 @@ TEST(WorkbookModel, RefusedWritesAndMergesLeaveTheSheetAsItWas) {
     EXPECT_EQ(sheet.merges().size(), 2u);
 }
 
-TEST(WorkbookModel, SheetNamesFollowWhatSpreadsheetProgramsAccept) {
+TEST(WorkbookModel, SheetNamesFollowWhatSpreadsheetProgramsAcceptAndABookNeedsOne) {
     auto book = CWorkbook::CreateXlsBook();
+    const QString path = QDir::temp().filePath(QStringLiteral("no sheets.xls"));
     ASSERT_NE(book->addSheet(QStringLiteral("错误数据")), nullptr);
     EXPECT_NE(book->addSheet(QString(31, u'票')), nullptr);
     for (const QString& name : {QString(), QString(32, u'票'), QStringLiteral("a/b"), QStringLiteral("a[1]"),
@@ -69,6 +73,8 @@ TEST(WorkbookModel, SheetNamesFollowWhatSpreadsheetProgramsAccept) {
     book->release();
     EXPECT_EQ(book->sheetCount(), 0);
     EXPECT_EQ(book->getSheet(0), nullptr);
+    EXPECT_FALSE(book->save(path));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(WorkbookDates, SerialNumbersUnpackInThe1900DateSystem) {
