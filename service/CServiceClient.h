@@ -125,6 +125,17 @@ public:
     int GetAnnexField(const QString& version, QList<InvoiceTypeFields>& types, QString& serviceVersion);
     int GetTitle(const QString& version, QList<TitleFieldInfo>& columns, QString& serviceVersion);
 
+    // Calls of the application shell; none sends keys. GetCustomQuery
+    // rebuilds g_AppConfig.CustomQueryFields, emptying it first; the others
+    // change their out-values only as each describes.
+    int GetCustomQuery(QString& message);
+    // On code 0: each switch 1 or 0.
+    int ApprovalStatus(int32_t& approvalProcess, int32_t& treasurerBillAutoAdopt, QString& message);
+    // Whatever the code: whether approvals wait for the signed-in approver.
+    int RedSpot(bool& waiting, QString& message);
+    // Only on code 0 with "成功": whether forms wait for review.
+    int HasWait(bool& waiting, QString& message);
+
     // The password reset's session id; while it is not empty every request
     // carries it as a cookie.
     GuardedValue<QByteArray> m_strSessionId;
@@ -132,6 +143,9 @@ public:
     std::atomic<bool> m_bCancelDownload{false};
 
 private:
+    // The body of a call without keys.
+    static constexpr char kBareTail[] = "mome=''&format=json";
+
     static QString CodeValue(const QString& text);
     static QString CodeValue(int32_t value);
     // The format with each "%s" replaced by the next coded value.
