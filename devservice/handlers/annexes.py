@@ -1,0 +1,83 @@
+"""Attachment records of form invoices: look them up, bind them to an
+invoice, delete them.
+
+An attachment is a record of type 101 among the form's invoices. Binding
+sets the invoice's "annexid" to the attachment ids and each bound
+attachment's "annexid" to the invoice's id; an attachment left out of the
+new list becomes unbound again.
+"""
+
+from handlers.account import fail, ok, signed_in
+from handlers.forms import (ATTACHMENT, NO_INVOICE, find_form_invoice, form_invoices, own_form, parse_ids,
+                            remove_invoice, reply_invoice)
+
+MAX_ATTACHMENTS = 50
+NO_ATTACHMENT = (30010, "附件不存在")
+
+
+@signed_in
+def sel_reim_annex(request, data, _user):
+    ids = parse_ids(request.text("annexid"))
+    if ids is None:
+        return fail(*NO_ATTACHMENT)
+    records = [find_form_invoice(data, reimb_id) for reimb_id in ids]
+    return ok([reply_invoice(record) for record in records if record is not None])
+
+
+def id_of(text):
+    return int(text) if text.strip().isdigit() else None
+
+
+@signed_in
+def upd_reim_annex(request, data, user):
+    invoice_id, ids = id_of(request.text("invId")), parse_ids(request.text("annexid"))
+    invoice = find_form_invoice(data, invoice_id) if invoice_id is not None else None
+    if invoice is None or invoice["invoiceType"] == ATTACHMENT or ids is None:
+        return fail(*NO_INVOICE)
+    _form, failure = own_form(data, user, invoice["bid"])
+    if failure:
+        return failure
+    if len(ids) > MAX_ATTACHMENTS:
+        return fail(30015, "一张发票最多关联50个附件")
+    attachments = {record["reimbId"]: record for record in form_invoices(data, invoice["bid"])
+                   if record["invoiceType"] == ATTACHMENT}
+    if any(reimb_id not in attachments for reimb_id in ids):
+        return fail(*NO_ATTACHMENT)
+    own_id = str(invoice["reimbId"])
+    for record in attachments.values():
+        if record["annexid"] == own_id and record["reimbId"] not in ids:
+            record["annexid"] = ""
+    for reimb_id in ids:
+        unbind_from_others(data, attachments[reimb_id], invoice)
+        attachments[reimb_id]["annexid"] = own_id
+    invoice["annexid"] = ",".join(str(reimb_id) for reimb_id in ids)
+    return ok()
+
+
+def unbind_from_others(data, attachment, invoice):
+    text = str(attachment["reimbId"])
+    for other in form_invoices(data, invoice["bid"]):
+        pieces = other["annexid"].split(",") if other["annexid"] else []
+        if other is not invoice and other["invoiceType"] != ATTACHMENT and text in pieces:
+            other["annexid"] = ",".join(piece for piece in pieces if piece != text)
+
+
+@signed_in
+def delete_reim_annex(request, data, user):
+    record_id = id_of(request.text("invId"))
+    record = find_form_invoice(data, record_id) if record_id is not None else None
+    if record is None or record["invoiceType"] != ATTACHMENT:
+        return fail(*NO_ATTACHMENT)
+    _form, failure = own_form(data, user, record["bid"])
+    if failure:
+        return failure
+    remove_invoice(data, record)
+    return ok()
+
+
+def register(router):
+    router.update({
+        "/invoicereim/selAnnex": sel_reim_annex,
+        "/invoicereim/updAnnex": upd_reim_annex,
+        "/invoicereim/deleteAnnex": delete_reim_annex,
+    })
