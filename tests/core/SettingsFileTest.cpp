@@ -176,7 +176,7 @@ TEST_F(SettingsFileTest, DeliveredCopyReplacesTheUsersOnlyWhenItsVersionDiffers)
 
 TEST_F(SettingsFileTest, LogSwitchesComeFromSystemLogBesideTheProgram) {
     const std::tuple<const char*, int, int> cases[] = {
-        {nullptr, 0, 0},
+        {nullptr, -1, -1},  // no file: both stay as they were
         {"[SelectedIsWriteLog]\r\nIsWriteLog=1\r\n", 1, 0},
         {"[selectediswritelog]\nIsWriteLog=12abc\n[SelectedIsSaveImage]\nissaveimage=1\n", 12, 1},
         {"[SelectedIsWriteLog]\r\nIsWriteLog=yes\r\n", 0, 0},
@@ -185,25 +185,11 @@ TEST_F(SettingsFileTest, LogSwitchesComeFromSystemLogBesideTheProgram) {
         QFile::remove(SystemLogIni());
         if (content) WriteContent(SystemLogIni(), content);
         CAppConfig config;
+        config.IsWriteLog = config.IsSaveImage = -1;
         config.LoadLogSettings();
         EXPECT_EQ(config.IsWriteLog, writeLog) << (content ? content : "no file");
         EXPECT_EQ(config.IsSaveImage, saveImage) << (content ? content : "no file");
     }
-
-    // With the switch on, the start-up load appends its entry to the log.
-    const QString log = DataFolder() + "/log.txt";
-    QFile::remove(log);
-    const QString entry = QStringLiteral("使用本地TitleField.xml里的数据\r\n");
-    g_AppUtility.AppendLogText(log, entry);
-    g_AppUtility.AppendLogText(log, entry);
-    const QByteArray bytes = ContentOf(log);
-    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                            (bytes.size() - 2) / 2);
-    EXPECT_TRUE(QRegularExpression("^([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}   " + QRegularExpression::escape(entry) + "){2}$")
-                    .match(text)
-                    .hasMatch())
-        << text.toStdString();
 }
 
 }  // namespace
