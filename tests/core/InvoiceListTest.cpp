@@ -128,6 +128,22 @@ TEST(InvoiceSort, AKeyNoInvoiceHasStillMovesAttachmentsAndStateFour) {
     EXPECT_EQ(IdsOf(invoices).mid(2), (QList<int>{1, 2}));
 }
 
+TEST(InvoiceSort, TheSortedListAgreesWithThePredicate) {
+    const char* amounts[] = {"10", "9.5", "abc", " 3", "1e2", "-5", "", "0.25", "7元", "16777217", "16777216", "+4"};
+    const char* numbers[] = {"b", "a", "10", "9", "", "a1"};
+    for (const char* key : {"totalAmount", "invoiceNumber"}) {
+        for (int order : {0, 1}) {
+            QList<InvoiceInfo> invoices;
+            for (int i = 0; i < 120; ++i)
+                invoices.append(Invoice({i, amounts[(i * 7) % std::size(amounts)], numbers[(i * 5) % std::size(numbers)]}));
+            g_AppUtility.SortInvoices(invoices, {{key, order}});
+            for (qsizetype i = 1; i < invoices.size(); ++i)
+                ASSERT_FALSE(CAppUtility::CompareInvoices(invoices[i], invoices[i - 1]))
+                    << key << " " << order << " at " << i;
+        }
+    }
+}
+
 TEST(InvoiceSort, ThePredicateComparesSinglePrecisionNumbersInTheDirectionKept) {
     g_AppUtility.m_strSortKey = "totalAmount";
     g_AppUtility.m_nSortOrder = 1;
