@@ -11,7 +11,8 @@ class Fault:
     kind "code": a well-formed coded reply with the given code and message;
     "http500": an HTTP 500 error page; "notbase64": a body that is not base64;
     "noreply": the connection is closed without any reply; "hold": the reply
-    is held back for ms milliseconds, then sent as usual.
+    is held back for ms milliseconds, then sent as usual; "message": the path
+    answers as usual (and does its work), but with the given code and message.
     """
     kind: str
     code: int = -1
@@ -20,7 +21,7 @@ class Fault:
 
 
 class TestControl:
-    KINDS = ("code", "http500", "notbase64", "noreply", "hold")
+    KINDS = ("code", "http500", "notbase64", "noreply", "hold", "message")
 
     def __init__(self):
         self._lock = threading.Lock()

@@ -22,7 +22,8 @@ public:
     // What the service received, oldest first.
     QJsonArray Log();
     // Fails the next call to the path: kind "code" (with code and message),
-    // "http500", "notbase64" or "noreply".
+    // "http500", "notbase64" or "noreply"; or, kind "message", lets it answer
+    // as usual but with the given code and message in place of its own.
     void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {});
     // Holds the next reply of the path back for the given time, then sends it.
     void InjectHold(const QString& path, int milliseconds);
