@@ -73,10 +73,11 @@ bool IsNumberSortField(const QString& key) {
                        [&](const char* field) { return key == QLatin1String(field); });
 }
 
-QString LastFieldValue(const InvoiceInfo& invoice, const QString& key) {
+const QString& LastFieldValue(const InvoiceInfo& invoice, const QString& key) {
+    static const QString kNone;
     for (auto field = invoice.fields.crbegin(); field != invoice.fields.crend(); ++field)
         if (field->field == key) return field->value;
-    return {};
+    return kNone;
 }
 
 // Where the sort takes its key from (a member or the field list) and whether
@@ -91,7 +92,7 @@ public:
     }
 
     bool IsNumeric() const { return m_numeric; }
-    QString Text(const InvoiceInfo& invoice) const {
+    const QString& Text(const InvoiceInfo& invoice) const {
         return m_member != nullptr ? invoice.*m_member : LastFieldValue(invoice, m_key);
     }
     float Number(const InvoiceInfo& invoice) const { return static_cast<float>(LeadingDecimal(Text(invoice))); }
@@ -152,12 +153,23 @@ void MoveToEnd(std::vector<int>& order, const QList<InvoiceInfo>& invoices, cons
     order = std::move(kept);
 }
 
+// Puts the records into the new order in place, one cycle of the
+// permutation at a time, so that each record moves once.
 void Reorder(QList<InvoiceInfo>& invoices, const std::vector<int>& order) {
-    QList<InvoiceInfo> reordered;
-    reordered.reserve(invoices.size());
     InvoiceInfo* items = invoices.data();
-    for (int index : order) reordered.append(std::move(items[index]));
-    invoices = std::move(reordered);
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == static_cast<int>(start)) continue;
+        InvoiceInfo first = std::move(items[start]);
+        size_t at = start;
+        while (static_cast<size_t>(order[at]) != start) {
+            items[at] = std::move(items[order[at]]);
+            placed[at] = true;
+            at = static_cast<size_t>(order[at]);
+        }
+        items[at] = std::move(first);
+        placed[at] = true;
+    }
 }
 
 void AppendByCategory(QList<QList<TitleFieldInfo>>& groups, const QList<TitleFieldInfo>& columns, int listNumber) {

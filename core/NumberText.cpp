@@ -16,6 +16,11 @@ qsizetype SkipWhiteSpace(QStringView text) {
 
 bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+bool IsNumberCharacter(QChar c) {
+    return IsAsciiDigit(c) || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
+           c == QLatin1Char('e') || c == QLatin1Char('E');
+}
+
 }  // namespace
 
 int LeadingInteger(QStringView text) {
@@ -36,7 +41,7 @@ double LeadingDecimal(QStringView text) {
     if (at < text.size() && text[at] == QLatin1Char('+')) ++at;  // from_chars takes only "-"
     // Only the characters a decimal number can hold matter; anything else ends it.
     std::string ascii;
-    for (; at < text.size() && text[at].unicode() < 0x80; ++at) ascii += static_cast<char>(text[at].unicode());
+    for (; at < text.size() && IsNumberCharacter(text[at]); ++at) ascii += static_cast<char>(text[at].unicode());
     if (ascii.empty() || !(IsAsciiDigit(QLatin1Char(ascii[0])) || ascii[0] == '-' || ascii[0] == '.')) return 0.0;
     double value = 0.0;
     const std::from_chars_result read = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
