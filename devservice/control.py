@@ -11,16 +11,18 @@ class Fault:
     kind "code": a well-formed coded reply with the given code and message;
     "http500": an HTTP 500 error page; "notbase64": a body that is not base64;
     "noreply": the connection is closed without any reply; "hold": the reply
-    is held back for ms milliseconds, then sent as usual.
+    is held back for ms milliseconds, then sent as usual; "reply": the given
+    reply object, coded as the service codes its replies.
     """
     kind: str
     code: int = -1
     msg: str = ""
     ms: int = 0
+    reply: dict = None
 
 
 class TestControl:
-    KINDS = ("code", "http500", "notbase64", "noreply", "hold")
+    KINDS = ("code", "http500", "notbase64", "noreply", "hold", "reply")
 
     def __init__(self):
         self._lock = threading.Lock()

@@ -22,6 +22,9 @@ public:
     // Fails the next call to the path: kind "code" (with code and message),
     // "http500", "notbase64" or "noreply".
     void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {});
+    // Answers the next call to the path with this reply, coded as the service
+    // codes its replies.
+    void InjectReply(const QString& path, const QJsonObject& reply);
     // Holds the next reply of the path back for the given time, then sends it.
     void InjectHold(const QString& path, int milliseconds);
     // The check codes "sent" by SMS since the last reset, oldest first: mobile,
