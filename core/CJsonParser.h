@@ -27,6 +27,9 @@ public:
     // The member names of the parsed object in the reader's order (ascending
     // by their bytes); none when the root is not an object.
     std::vector<std::string> GetMemberNames() const;
+    // The whole parsed value (null after a failed parse), for replies and
+    // texts whose root is not an object.
+    const Json::Value& GetRoot() const { return m_value; }
     Json::Value GetValue(std::string key) const;
     Json::Value GetNestedValue(std::string key1, std::string key2) const;
     int GetInt(std::string key) const;
