@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AddUserResult.h"
 #include "CHttpsCommon.h"
 
-#include "AddUserResult.h"
+#include <ApprovalRecords.h>
 #include <FieldRecords.h>
 #include <GuardedValue.h>
+#include <InvoiceInfo.h>
 #include <OrgRecords.h>
 
 #include <QByteArray>
@@ -13,11 +15,43 @@
 #include <QString>
 #include <QStringList>
 
+#include <json/value.h>
+
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
 class CJsonParser;
+
+// The filter of one page of the invoice ledger. Apart from the company every
+// value is sent as the caller wrote it; an empty text filters nothing.
+struct InvoiceLedgerFilter {
+    int orgId = 0;
+    QString year;
+    QString month;
+    QString day;
+    QString name;  // who entered the invoices
+    QString billingDate;
+    QString invoiceType;
+    QString inputType;
+    QString collectionType;
+    QString invoiceCode;
+    QString invoiceNumber;
+    QString amountTax;     // lower bound of the amount
+    QString endamountTax;  // upper bound of the amount
+    QString salesName;
+    QString purchaserName;
+    QString commodityName;
+    QString buySale;
+    QString fieldKey;  // a custom query field and its value
+    QString fieldValue;
+    QString page;
+    QString length;
+    QString veragainState;
+    QString inputTime;
+    QString orderBy;
+    QString sortType;
+};
 
 // The client of the hosted service: one method per service call over one
 // request transport. Every request has its own connection; the object may be
@@ -62,6 +96,57 @@ public:
                       const QString& userPhone, const QString& mobileCode, const QString& sessionId,
                       const QString& userName, const QString& passwd, QString& message);
     int GetAdminMobileCode(const QString& userPhone, QString& sessionId, QString& message);
+
+    // Invoice queries. Lists are emptied only when a reply fills them.
+    int InvoiceDetail(int invId, InvoiceInfo& invoice, QString& message);
+    int GetInvoices(const InvoiceLedgerFilter& filter, QList<InvoiceInfo>& invoices, int& total, int& totalPage,
+                    int& page);
+    int GetPur(int orgId, int uid, int setId, const QString& examineState, const QString& collectionType, int page,
+               int length, QList<InvoiceInfo>& invoices, int& total, int& totalPage, QString& message);
+    int GetInvoicePurById(const QString& ids, QList<InvoiceInfo>& invoices, QString& message);
+    int GetAnnex(int uid, QList<InvoiceInfo>& annexes, QString& message);
+    // A copy of the list in which every attachment record stands right behind
+    // the first invoice that lists it in its annexid.
+    static QList<InvoiceInfo> OrderInvoicesWithAnnexes(QList<InvoiceInfo> invoices);
+    // The displayable fields of an invoice object from its "val", in the order
+    // of the configured field list of its invoice type.
+    static QList<FieldItem> ParseInvoiceFields(const Json::Value& invoice);
+
+    // Scan-and-compare review of a form's paper invoices. GetInvoiceScan
+    // clears allBatchesArrived when a batch number has no row yet, and hands
+    // back only rows that are not repeats.
+    int GetInvoiceScan(int bid, QList<ScanCheckRow>& rows, int& allBatchesArrived, const QStringList& batchNos);
+    int UpdateInvoiceScan(const ScanCheckRow& row, QString& message);
+    int DeleteScan(const QString& scanIds, QString& message, const QString& bid);
+
+    // Verification by key fields or typed values, cleared check warnings and
+    // automatic association, for incoming invoices and form invoices.
+    int VerInvoicePur(int uid, int invId, int invoiceType, int collectionType, InvoiceKeyFields keyFields, int orgId,
+                      QString& message);
+    int VerInvoiceReimb(int uid, int invId, const QString& invoiceCode, const QString& invoiceNumber,
+                        const QString& billingDate, const QString& totalAmount, const QString& checkCode,
+                        int collectionType, int invoiceType, const QString& trueAmount, const QString& cause, int bid,
+                        QString& message);
+    int OtherInvoicePur(int uid, int invId, int invoiceType, int collectionType, const QString& billingDate,
+                        const QString& amountTax, const QString& val, int orgId, QString& message);
+    int OtherInvoiceReimb(int bid, int uid, int invId, int invoiceType, int collectionType, const QString& billingDate,
+                          const QString& amountTax, const QString& val, const QString& trueAmount,
+                          const QString& cause, QString& message);
+    int IgnorePurWarning(int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks, QString& message);
+    int IgnoreReimWarning(int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks, QString& message);
+    int AutobindPur(int uid, QString& dataOrMessage);
+    int AutobindReim(int bid, QString& message);
+
+    // Commands on incoming invoices; ids travel joined with ",".
+    int PutIn(const QString& invIds, int orgId, QString& message);
+    int DeletePur(const QString& invIds, QString& message);
+    int UpdateOrgId(const QString& purIds, int orgId, QString& message);
+    int PurDataPush(const QString& invoiceIds, int isAsync, QString& message);
+    int PushDataProcess(int& notOverNum, QList<int>& overIdList, QString& message);
+    // kind 1 incoming invoice, 2 ledger invoice, 3 form invoice.
+    int UpdateMome(int invId, const QString& mome, int kind, QString& message);
+    // inputType "1" incoming invoice, "2" ledger invoice, "0" form invoice.
+    int ChangeAngle(const QString& invId, const QString& angle, const QString& inputType);
 
     // The service's clock: its time text (milliseconds since 1970-01-01 UTC)
     // and the process clock halfway through the request, both set only on
@@ -111,6 +196,7 @@ public:
 
     // The multipart upload; stateless, shared by all upload workers.
     CHttpsCommon m_HttpsCommon;
+
     // Users, companies and departments. Lists marked "appended" are not
     // emptied first; the others are emptied before the request.
     int GetUsers(const QString& orgId, int page, int length, const QString& userRole, const QString& name,
@@ -205,6 +291,10 @@ private:
     static int CodeOf(const CJsonParser& reply);
     // Code 0 with the message exactly "成功".
     static bool IsSuccess(const CJsonParser& reply);
+
+    int IgnoreWarning(const char* path, int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks,
+                      QString& message);
+
     // A reply body coded as base64 with "*" and "-", as UTF-8 text.
     static QString DecodeReply(QByteArray coded);
     // The headers of an ordinary request, with the current token and session id.

@@ -21,7 +21,7 @@ def sel_reim_annex(request, data, _user):
     if ids is None:
         return fail(*NO_ATTACHMENT)
     records = [find_form_invoice(data, reimb_id) for reimb_id in ids]
-    return ok([reply_invoice(record) for record in records if record is not None])
+    return ok([reply_invoice(data, record) for record in records if record is not None])
 
 
 def id_of(text):
@@ -39,13 +39,13 @@ def upd_reim_annex(request, data, user):
         return failure
     if len(ids) > MAX_ATTACHMENTS:
         return fail(30015, "一张发票最多关联50个附件")
-    attachments = {record["reimbId"]: record for record in form_invoices(data, invoice["bid"])
+    attachments = {record["id"]: record for record in form_invoices(data, invoice["bid"])
                    if record["invoiceType"] == ATTACHMENT}
     if any(reimb_id not in attachments for reimb_id in ids):
         return fail(*NO_ATTACHMENT)
-    own_id = str(invoice["reimbId"])
+    own_id = str(invoice["id"])
     for record in attachments.values():
-        if record["annexid"] == own_id and record["reimbId"] not in ids:
+        if record["annexid"] == own_id and record["id"] not in ids:
             record["annexid"] = ""
     for reimb_id in ids:
         unbind_from_others(data, attachments[reimb_id], invoice)
@@ -55,7 +55,7 @@ def upd_reim_annex(request, data, user):
 
 
 def unbind_from_others(data, attachment, invoice):
-    text = str(attachment["reimbId"])
+    text = str(attachment["id"])
     for other in form_invoices(data, invoice["bid"]):
         pieces = other["annexid"].split(",") if other["annexid"] else []
         if other is not invoice and other["invoiceType"] != ATTACHMENT and text in pieces:

@@ -91,7 +91,7 @@ def jump_bill(request, data, user):
     if moved:
         # A new claimant: the invoices named go with the form to that user.
         for invoice in form_invoices(data, bid):
-            if invoice["reimbId"] in inv_ids:
+            if invoice["id"] in inv_ids:
                 invoice["uid"] = fields["uid"]
     return ok()
 
@@ -170,9 +170,9 @@ def update_reimb(request, data, user):
     if failure:
         return failure
     invoice.update(values)
-    if invoice["state"] == REJECTED:
+    if invoice["reimbursementState"] == REJECTED:
         # Corrected after a rejection: the reason becomes the previous one.
-        invoice.update(state=NOT_SUBMITTED, rejectInfoOld=invoice["rejectInfo"], rejectInfo="")
+        invoice.update(reimbursementState=NOT_SUBMITTED, rejectInfoOld=invoice["rejectInfo"], rejectInfo="")
     return ok()
 
 
@@ -203,7 +203,7 @@ def submit_bill(request, data, user):
     invoices = claimed_invoices(data, bid)
     if not invoices:
         return fail(*EMPTY_FORM)
-    if any(invoice["state"] == REJECTED for invoice in invoices):
+    if any(invoice["reimbursementState"] == REJECTED for invoice in invoices):
         return fail(30019, "存在被驳回的发票")
     form.update(values, invSum=inv_sum, state=IN_PROGRESS, errorInfo="")
     if bill_info:
@@ -222,8 +222,8 @@ def rollback_reimb(request, data, user):
         return fail(30020, "报销单当前状态不能撤回")
     form.update(state=NOT_SUBMITTED, approval=None, inReview=False)
     for invoice in claimed_invoices(data, form["bid"]):
-        if invoice["state"] == IN_PROGRESS:
-            invoice["state"] = NOT_SUBMITTED
+        if invoice["reimbursementState"] == IN_PROGRESS:
+            invoice["reimbursementState"] = NOT_SUBMITTED
     return ok()
 
 

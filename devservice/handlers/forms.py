@@ -15,13 +15,14 @@ claimant's level in data["approvalChain"] reaches up the chain; then, or at
 once when there is none, it waits for the finance review.
 
 The replies give each form and invoice the shape the service gives it: the
-classifications as small objects, "linkInfo", "mome", "allopatry" and
-"billInfo" as JSON texts.
+classifications as small objects, "billInfo" and the invoices' "allopatry"
+as JSON texts.
 """
 
 import copy
 import json
 
+import invoice_records as records
 from handlers.account import fail, ok, signed_in
 from handlers.directory import now_text
 from handlers.templates import FORM_KINDS
@@ -29,12 +30,7 @@ from handlers.templates import FORM_KINDS
 NOT_SUBMITTED, IN_PROGRESS, REJECTED, PASSED = 1, 2, 3, 4
 FORM_STATES = {NOT_SUBMITTED: "未提交", IN_PROGRESS: "审核中", REJECTED: "已驳回", PASSED: "已通过"}
 INVOICE_STATES = {NOT_SUBMITTED: "未提交", IN_PROGRESS: "已提交", REJECTED: "已驳回", PASSED: "已通过"}
-EXAMINE_STATES = {1: "查验失败", 2: "查验成功", 3: "人工审核", 4: "查验中", 5: "疑似错票", 6: "识别失败", 7: "重复发票"}
-COLLECTION_TYPES = {1: "纸质发票", 2: "电子发票"}
-ANNEX_TYPES = {1: "发票附件", 2: "行程单"}
-INVOICE_TYPES = {1: "增值税专用发票", 4: "增值税普通发票", 7: "火车票", 8: "航空运输电子客票行程单",
-                 10: "增值税电子普通发票", 20: "定额发票", 101: "附件"}
-ATTACHMENT = 101
+ATTACHMENT = records.ATTACHMENT
 
 # The approver's view of a form: waiting for the approver, passed, refused.
 WAITING_FOR_ME, PASSED_BY_ME, REFUSED_BY_ME = 1, 2, -1
@@ -73,16 +69,9 @@ def classified(value, table, number_key="value"):
 
 # ---- the store ----------------------------------------------------------
 
-# The automatic checks of an invoice that passed all of them.
-PASSED_CHECKS = {
-    "ocrRecog": {"code": 0, "msg": "识别成功"}, "redChapter": {"code": 0, "msg": "检测通过"},
-    "autoVer": {"code": 0, "msg": "查验成功"}, "disHead": {"code": 0, "msg": "购方名称一致"},
-    "orgBlacklist": {"code": 0, "msg": "未命中"}, "goodsBlacklist": {"code": 0, "msg": "未命中"},
-    "repeatEntry": {"code": 0, "msg": "未重复"},
-}
 # What a record holds when the seed or the command that made it leaves a
-# member out. None in "origFileName" and "inputTime": the reply leaves the
-# member out; None in "linkInfo": no checks ran (attachments), an empty text.
+# member out. Form invoices are kept in the records' format of
+# invoice_records; these are the members only forms use.
 FORM_DEFAULTS = {
     "vid": 1, "billType": "", "billTypeId": 0, "examineCount": 0, "createTime": "", "examineTime": "",
     "state": NOT_SUBMITTED, "operatorId": 0, "operator": "", "errorInfo": "", "subsidy": None, "openingBank": "",
@@ -91,11 +80,9 @@ FORM_DEFAULTS = {
     "approval": None, "inReview": False, "history": [],
 }
 INVOICE_DEFAULTS = {
-    "vid": 1, "depId": 0, "invoiceType": 1, "collectionType": 1, "angle": 0, "imgPath": "", "voucherPath": "",
-    "invoiceNumber": "", "invoiceCode": "", "billingDate": "", "totalAmount": "", "checkCode": "", "amountTax": "",
-    "examineState": 2, "costType": "", "cause": "", "trueAmount": "", "state": NOT_SUBMITTED, "rejectInfo": "",
-    "rejectInfoOld": "", "origFileName": None, "inputTime": None, "annexid": "", "annexType": None,
-    "linkInfo": PASSED_CHECKS, "inputer": "", "val": {}, "pushState": 0, "mome": {}, "allopatry": [],
+    "invoiceType": 0, "invoiceNumber": "", "annexid": "", "val": {}, "reimbursementState": NOT_SUBMITTED,
+    "costType": "", "cause": "", "trueAmount": "", "rejectInfo": "", "rejectInfoOld": "", "pushState": 0,
+    "allopatry": [],
 }
 
 
@@ -132,7 +119,7 @@ def claimed_invoices(data, bid):
 
 
 def find_form_invoice(data, reimb_id):
-    return next((invoice for invoice in all_invoices(data) if invoice["reimbId"] == reimb_id), None)
+    return next((invoice for invoice in all_invoices(data) if invoice["id"] == reimb_id), None)
 
 
 def find_user(data, uid):
@@ -175,7 +162,7 @@ def is_reviewer(user):
 def remove_invoice(data, invoice):
     """Removes the record and its id from the attachment lists of its form."""
     data["formInvoices"].remove(invoice)
-    text = str(invoice["reimbId"])
+    text = str(invoice["id"])
     for other in form_invoices(data, invoice["bid"]):
         pieces = other["annexid"].split(",") if other["annexid"] else []
         if text in pieces:
@@ -184,7 +171,7 @@ def remove_invoice(data, invoice):
 
 def set_invoice_states(data, bid, state):
     for invoice in claimed_invoices(data, bid):
-        invoice["state"] = state
+        invoice["reimbursementState"] = state
 
 
 # ---- approval and review ------------------------------------------------
@@ -302,30 +289,11 @@ def reply_form(form, shape):
     return reply
 
 
-def reply_invoice(invoice):
-    reply = {
-        "reimbId": invoice["reimbId"], "vid": invoice["vid"], "depId": invoice["depId"],
-        "collectionType": classified(invoice["collectionType"], COLLECTION_TYPES),
-        "invoiceType": classified(invoice["invoiceType"], INVOICE_TYPES),
-        "angle": invoice["angle"], "imgPath": invoice["imgPath"], "voucherPath": invoice["voucherPath"],
-        "invoiceNumber": invoice["invoiceNumber"], "invoiceCode": invoice["invoiceCode"],
-        "billingDate": invoice["billingDate"], "totalAmount": invoice["totalAmount"],
-        "checkCode": invoice["checkCode"], "amountTax": invoice["amountTax"],
-        "examineState": classified(invoice["examineState"], EXAMINE_STATES, "val"),
-        "costType": invoice["costType"], "cause": invoice["cause"], "trueAmount": invoice["trueAmount"],
-        "reimbursementState": classified(invoice["state"], INVOICE_STATES, "val"),
-        "rejectInfo": invoice["rejectInfo"], "rejectInfoOld": invoice["rejectInfoOld"],
-        "annexid": invoice["annexid"], "linkInfo": json_text(invoice["linkInfo"]) if invoice["linkInfo"] is not None else "", "inputer": invoice["inputer"],
-        "val": invoice["val"], "pushState": invoice["pushState"],
-        "mome": json_text(invoice["mome"]), "allopatry": json_text(invoice["allopatry"]),
-    }
-    if invoice["annexType"] is not None:
-        reply["annexType"] = classified(invoice["annexType"], ANNEX_TYPES)
-    # Records made without an original file, or before input times were
-    # kept, come without these members.
-    for key in ("origFileName", "inputTime"):
-        if invoice[key] is not None:
-            reply[key] = invoice[key]
+def reply_invoice(data, invoice):
+    reply = records.render_form_invoice(data, invoice)
+    reply["reimbursementState"] = classified(invoice["reimbursementState"], INVOICE_STATES, "val")
+    reply.update(rejectInfo=invoice["rejectInfo"], rejectInfoOld=invoice["rejectInfoOld"],
+                 pushState=invoice["pushState"], allopatry=json_text(invoice["allopatry"]))
     return reply
 
 
@@ -343,7 +311,7 @@ def get_reim_by_bid(request, data, _user):
     if form is None:
         return fail(*NO_FORM)
     return ok({"userfee": user_fees(data, form["uid"]), "reimBill": reply_form(form, "one"),
-               "invoices": [reply_invoice(invoice) for invoice in form_invoices(data, form["bid"])]})
+               "invoices": [reply_invoice(data, invoice) for invoice in form_invoices(data, form["bid"])]})
 
 
 def get_reim(request):
@@ -357,7 +325,7 @@ def invoices_of_form(request, data, _user):
     form = find_form(data, request.int("bid"))
     if form is None:
         return fail(*NO_FORM)
-    return ok([reply_invoice(invoice) for invoice in form_invoices(data, form["bid"])])
+    return ok([reply_invoice(data, invoice) for invoice in form_invoices(data, form["bid"])])
 
 
 @signed_in
@@ -371,7 +339,7 @@ def open_form(request, data, _user):
         return ok({"reimbList": []})
     form = max(candidates, key=lambda candidate: candidate["bid"])
     return ok({"reimBill": reply_form(form, "open"),
-               "reimbList": [reply_invoice(invoice) for invoice in claimed_invoices(data, form["bid"])]})
+               "reimbList": [reply_invoice(data, invoice) for invoice in claimed_invoices(data, form["bid"])]})
 
 
 def own_forms(data, uid):

@@ -79,17 +79,17 @@ def do_reject(request, data, user):
         invoice = find_form_invoice(data, int(reimb_id)) if reimb_id.isdigit() else None
         if invoice is None or invoice["bid"] != bid:
             return fail(30005, "发票不存在")
-        rejected[invoice["reimbId"]] = str(reason)
+        rejected[invoice["id"]] = str(reason)
     record_verdict(form, operator_id, operator, REJECTED)
     form["errorInfo"] = other_reasons
     detail = {}
     for invoice in claimed_invoices(data, bid):
-        if invoice["reimbId"] in rejected:
-            reason = rejected[invoice["reimbId"]]
-            invoice.update(state=REJECTED, rejectInfoOld=invoice["rejectInfo"], rejectInfo=reason)
-            detail[f"发票{invoice['invoiceNumber'] or invoice['reimbId']}"] = reason
+        if invoice["id"] in rejected:
+            reason = rejected[invoice["id"]]
+            invoice.update(reimbursementState=REJECTED, rejectInfoOld=invoice["rejectInfo"], rejectInfo=reason)
+            detail[f"发票{invoice['invoiceNumber'] or invoice['id']}"] = reason
         else:
-            invoice["state"] = NOT_SUBMITTED
+            invoice["reimbursementState"] = NOT_SUBMITTED
     form["history"].append(step(operator, "驳回", str(others.get("bill", "")), detail or None))
     return ok()
 
