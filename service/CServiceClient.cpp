@@ -66,6 +66,11 @@ int CServiceClient::ResultOf(const CJsonParser& reply, QString& message) {
     return reply.GetInt("code");
 }
 
+int CServiceClient::PostForResult(const char* path, const QString& body, QString& message) {
+    CJsonParser reply;
+    return PostCall(path, body, reply) ? ResultOf(reply, message) : -1;
+}
+
 int CServiceClient::CodeOf(const CJsonParser& reply) { return reply.GetInt("code"); }
 
 bool CServiceClient::IsSuccess(const CJsonParser& reply) {

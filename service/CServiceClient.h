@@ -8,6 +8,7 @@
 #include <GuardedValue.h>
 #include <InvoiceInfo.h>
 #include <OrgRecords.h>
+#include <ReimburseBillInfo.h>
 
 #include <QByteArray>
 #include <QList>
@@ -20,8 +21,32 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 class CJsonParser;
+
+// The fifteen texts that a save of parts of a form sends; the callers fill
+// only the values they change and leave the others empty.
+struct SubsidyUpdate {
+    QString billInfo;  // JSON text: the summary, or only its "subsidy"
+    QString totalAcount;
+    QString totalAcountCn;
+    QString invId;
+    QString allopatry;  // JSON text: the travel lines of invoice invId
+    QString invInfo;    // JSON text: the edited fields of invoice invId
+    QString subsidy;    // the trip reason
+    QString openingBank;
+    QString accountNo;
+    QString payee;
+    QString otherInfo;
+    QString invoiceType;
+    QString trueAmount;
+    QString cause;
+    QString costtype;
+};
+
+// An invoice field key to a sort direction, as CAppUtility::SortInvoices takes it.
+using InvoiceSortMap = QMap<QString, int>;
 
 // The filter of one page of the invoice ledger. Apart from the company every
 // value is sent as the caller wrote it; an empty text filters nothing.
@@ -268,6 +293,92 @@ public:
     // Only on code 0 with "成功": whether forms wait for review.
     int HasWait(bool& waiting, QString& message);
 
+    // Form queries. The invoice lists hand back attachments (type 101) behind
+    // the invoice that lists them; a form's own list and "shown" leave out
+    // the attachments that are bound to an invoice.
+    int GetReimByBid(int bid, ReimburseBillInfo& form, QList<InvoiceInfo>& invoices, const InvoiceSortMap& sort);
+    // filter: 0 all, 1 failed checks, 2 verified, 3 manual review, 4 suspected;
+    // invoices of examine state 4 pass every filter. On a failure "shown" is
+    // rebuilt from "all" as the caller gave it.
+    int GetReim(int bid, int filter, QList<InvoiceInfo>& shown, QList<InvoiceInfo>& all, QString& msg,
+                const InvoiceSortMap& sort);
+    int GetMyBill(int uid, const QString& year, const QString& month, QList<ReimburseBillInfo>& forms);  // appended
+    int GetMyBillByBillName(int uid, const QString& billName, QList<BillGroup>& groups, QString& msg);  // appended
+    // The form's invoices are appended to form.invoices.
+    int GetReimByUser(int uid, int setId, ReimburseBillInfo& form);
+
+    // Form commands. JSON texts ("billInfo", "allopatry", "invInfo") are sent
+    // as the caller built them.
+    int GetBarcode(int orgId, QString& barcode, QString& message);  // the barcode whenever the reply has "data"
+    int CreatedBill(int uid, const QString& userName, int orgId, const QString& department, int subId,
+                    const QString& subName, const QString& billName, int reimbursementType, const QString& year,
+                    const QString& month, int& bid, const QString& barcode, int billTypeId, QString& message);
+    int JumpBill(int bid, int uid, const QString& userName, const QString& department, int orgId,
+                 const QString& billName, int reimbursementType, const QString& invIds, const QString& year,
+                 const QString& month, int delflag, const QString& barcode, int billTypeId, QString& message);
+    int GetFeeType(int setId, QStringList& feeTypes, QString& message);  // appended
+    int UpdateSubsidy(int bid, const SubsidyUpdate& values);  // the code only
+    int UpdateReimb(int reimbId, const QString& trueAmount, const QString& cause, const QString& costtype,
+                    QString& message);
+    int DeleteReim(const QString& invIds, QString& message);
+    int SubmitBill(int bid, int invSum, const QString& billInfo, const QString& totalAcount,
+                   const QString& totalAcountCn, const QString& subsidy, const QString& openingBank,
+                   const QString& accountNo, const QString& payee, const QString& otherInfo, QString& message);
+    int RollbackReimb(int bid, QString& message);
+    int DeleteBill(int bid, QString& message);
+
+    // Attachment records. The two look-ups empty both name lists after every
+    // readable reply and fill them in parallel: the remote picture names and
+    // the names to save them under; with "original" set, the names of the
+    // files as uploaded. SelPurAnnex mode 1 looks the records up by id.
+    int SelReimAnnex(const QString& annexIds, QStringList& imgPaths, QStringList& fileNames, QString& message,
+                     int original);
+    int SelPurAnnex(const QString& ids, QStringList& imgPaths, QStringList& fileNames, QString& message,
+                    int original, int mode);
+    int UpdatePurAnnex(const QString& invId, const QString& annexIds, QString& message);
+    int UpdReimAnnex(const QString& invId, const QString& annexIds, QString& message);
+    int DeletePurAnnex(const QString& annexId, QString& message);
+    int DeleteReimAnnex(const QString& annexId, QString& message);
+    int DeleteInvAnnex(int invId, const QString& annexId, QString& message);
+
+    // The finance review of forms.
+    int DoPass(int bid, int operatorId, const QString& operatorName, int examineType, QString& message);
+    int DoReject(int bid, const QString& invoInfo, const QString& errorInfo, int operatorId,
+                 const QString& operatorName, int examineType, QString& message);
+    int DeApprove(int bid, int operatorId, const QString& operatorName, QString& message);
+    int UpdateBillVoucherNo(int bid, const QString& voucherNo, QString& message);
+    int Creatpdf(int bid, QString& pdfPath, QString& message);  // pdfPath set on code 0
+    // The job key is emptied first and set on code 0 when isAsync is not 0.
+    int PushDate(int bid, int isAsync, QString& jobKey, QString& message);
+    int ReimbillPushProcess(const QString& jobKey, bool& done, QString& message);  // done false unless code 0
+
+    // Approval. The four queries read "data" whatever the code; no call
+    // empties its list.
+    int GetApprovalTimeNode(QList<ApprovalTimeNode>& months, const QString& billName, QString& message);
+    int GetMyApprovalData(const QString& billSubMonth, const QString& billName, const QString& reimUserName,
+                          int approvalStatus, const QString& subTime, int length, int& page, int& total,
+                          int& totalPage, QList<ApprovalBillRow>& rows, QString& message);
+    int GetInvoiceStatus(int bid, int& status, QString& message);  // 1 waiting for me, 2 passed by me
+    int ApprovalDetailInfo(int bid, QList<InvoiceEvent>& events, QString& message);
+    int Agree(int bid, const QString& comment, QString& message);
+    int Refuse(int bid, const QString& reason, QString& message);
+    int SetLeaderIdAndlevel(const QList<int>& userIds, int newUid, int oldUid, int leaderId, int level,
+                            QString& message);
+    // For the organisation settings of g_AppConfig.
+    int StartApproval(int status, int treasurerBillAutoAdopt, QString& message);
+    int UsersPool(QList<std::shared_ptr<CTreeUserData>>& users, QString& message);  // appended on code 0
+
+    // Time trees: company id to its month nodes, in the reply's order.
+    int GetSysTimeNode(int orgId, QMap<int, QList<TimeNode>>& tree);  // added to
+    int GetBillTimeNode(int orgId, QMap<int, QList<TimeNode>>& tree, QString& message);  // emptied first
+    // Light entries: bid, billName, the form kind, orgId and state only.
+    int GetBillTimeNodeDetail(int orgId, const QString& year, const QString& month,
+                              QList<ReimburseBillInfo>& forms);  // appended
+    // Company id to groups labelled year "-" month; added to.
+    int GetBillByBillName(int orgId, const QString& billName, QMap<int, QList<BillGroup>>& groups, QString& message);
+    // The months joined with "#"; the state map is emptied first.
+    int GetTimeNode(int uid, QString& months, QMap<QString, int>& monthStates);
+
     // The password reset's session id; while it is not empty every request
     // carries it as a cookie.
     GuardedValue<QByteArray> m_strSessionId;
@@ -287,6 +398,8 @@ private:
     bool PostCall(const char* path, const QString& body, CJsonParser& reply);
     // Stores the reply's message for the caller and returns its code.
     static int ResultOf(const CJsonParser& reply, QString& message);
+    // PostCall and ResultOf: -1 when the reply does not parse.
+    int PostForResult(const char* path, const QString& body, QString& message);
     // The code alone, for calls that hand out no message.
     static int CodeOf(const CJsonParser& reply);
     // Code 0 with the message exactly "成功".

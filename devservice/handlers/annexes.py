@@ -1,12 +1,13 @@
-"""Attachment records of form invoices: look them up, bind them to an
-invoice, delete them.
+"""Attachment records: look them up, bind them to an invoice, delete them,
+for the form invoices, the incoming invoices and the ledger.
 
-An attachment is a record of type 101 among the form's invoices. Binding
-sets the invoice's "annexid" to the attachment ids and each bound
-attachment's "annexid" to the invoice's id; an attachment left out of the
-new list becomes unbound again.
+An attachment is a record of type 101 in the same store as its invoice; the
+invoice lists its attachments' ids in "annexid". Among form invoices a bound
+attachment also names its invoice in its own "annexid", and an attachment
+left out of a new list becomes unbound again.
 """
 
+import invoice_records as records
 from handlers.account import fail, ok, signed_in
 from handlers.forms import (ATTACHMENT, NO_INVOICE, find_form_invoice, form_invoices, own_form, parse_ids,
                             remove_invoice, reply_invoice)
@@ -75,8 +76,72 @@ def delete_reim_annex(request, data, user):
     return ok()
 
 
+def attachment_in(store, record_id):
+    record = records.find(store, record_id) if record_id is not None else None
+    return record if record is not None and record["invoiceType"] == ATTACHMENT else None
+
+
+def drop_from_lists(store, attachment_id):
+    text = str(attachment_id)
+    for other in store:
+        pieces = other.get("annexid", "").split(",") if other.get("annexid") else []
+        if text in pieces:
+            other["annexid"] = ",".join(piece for piece in pieces if piece != text)
+
+
+@signed_in
+def sel_pur_annex(request, data, _user):
+    ids = parse_ids(request.text("annexid"))
+    if ids is None:
+        return fail(*NO_ATTACHMENT)
+    found = [records.find(data["purInvoices"], record_id) for record_id in ids]
+    return ok([records.render_purchase(data, record) for record in found if record is not None])
+
+
+@signed_in
+def update_pur_annex(request, data, _user):
+    invoice_id, ids = id_of(request.text("invId")), parse_ids(request.text("annexid"))
+    store = data["purInvoices"]
+    invoice = records.find(store, invoice_id) if invoice_id is not None else None
+    if invoice is None or invoice["invoiceType"] == ATTACHMENT or ids is None:
+        return fail(*NO_INVOICE)
+    if len(ids) > MAX_ATTACHMENTS:
+        return fail(30015, "一张发票最多关联50个附件")
+    if any(attachment_in(store, record_id) is None for record_id in ids):
+        return fail(*NO_ATTACHMENT)
+    invoice["annexid"] = ",".join(str(record_id) for record_id in ids)
+    return ok()
+
+
+@signed_in
+def delete_pur_annex(request, data, _user):
+    store = data["purInvoices"]
+    record = attachment_in(store, id_of(request.text("invId")))
+    if record is None:
+        return fail(*NO_ATTACHMENT)
+    store.remove(record)
+    drop_from_lists(store, record["id"])
+    return ok()
+
+
+@signed_in
+def delete_ledger_annex(request, data, _user):
+    invoice_id, attachment_id = request.int("invId"), id_of(request.text("annexId"))
+    store = data["ledgerInvoices"]
+    invoice, record = records.find(store, invoice_id), attachment_in(store, attachment_id)
+    if invoice is None or record is None or str(attachment_id) not in invoice.get("annexid", "").split(","):
+        return fail(*NO_ATTACHMENT)
+    store.remove(record)
+    drop_from_lists(store, attachment_id)
+    return ok()
+
+
 def register(router):
     router.update({
+        "/invoicepur/selAnnex": sel_pur_annex,
+        "/invoicepur/updateAnnex": update_pur_annex,
+        "/invoicepur/deleteAnnex": delete_pur_annex,
+        "/invoices/deleteAnnex": delete_ledger_annex,
         "/invoicereim/selAnnex": sel_reim_annex,
         "/invoicereim/updAnnex": upd_reim_annex,
         "/invoicereim/deleteAnnex": delete_reim_annex,

@@ -206,12 +206,15 @@ void InvoiceReader::ApplyTypeRules(InvoiceInfo& record) const {
             CAppUtility::TruncateKeyValues(QStringLiteral("unitPrice"), field.value);
         }
     }
-    if (record.invoiceType == kTrainTicket && Reads(kTrainTicketColumns)) {
-        record.billingDate.replace(QStringLiteral("年"), QStringLiteral("-"))
-            .replace(QStringLiteral("月"), QStringLiteral("-"))
-            .remove(QStringLiteral("日"));
-        record.totalAmount.remove(QStringLiteral("元"));
-    }
+    if (Reads(kTrainTicketColumns)) ApplyTrainTicketRule(record);
+}
+
+void ApplyTrainTicketRule(InvoiceInfo& record) {
+    if (record.invoiceType != kTrainTicket) return;
+    record.billingDate.replace(QStringLiteral("年"), QStringLiteral("-"))
+        .replace(QStringLiteral("月"), QStringLiteral("-"))
+        .remove(QStringLiteral("日"));
+    record.totalAmount.remove(QStringLiteral("元"));
 }
 
 bool AppendCheckItems(const QByteArray& linkInfoText, bool withCrossYearCheck, QList<CheckItem>& checks) {

@@ -47,5 +47,9 @@ private:
 // nothing, when the text is not JSON.
 bool AppendCheckItems(const QByteArray& linkInfoText, bool withCrossYearCheck, QList<CheckItem>& checks);
 
+// Train tickets (type 20) of forms: the date written with hyphens in place of
+// the year and month characters, the day character and "元" removed.
+void ApplyTrainTicketRule(InvoiceInfo& record);
+
 // The display text of a push state number.
 QString PushStateText(int pushState);

@@ -1,0 +1,25 @@
+"""The time tree of the invoice ledger: one row per company and day on which
+invoices came into the ledger, newest first within each company."""
+
+from handlers.account import ok, signed_in
+from handlers.directory import organisation_of
+
+
+def ledger_day(record):
+    """Year, month and day of the time the invoice came into the ledger."""
+    date = (record.get("createTime") or record.get("inputTime") or "")[:10]
+    year, month, day = (int(part) for part in date.split("-"))
+    return year, month, day
+
+
+@signed_in
+def get_sys_time_node(request, data, _user):
+    companies = [company["orgId"] for company in organisation_of(data, request.int("orgId"))]
+    days = {(record["orgId"],) + ledger_day(record) for record in data["ledgerInvoices"]
+            if record.get("orgId") in companies}
+    rows = sorted(days, key=lambda row: (row[0], -row[1], -row[2], -row[3]))
+    return ok([{"orgId": org_id, "yeared": year, "monthed": month, "dayed": day} for org_id, year, month, day in rows])
+
+
+def register(router):
+    router["/invoices/getSysTimeNode"] = get_sys_time_node
