@@ -23,13 +23,13 @@ public:
     // True when the text is well-formed JSON (comments allowed, any root).
     bool Parse(const QByteArray& text);
 
-    // The parsed document itself, for replies whose root is not an object.
-    const Json::Value& Root() const { return m_value; }
-
     bool HasMember(std::string key) const;
     // The member names of the parsed object in the reader's order (ascending
     // by their bytes); none when the root is not an object.
     std::vector<std::string> GetMemberNames() const;
+    // The whole parsed value (null after a failed parse), for replies and
+    // texts whose root is not an object.
+    const Json::Value& GetRoot() const { return m_value; }
     Json::Value GetValue(std::string key) const;
     Json::Value GetNestedValue(std::string key1, std::string key2) const;
     int GetInt(std::string key) const;
