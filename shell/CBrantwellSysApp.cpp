@@ -93,8 +93,12 @@ int CBrantwellSysApp::ExitInstance(int exitCode) {
     return exitCode;
 }
 
-// Ctrl+N would start a new document, which the program never wants.
+// Ctrl+N would start a new document, which the program never wants. The
+// shortcut override is accepted as well, so that no shortcut takes the key.
 bool CBrantwellSysApp::eventFilter(QObject* watched, QEvent* event) {
-    if (IsKeyN(event) && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)) return true;
+    if (IsKeyN(event) && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)) {
+        event->accept();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -1,0 +1,121 @@
+// Start-up and shut-down run in this process on the real dialogs, against the
+// stand-in service, with the sign-in typed by a robot.
+#include "ShellTest.h"
+#include "SignInRobot.h"
+
+#include <AppMainWindow.h>
+#include <AppMessageBox.h>
+#include <CBrantwellSysApp.h>
+#include <CMainFrame.h>
+#include <NamedMutex.h>
+#include <ShellGlobals.h>
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class Startup : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        g_RestartRequested = false;
+        SetAppMessageBoxHook([this](const QMessageBox& box) {
+            boxes.append(box.text());
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        SetAppMessageBoxHook({});
+        g_InstanceMutex.reset();
+    }
+
+    // The lock is free exactly when another instance could start.
+    static bool InstanceLockIsFree() { return CreateNamedMutex("BrantwellSys") != nullptr; }
+
+    QStringList boxes;
+};
+
+}  // namespace
+
+TEST_F(Startup, SignsInLoadsShowsTheFrameMaximisedAndShutsDownInOrder) {
+    CBrantwellSysApp app;
+    SignInRobot robot("13800000001", "demo123");
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(AppMainWindow(), frame);
+    EXPECT_FALSE(InstanceLockIsFree());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    const QString token = g_AppConfig.AccessToken.Get();
+    const QJsonArray log = Log();
+    QStringList afterSignIn;
+    bool signedIn = false;
+    for (const QJsonValue& entry : log) {
+        const QString route = entry["route"].toString();
+        if (signedIn) {
+            afterSignIn.append(route);
+            EXPECT_EQ(entry["token"].toString(), token) << route.toStdString();
+        }
+        if (route == "/users/login") {
+            EXPECT_EQ(entry["fields"]["platform"].toInt(), 1);
+            signedIn = true;
+        }
+    }
+    EXPECT_EQ(afterSignIn, QStringList({"/setups/approvalStatus", "/invoices/getCustomQuery"}));
+    EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 1);
+
+    frame->close();
+    EXPECT_TRUE(InstanceLockIsFree()) << "the frame's close releases the lock";
+    EXPECT_EQ(frame->GetActiveDocument(), nullptr) << "and destroys the document";
+    app.ExitInstance(0);
+    const QJsonObject logout = LastRequestTo("/users/logout");
+    EXPECT_EQ(logout["fields"]["uid"].toInt(), 1001);
+    EXPECT_EQ(logout["token"].toString(), token);
+}
+
+TEST_F(Startup, ASecondInstanceEndsAtOnceAndTouchesNothing) {
+    auto first = CreateNamedMutex("BrantwellSys");
+    ASSERT_NE(first, nullptr);
+    CBrantwellSysApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    app.ExitInstance(0);
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(InstanceLockIsFree()) << "the first instance keeps its lock";
+}
+
+TEST_F(Startup, AnUnfinishedSignInEndsWithoutFrameOrSignOut) {
+    CBrantwellSysApp app;
+    QTimer::singleShot(100, [] {
+        if (QWidget* dlg = QApplication::activeModalWidget()) QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    app.ExitInstance(0);
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(Startup, CtrlNNeverReachesAWidget) {
+    QLineEdit edit;
+    QShortcut newDocument(QKeySequence("Ctrl+N"), &edit);
+    QSignalSpy activated(&newDocument, &QShortcut::activated);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    {
+        CBrantwellSysApp app;
+        QTest::keyClick(&edit, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_N);
+        EXPECT_EQ(activated.count(), 0);
+        EXPECT_EQ(edit.text(), "n");
+    }
+    QTest::keyClick(&edit, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(activated.count(), 1) << "without the application object the shortcut fires";
+}
