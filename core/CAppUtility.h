@@ -1,12 +1,17 @@
 #pragma once
 
+#include "SystemTime.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 // The utility object: a little process-wide state (update download, screen
 // scale, the invoice sort in progress, approval switches, the service clock)
@@ -23,6 +28,67 @@ public:
     // 1.0 and NaN are ignored.
     double GetScale() const { return m_dScale; }
     void SetScale(double scale);
+
+    // Folders. The temporary folder ends with a separator and lies in a
+    // private folder of the user (the runtime folder, else one of mode 0700
+    // under the system temporary path); when that folder is not private the
+    // program says so and ends. The data folder lies in the XDG data home and
+    // has no trailing separator. Both are created when missing.
+    static QString GetTempFolder();
+    static QString GetLocalAppDataFolder();
+    // The running program's folder with a trailing separator. No module of
+    // the names callers pass is ever loaded on this platform, so the name
+    // does not change the result.
+    static QString GetModuleFolder(const QString& moduleName);
+    // The file in the data folder, first copied there from the program folder
+    // when missing.
+    static QString GetDataFilePath(const QString& fileName);
+    static void ClearTempFolder();
+    // Deletes the folder with everything below it, never following a symbolic
+    // link (a link is removed, not what it points to). True when the folder
+    // itself went away.
+    static bool DeleteFolderTree(const QString& folder);
+
+    // The save-as dialog for a spreadsheet and the folder browser; empty when
+    // cancelled. The folder comes with a trailing separator.
+    static QString ChooseExcelSavePath(const QString& fileName, const QString& extension);
+    static QString BrowseForFolder();
+
+    // Re-saves a TIFF file in place through the image model; 0 when the file
+    // cannot be opened for update, otherwise 1.
+    static int NormalizeTiffImage(const QString& path);
+
+    // The service clock: the service's time fetched once with the time query
+    // and then advanced by the process clock, shown as UTC+8 wall-clock time
+    // whatever the machine's time zone. Callable from any thread.
+    SYSTEMTIME GetServiceSystemTime();
+    int64_t GetServerTime();  // whole seconds since 1970-01-01 00:00 UTC
+    // Styles 0 to 14 (see the table in the source); any other style gives 7.
+    QString FormatCurrentTime(int style);
+    QString FormatLogTimeStamp();
+    static SYSTEMTIME ServiceMsToSystemTime(int64_t ms);
+
+    // A service date-time text such as "2021-05-20 10:00:00.0" as
+    // "2021-05-20 10:00:00"; false (and an empty text) for a text without a
+    // fraction or that does not read as a date and time.
+    static bool FormatDateTime(const QString& text, QString& formatted);
+    // Whole days from the first to the second wall-clock time.
+    static int GetDaysBetween(const QDateTime& first, const QDateTime& second);
+
+    // Appends the time stamp and the text (which brings its own line end) to
+    // a UTF-16LE log file; a new file starts with its byte-order mark. Silent
+    // on failure.
+    void AppendLogText(const QString& path, const QString& text);
+
+    // The time query the clock uses: it returns the service's time text and
+    // the process clock halfway through the request. The service client,
+    // which sits above this layer, registers it.
+    using ServiceTimeQuery = std::function<int(QString& timeText, int64_t& midClock)>;
+    static void SetServiceTimeQuery(ServiceTimeQuery query);
+    // Milliseconds of a monotonic clock since the process started.
+    static int64_t GetProcessClock();
+    // For tests: replaces the process clock; an empty function restores it.
+    static void SetProcessClock(std::function<int64_t()> clock);
 
     // Texts and separators. The packed detail format joins items of a key, a
     // colon and a value with "&0_0&".
@@ -74,7 +140,18 @@ public:
     int32_t m_nApprovalProcess = 0;
     int32_t m_nTreasurerBillAutoAdopt = 0;
     int64_t m_llServiceTimeMs = 0;  // 0: not fetched yet
-    int32_t m_nClockAtFetch = 0;
+    // 64 bits, so that the elapsed time stays right however long the program runs.
+    int64_t m_nClockAtFetch = 0;
+
+private:
+    struct ClockReading {
+        int64_t serviceTimeMs;  // as fetched
+        int64_t elapsedMs;      // since the fetch
+    };
+    // Fetches the service time while none is known, then reads the clock.
+    ClockReading ReadServiceClock();
+
+    std::mutex m_clockMutex;  // keeps the two clock members a pair for readers on any thread
 };
 
 extern CAppUtility g_AppUtility;

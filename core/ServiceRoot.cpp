@@ -11,8 +11,17 @@ GuardedValue<QString>& Root() {
     return root;
 }
 
+GuardedValue<QString>& UpdateAddress() {
+    static GuardedValue<QString> address;
+    return address;
+}
+
 }  // namespace
 
 QString GetServiceRoot() { return Root().Get(); }
 
 void SetServiceRoot(const QString& root) { Root().Set(root); }
+
+QString GetUpdateServiceAddress() { return UpdateAddress().Get(); }
+
+void SetUpdateServiceAddress(const QString& address) { UpdateAddress().Set(address); }

@@ -10,6 +10,10 @@ import base64
 import binascii
 import json
 
+# Every byte of an uploaded file, and of a stored picture sent back, is
+# combined with this byte by exclusive or. The client uses the same value.
+SCRAMBLE_BYTE = 0x5A
+
 
 def to_wire(data: bytes) -> str:
     """Base64 of the bytes with the service's "*" and "-" substitution."""
@@ -58,3 +62,17 @@ def split_form(body: bytes) -> dict:
         key, _, value = pair.partition("=")
         fields[key] = value
     return fields
+
+
+def scramble(data: bytes) -> bytes:
+    """Scrambles or unscrambles: the operation is its own inverse."""
+    return bytes(byte ^ SCRAMBLE_BYTE for byte in data)
+
+
+class RawReply:
+    """A reply sent as it is (file downloads, pages of the update service)."""
+
+    def __init__(self, body: bytes, content_type: str = "application/octet-stream", status: int = 200):
+        self.body = body
+        self.content_type = content_type
+        self.status = status

@@ -7,6 +7,7 @@ Port 0 (the default) picks a free loopback port. When ready it prints
 """
 
 import argparse
+import base64
 import json
 import os
 import sys
@@ -18,20 +19,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import handlers  # noqa: E402
 from control import Fault, TestControl  # noqa: E402
-from protocol import encode_reply, split_form  # noqa: E402
+from protocol import RawReply, encode_reply, scramble, split_form  # noqa: E402
 from service_request import ServiceRequest, decode_token  # noqa: E402
 from store import Store  # noqa: E402
 
 TEST_PREFIX = "/__test__/"
-
-
-class RawReply:
-    """A reply sent as it is (file downloads, pages of the update service)."""
-
-    def __init__(self, body: bytes, content_type: str = "application/octet-stream", status: int = 200):
-        self.body = body
-        self.content_type = content_type
-        self.status = status
 
 
 def route_of(path: str) -> str:
@@ -78,6 +70,7 @@ class Handler(BaseHTTPRequestHandler):
             "headers": {key: value for key, value in self.headers.items()},
             "headerList": [[key, value] for key, value in self.headers.items()],
             "body": body.decode("gbk", errors="replace"),
+            "bodyBase64": base64.b64encode(body).decode("ascii"),
             "fields": {},
         }
         control.record(entry)
@@ -142,6 +135,14 @@ class Handler(BaseHTTPRequestHandler):
             self._send_json({"ok": True})
         elif name == "sms":
             self._send_json({"sms": self.server.store.sent_sms()})
+        elif name == "clock":
+            self.server.store.set_clock(json.loads(body or b"{}").get("ms"))
+            self._send_json({"ok": True})
+        elif name == "file":
+            spec = json.loads(body or b"{}")
+            data = base64.b64decode(spec.get("base64", ""))
+            self.server.store.put_file(spec["name"], scramble(data) if spec.get("scramble") else data)
+            self._send_json({"ok": True})
         elif name == "reset":
             control.reset()
             self.server.store.reset()

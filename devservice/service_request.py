@@ -16,6 +16,7 @@ class ServiceRequest:
         self.headers = headers
         self.body = body
         self.store = store
+        self.log_entry = log_entry
         self._decoded = log_entry["fields"]
 
     def has(self, key: str) -> bool:

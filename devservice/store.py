@@ -3,6 +3,7 @@
 import copy
 import json
 import threading
+import time
 
 
 class Store:
@@ -25,3 +26,22 @@ class Store:
         """The check codes sent since the last reset, oldest first."""
         with self.lock:
             return copy.deepcopy(self.data.get("sms", []))
+
+    def now_ms(self) -> int:
+        """The service clock: fixed by a test, else the real time."""
+        with self.lock:
+            fixed = self.data.get("clockMs")
+        return fixed if fixed is not None else int(time.time() * 1000)
+
+    def set_clock(self, ms) -> None:
+        with self.lock:
+            self.data["clockMs"] = ms
+
+    def put_file(self, name: str, data: bytes) -> None:
+        """A stored file, kept as the service keeps it (pictures scrambled)."""
+        with self.lock:
+            self.data.setdefault("files", {})[name] = data
+
+    def stored_file(self, name: str):
+        with self.lock:
+            return self.data.get("files", {}).get(name)

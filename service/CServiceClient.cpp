@@ -1,6 +1,7 @@
 #include "CServiceClient.h"
 
 #include <Base64.h>
+#include <CAppUtility.h>
 #include <CJsonParser.h>
 #include <CodePage.h>
 #include <ServiceRoot.h>
@@ -14,10 +15,17 @@ constexpr int kCallReceiveTimeoutMs = 5000;
 }  // namespace
 
 // The service client is a global constructed before any thread starts, which
-// is where curl wants its one-time set-up.
-CServiceClient::CServiceClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// is where curl wants its one-time set-up. The utility object's clock asks
+// the service for its time through it.
+CServiceClient::CServiceClient() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CAppUtility::SetServiceTimeQuery([this](QString& timeText, int64_t& midClock) { return GetTime(timeText, midClock); });
+}
 
-CServiceClient::~CServiceClient() { curl_global_cleanup(); }
+CServiceClient::~CServiceClient() {
+    CAppUtility::SetServiceTimeQuery({});
+    curl_global_cleanup();
+}
 
 QByteArray CServiceClient::IntToText(int32_t value) { return QByteArray::number(value); }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "CHttpsCommon.h"
+
 #include <GuardedValue.h>
 #include <OrgRecords.h>
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -67,6 +72,54 @@ public:
     // Only on code 0 with "成功": whether forms wait for review.
     int HasWait(bool& waiting, QString& message);
 
+    // The service's clock: its time text (milliseconds since 1970-01-01 UTC)
+    // and the process clock halfway through the request, both set only on
+    // success. The reply's code, or -1 when it does not parse.
+    int GetTime(QString& timeText, int64_t& midClock);
+
+    // Uploads the files with the text fields (each coded like a request
+    // value) to the service path as a multipart post. Each file travels as a
+    // scrambled copy made in the private temporary folder and named
+    // "<name>_Mi<extension>" on the wire. Returns the decoded reply as code
+    // page 936 text; empty when nothing could be sent or the transfer failed.
+    QByteArray UploadFiles(const QString& path, const QMap<QByteArray, QString>& fields, const QStringList& files);
+
+    // File downloads. DownloadImg fetches a stored file by its remote name,
+    // unscrambles it on request and re-saves bitmaps, PNG and little-endian
+    // TIFF files in the format the target's extension names: 0 when the
+    // service answered 200 (the target then holds the file, unless the body
+    // was empty), else -1 (the target stays as it was for any other status,
+    // and is deleted when the transfer broke).
+    int DownloadImg(const QString& target, const QString& remoteName, bool unscramble);
+    // The templates are written to the target only for status 200. -1 when
+    // the address does not split, else 0; DownloadBlacklistModel also gives
+    // -1, with its message, when the connection fails.
+    int DownloadInvoiceTemplate(const QString& target);
+    int DownloadBlacklistModel(const QString& target, int kind, QString& message);  // kind 1 companies, 2 goods
+    int PushDemoDownload(const QString& target);
+    int DownloadExcelTemplateDynamic(const QString& target, int platform, int setId);
+
+    // The update service.
+    static QString GetClientVersion();
+    // The version reply ("V2.0.5.3_1#25"); empty when no answer came; "Http
+    // Connection error!" when the request could not even be set up.
+    QString QueryUpdateVersion(const QString& version);
+    // A header line naming the versions, then the release notes, in lines
+    // ended by carriage return and line feed.
+    QString GetUpdateText();
+    static void FormatUpdateText(const QString& text, QString& formatted);
+    // Writes the installer to the target, stopping after the piece being
+    // written once m_bCancelDownload is set. True only when the whole
+    // installer arrived: status 200, not cancelled, the announced length
+    // received and written.
+    bool DownloadSetup(const QString& target);
+    // Whether the offered dotted version is newer than the current one,
+    // compared number by number (2.0.10.0 is older than 2.1.0.0); a missing,
+    // empty or non-digit number reads as 0.
+    static bool IsNewerVersion(const QString& offered, const QString& current);
+
+    // The multipart upload; stateless, shared by all upload workers.
+    CHttpsCommon m_HttpsCommon;
     // The password reset's session id; while it is not empty every request
     // carries it as a cookie.
     GuardedValue<QByteArray> m_strSessionId;
@@ -88,6 +141,13 @@ private:
     static int ResultOf(const CJsonParser& reply, QString& message);
     // Code 0 with the message exactly "成功".
     static bool IsSuccess(const CJsonParser& reply);
+    // A reply body coded as base64 with "*" and "-", as UTF-8 text.
+    static QString DecodeReply(QByteArray coded);
+    // The headers of an ordinary request, with the current token and session id.
+    QList<QByteArray> ServiceRequestHeaders() const;
+    enum class TemplateResult { NoAddress, NoConnection, Done };
+    TemplateResult DownloadTemplate(const char* path, bool post, const QString& body, const char* userAgent,
+                                    const QString& target) const;
 };
 
 extern CServiceClient g_ServiceClient;

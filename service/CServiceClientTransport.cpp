@@ -44,13 +44,17 @@ QList<QByteArray> RequestHeaders(const QString& accessToken, const QByteArray& s
     return headers;
 }
 
-QByteArray DecodeReply(QByteArray coded) {
+}  // namespace
+
+QString CServiceClient::DecodeReply(QByteArray coded) {
     coded.replace('-', '/');
     coded.replace('*', '+');
-    return Base64Decode(coded);
+    return CodePage::FromUtf8(Base64Decode(coded));
 }
 
-}  // namespace
+QList<QByteArray> CServiceClient::ServiceRequestHeaders() const {
+    return RequestHeaders(g_AppConfig.AccessToken.Get(), m_strSessionId.Get());
+}
 
 QByteArray CServiceClient::PostRequest(const QString& address, const QString& body, int receiveTimeoutMs,
                                        bool decode) {
@@ -61,14 +65,14 @@ QByteArray CServiceClient::PostRequest(const QString& address, const QString& bo
 
     HttpPostRequest request;
     request.url = address.toUtf8();
-    request.headers = RequestHeaders(g_AppConfig.AccessToken.Get(), m_strSessionId.Get());
+    request.headers = ServiceRequestHeaders();
     request.body = CAppUtility::CStringToGbkString(body);
     request.receiveTimeoutMs = receiveTimeoutMs;
     request.bypassProxy = NetworkState::IsLoopbackUrl(address);
     const std::optional<QByteArray> replyBytes = HttpPost(request);
     if (!replyBytes) return LocalReply(kTransferFailedReply);
 
-    const QString reply = CodePage::FromUtf8(decode ? DecodeReply(*replyBytes) : *replyBytes);
+    const QString reply = decode ? DecodeReply(*replyBytes) : CodePage::FromUtf8(*replyBytes);
     CheckForcedSignOut(reply);
     return CAppUtility::CStringToGbkString(reply);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StandInProcess.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -32,6 +34,12 @@ public:
     // The check codes "sent" by SMS since the last reset, oldest first: mobile,
     // tmpl, code and sid of each.
     QJsonArray SentSms();
+    // Fixes the service clock at the time given in milliseconds since
+    // 1970-01-01 UTC; the reset lets it run with the real time again.
+    void SetClock(qint64 ms);
+    // Keeps a file that /download/downloadImg serves by its name, scrambled
+    // as stored pictures are when asked.
+    void StoreFile(const QString& name, const QByteArray& bytes, bool scramble);
 
     void Stop();
 
@@ -40,11 +48,11 @@ private:
     void Start();
     QByteArray Control(const QByteArray& method, const QString& name, const QByteArray& body = {});
 
-    qint64 m_pid = 0;
-    int m_port = 0;
+    StandInProcess m_process;
 };
 
+// Stops the stand-ins when the tests end.
 class DevServiceEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override { DevService::Instance().Stop(); }
+    void TearDown() override;
 };

@@ -1,0 +1,108 @@
+"""The service clock, stored files, the templates and an upload echo.
+
+Stored files are put in by tests (POST /__test__/file) and kept as the
+service keeps them: pictures scrambled. Downloads and templates are sent as
+they are, not coded. The upload echo reads a multipart post with Python's
+email package and tells what arrived, for tests.
+"""
+
+import base64
+import hashlib
+import json
+from email import policy
+from email.parser import BytesParser
+
+from protocol import RawReply, decode_text, scramble
+from workbook import header_workbook, zip_of
+
+SUCCESS = "成功"
+XLSX = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
+
+INVOICE_TEMPLATE = ("发票代码", "发票号码", "开票日期", "不含税金额", "校验码后6位")
+BLACKLIST_TEMPLATES = {1: ("公司黑名单", ("公司名称", "纳税人识别号")), 2: ("商品黑名单", ("商品名称",))}
+EMPLOYEE_TEMPLATE = ("姓名", "手机号", "邮箱", "部门", "角色")
+
+
+def get_time(request):
+    return {"code": 0, "msg": SUCCESS, "data": str(request.store.now_ms())}
+
+
+def download_img(request):
+    body = request.body
+    name = body[len(b"fileName="):].decode("utf-8", errors="replace") if body.startswith(b"fileName=") else ""
+    request.log_entry["fileName"] = name
+    stored = request.store.stored_file(name)
+    if stored is None:
+        return RawReply(b"no such file", "text/plain", 404)
+    return RawReply(stored)
+
+
+def served(request, data: bytes, content_type: str) -> RawReply:
+    """The file, with its digest in the log for tests to compare."""
+    request.log_entry["servedSha256"] = hashlib.sha256(data).hexdigest()
+    return RawReply(data, content_type)
+
+
+def invoice_template(request):
+    return served(request, header_workbook("发票导入模板", INVOICE_TEMPLATE), XLSX)
+
+
+def blacklist_model(request):
+    kind = request.int("modelType")
+    if kind not in BLACKLIST_TEMPLATES:
+        return RawReply(b"unknown template", "text/plain", 404)
+    sheet, headers = BLACKLIST_TEMPLATES[kind]
+    return served(request, header_workbook(sheet, headers), XLSX)
+
+
+def push_demo(request):
+    sample = json.dumps({"invoiceCode": "031001900111", "invoiceNumber": "12345678", "totalAmount": "100.00"},
+                        ensure_ascii=False, indent=2)
+    return served(request, zip_of([("pushDemo.json", sample)]), "application/zip")
+
+
+def employee_template(request):
+    platform, set_id = request.int("platform"), request.int("setId")
+    if platform != 1:
+        return RawReply(b"unknown platform", "text/plain", 404)
+    return served(request, header_workbook(f"员工导入模板{set_id}", EMPLOYEE_TEMPLATE), XLSX)
+
+
+def describe_part(part) -> dict:
+    described = {
+        "name": part.get_param("name", header="content-disposition"),
+        "disposition": part.get_content_disposition(),
+        "filename": part.get_filename(),
+        "contentType": part.get_content_type(),
+    }
+    if part.is_multipart():
+        described["parts"] = [describe_part(inner) for inner in part.iter_parts()]
+    else:
+        data = part.get_payload(decode=True) or b""
+        described["unscrambledBase64"] = base64.b64encode(scramble(data)).decode("ascii")
+        described["value"] = data.decode("ascii", errors="replace")
+    return described
+
+
+def upload_echo(request):
+    head = f"Content-Type: {request.headers.get('Content-Type', '')}\r\n\r\n".encode("latin-1")
+    message = BytesParser(policy=policy.HTTP).parsebytes(head + request.body)
+    if not message.is_multipart():
+        return {"code": 10100, "msg": "不是多部分表单"}
+    parts = [describe_part(part) for part in message.iter_parts()]
+    fields = {part["name"]: decode_text(part["value"]) for part in parts
+              if part["filename"] is None and "parts" not in part}
+    return {"code": 0, "msg": SUCCESS,
+            "data": {"token": request.upload_token(), "parts": parts, "fields": fields}}
+
+
+def register(router):
+    router.update({
+        "/common/getTime": get_time,
+        "/download/downloadImg": download_img,
+        "/download/invoiceTemplate": invoice_template,
+        "/setups/downloadBlacklistModel": blacklist_model,
+        "/download/pushDemoDownload": push_demo,
+        "/download/excelTemplateDynamic": employee_template,
+        "/__test__/upload": upload_echo,
+    })

@@ -1,0 +1,39 @@
+#include "HttpFileDownload.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr long kStatusOk = 200;
+
+bool Create(QFile& file) {
+    QFile::remove(file.fileName());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+}  // namespace
+
+FileDownloadResult DownloadToFile(const HttpTransferRequest& request, const QString& path, bool createWhenEmpty,
+                                  const std::function<bool()>& stopRequested) {
+    FileDownloadResult result;
+    QFile file(path);
+    result.transfer = HttpTransfer(request, [&](long status, const char* data, size_t size) {
+        if (status != kStatusOk) return false;
+        if (!file.isOpen() && !Create(file)) return false;
+        result.written = true;
+        if (file.write(data, qint64(size)) != qint64(size)) {
+            result.stopped = true;
+            return false;
+        }
+        result.bytesWritten += qint64(size);
+        if (stopRequested && stopRequested()) {
+            result.stopped = true;
+            return false;
+        }
+        return true;
+    });
+    if (!file.isOpen() && createWhenEmpty && result.transfer.code == CURLE_OK && result.transfer.status == kStatusOk)
+        result.written = Create(file);
+    if (file.isOpen() && !file.flush()) result.stopped = true;
+    return result;
+}

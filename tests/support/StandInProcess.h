@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+// A stand-in service of devservice/ run as a child process on a free
+// loopback port.
+class StandInProcess {
+public:
+    StandInProcess();
+    ~StandInProcess();
+
+    // Starts the script (relative to the source folder) unless it runs, and
+    // waits for its line "<banner> http://127.0.0.1:<port>…".
+    void Start(const QString& script, const QByteArray& banner);
+    void Stop();
+    int Port() const { return m_port; }
+
+    // A request to the running service; throws when it fails.
+    QByteArray Request(const QByteArray& method, const QString& path, const QByteArray& body = {});
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+};
