@@ -113,6 +113,11 @@ public:
     static QMap<QString, QString> ParseJsonObjectToMap(const QString& text);
     static QStringList ParseJsonObjectToPairs(QStringList& values, const QString& text);
 
+    // Writes one value into an INI file: 0 written, 1 the key was absent and
+    // createIfMissing false, otherwise the system's error number.
+    static int WriteIniValue(const QString& path, const QString& section, const QString& key, const QString& value,
+                             bool createIfMissing);
+
     // Checks.
     static bool IsOnline();
     static bool IsMobileNumber(const QString& text, QString& message);
