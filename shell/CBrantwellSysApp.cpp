@@ -1,11 +1,13 @@
 #include "CBrantwellSysApp.h"
 
+#include "CAboutDlg.h"
 #include "CBrantwellSysDoc.h"
 #include "CDlgLoginUser.h"
 #include "CMainFrame.h"
 #include "ServiceAddresses.h"
 #include "ShellGlobals.h"
 #include "ShellMessages.h"
+#include "UpdateReply.h"
 
 #include <AppMainWindow.h>
 #include <AppMessageBox.h>
@@ -55,13 +57,14 @@ bool CBrantwellSysApp::InitInstance() {
     if (!g_InstanceMutex) return false;
     g_AppUtility.SetScale(QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 96.0);
 
-    const ServiceAddresses addresses = LoadServiceAddresses(QCoreApplication::applicationDirPath() + '/');
+    const ServiceAddresses addresses = LoadServiceAddresses(GetProgramFolder());
     SetServiceRoot(addresses.serviceRoot);
+    SetUpdateServiceAddress(addresses.updateService);
 
-    if (!SignIn()) return false;
+    if (!CheckVersion() || !SignIn()) return false;
 
     QCoreApplication::setOrganizationName(QString::fromUtf8(kProfileKey));
-    CSkinImageCache::GetInstance()->SetFolder(QCoreApplication::applicationDirPath() + "/Images/MainFrame/");
+    CSkinImageCache::GetInstance()->SetFolder(GetProgramFolder() + QLatin1String("Images/MainFrame/"));
 
     CreateMainFrame();
     if (g_RestartRequested) {
@@ -71,6 +74,29 @@ bool CBrantwellSysApp::InitInstance() {
     }
     m_pMainWnd->showMaximized();
     return true;
+}
+
+QString CBrantwellSysApp::GetProgramFolder() { return CAppUtility::GetModuleFolder(QStringLiteral("BrantwellSys")); }
+
+void CBrantwellSysApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.exec();
+}
+
+// Without an answer the program cannot know whether it may run; a required
+// update ends it (the update dialog that installs it is still to come).
+bool CBrantwellSysApp::CheckVersion() {
+    const QString reply = g_ServiceClient.QueryUpdateVersion(CServiceClient::GetClientVersion());
+    if (reply.isEmpty()) {
+        AppMessageBox(nullptr, QStringLiteral("连接失败:请检查您的网络连接"), MB_OK);
+        return false;
+    }
+    const UpdateReply update = UpdateReply::Parse(reply);
+    g_AppUtility.m_strUpdateSizeMB = update.sizeText;
+    if (!update.IsRequired()) return true;
+    AppMessageBox(nullptr, QStringLiteral("检测到新版本,需进行更新!"), MB_OK);
+    g_AppUtility.m_strUpdateVersion = update.updateVersionText;
+    return false;
 }
 
 bool CBrantwellSysApp::SignIn() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -25,12 +26,17 @@ public:
     int Run();
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    // The running executable's folder, ending in a separator.
+    static QString GetProgramFolder();
+    // The framework's About command: the about box, modally.
+    static void OnAppAbout();
 
 protected:
     // The key filter.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool CheckVersion();
     bool SignIn();
     void CreateMainFrame();
 

@@ -198,6 +198,7 @@ void CDlgLoginUser::LoadButtonImages() {
 }
 
 void CDlgLoginUser::ShowRememberedSignIn() {
+    g_AppConfig.LoadLoginInfo();
     const LoginInfo& remembered = g_AppConfig.LoginInfo;
     if (remembered.SaveUserName) {
         m_editMobile->setText(remembered.UserName);
@@ -238,6 +239,7 @@ void CDlgLoginUser::OnBnClickedLogin() {
     remembered.UserName = m_checkSaveUser->isChecked() ? mobile : QString();
     remembered.SavePassWord = m_checkSavePassword->isChecked() ? 1 : 0;
     remembered.PassWord = m_checkSavePassword->isChecked() ? password : QString();
+    g_AppConfig.SaveLoginInfo();  // with the login key the sign-in stored
     accept();
 }
 

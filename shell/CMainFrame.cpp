@@ -5,6 +5,7 @@
 #include "ShellMessages.h"
 #include "ShellResources.h"
 
+#include <CAppConfig.h>
 #include <Globals.h>
 #include <PostedMessage.h>
 
@@ -50,6 +51,7 @@ void CMainFrame::OnClose() {
     if (m_bClosed) return;
     m_bClosed = true;
     g_InstanceMutex.reset();
+    g_AppConfig.SaveOtherSettings();  // with the work area shown, opened first next time
     m_pDocument.reset();
     QCoreApplication::quit();
 }

@@ -113,11 +113,22 @@ TEST_F(SignInDialog, AServiceFailureShowsItsMessageAndKeepsEverything) {
     EXPECT_EQ(g_AppConfig.LoginInfo.SaveUserName, 0);
 }
 
-TEST_F(SignInDialog, ShowsTheRememberedSignInAndForgetsAClearedPassword) {
-    g_AppConfig.LoginInfo.SaveUserName = 1;
-    g_AppConfig.LoginInfo.UserName = "13800000002";
-    g_AppConfig.LoginInfo.SavePassWord = 1;
-    g_AppConfig.LoginInfo.PassWord = "demo456";
+TEST_F(SignInDialog, RemembersBothProtectedShowsThemNextTimeAndForgetsAClearedPassword) {
+    Type("13800000002", "demo456");
+    SaveUser()->setChecked(true);
+    SavePassword()->setChecked(true);
+    ClickSignIn();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    const QString loginKey = g_AppConfig.LoginInfo.LoginKeys.value(0).Key;
+    ASSERT_TRUE(loginKey.startsWith("LK"));
+    QFile settings(CAppUtility::GetLocalAppDataFolder() + "/BrantwellSettingInfo.xml");
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray written = settings.readAll();
+    EXPECT_TRUE(written.contains("13800000002"));
+    EXPECT_FALSE(written.contains("demo456")) << written.toStdString();
+    EXPECT_FALSE(written.contains(loginKey.toUtf8())) << written.toStdString();
+
+    g_AppConfig.LoginInfo = LoginInfo();
     CDlgLoginUser reopened;
     auto* mobile = reopened.findChild<QLineEdit*>(QString::number(CDlgLoginUser::IDC_EDIT_MOBILE));
     auto* password = reopened.findChild<QLineEdit*>(QString::number(CDlgLoginUser::IDC_EDIT_PASSWORD));

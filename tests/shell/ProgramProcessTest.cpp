@@ -64,13 +64,14 @@ std::map<qint64, QStringList> DriverSteps(const QString& path) {
 TEST_F(ProgramProcess, ASecondStartEndsSilentlyAndTheFirstKeepsRunning) {
     Start(first, BW_PROGRAM_PATH);
     ASSERT_TRUE(HolderIs(first));
-    const qsizetype requestsOfFirst = Log().size();
+    ASSERT_TRUE(WaitUntil([] { return VersionQueries() == 1; }));
 
     Start(second, BW_PROGRAM_PATH);
     ASSERT_TRUE(second.waitForFinished(2000)) << "the second start must end within two seconds";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(Log().size(), requestsOfFirst) << "the second start asks no service anything";
+    EXPECT_EQ(VersionQueries(), 1) << "the second start asks no service anything";
+    EXPECT_TRUE(Log().isEmpty());
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(LockHolder(), first.processId());
 }

@@ -7,15 +7,18 @@
 #include <Globals.h>
 #include <NetworkState.h>
 #include <ServiceRoot.h>
+#include <UpdateService.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-// Every test starts signed out against freshly seeded demo data, with the
-// program's addresses pointed at the stand-in.
+// Every test starts signed out against freshly seeded demo data and the
+// update stand-in's default replies, with the program's addresses pointed at
+// the stand-ins and no settings file of an earlier test.
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,10 +26,25 @@ protected:
         const QString root = DevService::Instance().RootUrl();
         qputenv("BW_SERVICE_ROOT", root.toUtf8());
         SetServiceRoot(root);
+        UpdateService::Instance().Reset();
+        const QString update = UpdateService::Instance().Address();
+        qputenv("BW_UPDATE_SERVICE", update.toUtf8());
+        SetUpdateServiceAddress(update);
+        QFile::remove(CAppUtility::GetLocalAppDataFolder() + "/BrantwellSettingInfo.xml");
         NetworkState::ForceOffline(false);
         g_AppConfig.AccessToken.Set({});
         g_AppConfig.LoginInfo = LoginInfo();
         g_CurrentUser = UserInfo();
+        g_AppUtility.m_strUpdateVersion.clear();
+        g_AppUtility.m_strUpdateSizeMB.clear();
+    }
+
+    // The version queries the update stand-in received.
+    static int VersionQueries() {
+        int count = 0;
+        for (const QJsonValue& entry : UpdateService::Instance().Log())
+            count += entry["path"].toString().endsWith("qirvInvoiceSaasQuery");
+        return count;
     }
 
     static QJsonArray Log() { return DevService::Instance().Log(); }

@@ -52,6 +52,8 @@ TEST_F(Startup, SignsInLoadsShowsTheFrameMaximisedAndShutsDownInOrder) {
     EXPECT_EQ(AppMainWindow(), frame);
     EXPECT_FALSE(InstanceLockIsFree());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(VersionQueries(), 1);
+    EXPECT_EQ(g_AppUtility.m_strUpdateSizeMB, "25") << "a newer version that is not required lets start-up go on";
 
     const QString token = g_AppConfig.AccessToken.Get();
     const QJsonArray log = Log();
@@ -80,6 +82,57 @@ TEST_F(Startup, SignsInLoadsShowsTheFrameMaximisedAndShutsDownInOrder) {
     EXPECT_EQ(logout["token"].toString(), token);
 }
 
+TEST_F(Startup, NoAnswerOfTheUpdateServiceEndsBeforeTheSignIn) {
+    qputenv("BW_UPDATE_SERVICE", "http://127.0.0.1:1");
+    CBrantwellSysApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8("连接失败:请检查您的网络连接")});
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    app.ExitInstance(0);
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(Startup, ARequiredUpdateEndsAfterItsMessage) {
+    UpdateService::Instance().Configure({{"versionReply", "V2.0.10.0_1#31"}});
+    CBrantwellSysApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8("检测到新版本,需进行更新!")});
+    EXPECT_EQ(g_AppUtility.m_strUpdateVersion, "V2.0.10.0_1");
+    EXPECT_EQ(g_AppUtility.m_strUpdateSizeMB, "31");
+    app.ExitInstance(0);
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(Startup, OnlyANewerVersionFlaggedOneIsRequired) {
+    struct Case {
+        const char* reply;
+        bool required;
+    };
+    const Case cases[] = {
+        {"V2.0.5.2_1#25", false},  // equal is never newer
+        {"V2.0.4.9_1#25", false},
+        {"V2.0.5.10_1#25", true},  // number by number, not digit strings
+        {"V2.1_1#25", true},
+        {"V2.0.6.0_0#25", false},
+        {"V2.0.6.0_1", false},  // no size: nothing to cut the version from
+        {"V2.0.6.0#25", false},  // no "_": no server version
+        {"Http Connection error!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        boxes.clear();
+        UpdateService::Instance().Configure({{"versionReply", c.reply}});
+        CBrantwellSysApp app;
+        QTimer::singleShot(100, [] {
+            if (QWidget* dlg = QApplication::activeModalWidget()) QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(boxes.contains(QString::fromUtf8("检测到新版本,需进行更新!")), c.required);
+        app.ExitInstance(0);
+        g_InstanceMutex.reset();
+    }
+}
+
 TEST_F(Startup, ASecondInstanceEndsAtOnceAndTouchesNothing) {
     auto first = CreateNamedMutex("BrantwellSys");
     ASSERT_NE(first, nullptr);
@@ -88,6 +141,7 @@ TEST_F(Startup, ASecondInstanceEndsAtOnceAndTouchesNothing) {
     EXPECT_EQ(app.GetMainWnd(), nullptr);
     app.ExitInstance(0);
     EXPECT_TRUE(Log().isEmpty());
+    EXPECT_EQ(VersionQueries(), 0);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_FALSE(InstanceLockIsFree()) << "the first instance keeps its lock";
 }
