@@ -3,6 +3,7 @@
 #include "ConfigRecords.h"
 #include "FieldRecords.h"
 #include "GuardedValue.h"
+#include "InvoiceInfo.h"
 #include "OrgRecords.h"
 
 #include <QList>
@@ -42,6 +43,22 @@ public:
     void SaveOtherSettings();
     void LoadLoginInfo();
     void SaveLoginInfo();
+
+    // Replaces TitleFields by the service's columns, each keeping the shown
+    // state and order the user saved for its key; a column new to the user
+    // starts hidden in every list view. Returns 0.
+    int MergeListColumns(QList<TitleFieldInfo> saved, QList<TitleFieldInfo> service);
+    // The columns list view n (1 to 6) offers, custom columns after the
+    // others while custom fields are on, each reduced to that view (bShow 0
+    // or 1, its three order digits) and in display order. maxShownOrder is
+    // the highest order of a shown column, 0 when none is shown.
+    QList<TitleFieldInfo> GetListColumns(int listNumber, int& maxShownOrder) const;
+    // The first fee type one of whose rules the invoice meets; "其他费" when
+    // none does.
+    QString GetFeeTypeName(const InvoiceInfo& invoice) const;
+    // Reloads ExportTemplates, NamingTemplates and ExportFields from the
+    // service; it lives in the service library.
+    void LoadListTemplate();
 
     ::LoginInfo LoginInfo;
     ::ScanPara ScanPara;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FieldRecords.h"
+#include "InvoiceInfo.h"
 #include "SystemTime.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -90,6 +93,9 @@ public:
     // For tests: replaces the process clock; an empty function restores it.
     static void SetProcessClock(std::function<int64_t()> clock);
 
+    // Files. Removes the characters a file name cannot hold: | / * ? : " \ < >
+    static void RemoveInvalidFileNameChars(QString& text);
+
     // Texts and separators. The packed detail format joins items of a key, a
     // colon and a value with "&0_0&".
     static QStringList Split(const QString& separator, const QString& text);
@@ -134,6 +140,33 @@ public:
     static int GetOrgIdByName(const QString& name);
     static QString GetFieldCaption(const QString& key);
     static bool IsHeaderField(const QString& key);
+
+    // Invoice lists. SortInvoices sorts by every entry of the map (key to
+    // direction, 0 descending) in ascending key order, so the last entry
+    // decides; then attachments (type 101) and invoices of examine state 4
+    // go to the end. The key and direction in progress stay in m_strSortKey
+    // and m_nSortOrder, where CompareInvoices reads them: two sorts must not
+    // run at the same time.
+    static bool CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b);
+    void SortInvoices(QList<InvoiceInfo>& invoices, const QMap<QString, int>& sortMap);
+
+    // The columns that list view n (1-based) offers, grouped by category in
+    // first-seen order; the custom columns follow while custom fields are on.
+    static void GetColumnGroups(QList<QList<TitleFieldInfo>>& groups, int listNumber);
+    // Reloads the company's invoice settings and brings the custom columns in
+    // line with its custom-field definitions; true when they changed. It asks
+    // the service, so it lives in the service library.
+    static bool SyncCustomFields();
+
+    // Export names and columns.
+    static bool GetInvoiceFieldText(const FieldItem& field, QString& text, const InvoiceInfo& invoice);
+    static QString BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields);
+    static QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index);
+    // Keeps the review status column and its reason column together.
+    static void FixExamineColumns(QList<FieldItem>& columns);
+    // The naming groups of the first template as the JSON array text the
+    // template save sends.
+    static QString BuildTemplateFieldsJson(const QList<ExportTemplate>& templates);
 
     QString m_strDownloadFolder;
     QString m_strUpdateVersion;

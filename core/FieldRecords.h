@@ -55,6 +55,13 @@ struct TitleFieldInfo {
     QString OrderIndex;
 };
 
+// Whether list view n (1-based) offers the column: character n-1 of its
+// `strVisible` is "1"; a text too short offers nothing beyond its length.
+inline bool IsOfferedInList(const TitleFieldInfo& column, int listNumber) {
+    return listNumber >= 1 && column.strVisible.size() >= listNumber &&
+           column.strVisible[listNumber - 1] == QLatin1Char('1');
+}
+
 struct ExportTemplate {
     int isByGoodsExport = 0;
     int isWhat = 0;  // 1 column template, 2 file-naming template

@@ -31,9 +31,21 @@ QString JsonObjectText::Quoted(const QString& text) {
 }
 
 JsonObjectText& JsonObjectText::AddString(const QString& key, const QString& value) {
+    return AddJson(key, Quoted(value));
+}
+
+JsonObjectText& JsonObjectText::AddInteger(const QString& key, long long value) {
+    return AddJson(key, QString::number(value));  // QString::number ignores the locale
+}
+
+JsonObjectText& JsonObjectText::AddJson(const QString& key, const QString& json) {
     if (!m_members.isEmpty()) m_members += QLatin1Char(',');
-    m_members += Quoted(key) + QLatin1Char(':') + Quoted(value);
+    m_members += Quoted(key) + QLatin1Char(':') + json;
     return *this;
+}
+
+QString JsonObjectText::Array(const QStringList& elements) {
+    return QLatin1Char('[') + elements.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 QString JsonObjectText::Text() const { return QLatin1Char('{') + m_members + QLatin1Char('}'); }

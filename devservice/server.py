@@ -82,7 +82,7 @@ class Handler(BaseHTTPRequestHandler):
         fault = control.take_fault(route)
         if fault is not None and fault.kind == "hold":
             time.sleep(fault.ms / 1000)
-        elif fault is not None:
+        elif fault is not None and fault.kind != "message":
             self._send_fault(fault)
             return
         handler = self.server.router.get(route)
@@ -99,8 +99,10 @@ class Handler(BaseHTTPRequestHandler):
             return
         if isinstance(reply, RawReply):
             self._send(reply.status, reply.body, reply.content_type)
-        else:
-            self._send(200, encode_reply(reply), "text/plain;charset=UTF-8")
+            return
+        if fault is not None and fault.kind == "message":
+            reply = dict(reply, code=fault.code, msg=fault.msg)
+        self._send(200, encode_reply(reply), "text/plain;charset=UTF-8")
 
     def _send_fault(self, fault: Fault):
         if fault.kind == "code":

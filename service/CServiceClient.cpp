@@ -66,6 +66,8 @@ int CServiceClient::ResultOf(const CJsonParser& reply, QString& message) {
     return reply.GetInt("code");
 }
 
+int CServiceClient::CodeOf(const CJsonParser& reply) { return reply.GetInt("code"); }
+
 bool CServiceClient::IsSuccess(const CJsonParser& reply) {
     return reply.GetInt("code") == 0 && reply.GetString("msg") == QStringLiteral("成功");
 }

@@ -1,23 +1,14 @@
 // Sign-in, sign-out and the calls that look after the user's own account.
 #include "CServiceClient.h"
 
+#include "ReplyValues.h"
+
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CJsonParser.h>
 #include <Globals.h>
 
 namespace {
-
-// Copies a text member into the field only when the reply has it and it is
-// not null, so that a null leaves what the field held.
-void TakeOptionalText(const Json::Value& object, const char* key, QString& field) {
-    const Json::Value& value = CJsonParser::MemberOf(object, key);
-    if (!value.isNull()) field = JsonValueToCString(value);
-}
-
-QString TextOf(const Json::Value& object, const char* key) { return JsonValueToCString(CJsonParser::MemberOf(object, key)); }
-
-int IntOf(const Json::Value& object, const char* key) { return CJsonParser::ToInt(CJsonParser::MemberOf(object, key)); }
 
 // The last stored key of the mobile number wins; none gives the empty text.
 QString StoredLoginKey(const QString& mobile) {
@@ -65,10 +56,10 @@ int CServiceClient::Login(const QString& mobile, const QString& password, UserIn
         const Json::Value data = reply.GetValue("data");
         const Json::Value& replyUser = CJsonParser::MemberOf(data, "user");
         FillSignedInUser(replyUser, user);
-        g_AppUtility.m_nIsApprovedBy = CJsonParser::ToBool(CJsonParser::MemberOf(replyUser, "isApprovedBy")) ? 1 : 0;
+        g_AppUtility.m_nIsApprovedBy = FlagOf(replyUser, "isApprovedBy");
         // Keyed by the number the service confirmed, not the one typed.
         StoreLoginKey(TextOf(replyUser, "mobile"), TextOf(replyUser, "loginKey"));
-        if (data.isObject() && data.isMember("accessToken")) g_AppConfig.AccessToken.Set(TextOf(data, "accessToken"));
+        if (HasMember(data, "accessToken")) g_AppConfig.AccessToken.Set(TextOf(data, "accessToken"));
     }
     return result;
 }

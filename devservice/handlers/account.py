@@ -39,6 +39,19 @@ def locked(handler):
     return run
 
 
+def signed_in(handler):
+    """Runs the handler under the store's lock with the signed-in user; refuses a request without one."""
+    @functools.wraps(handler)
+    def run(request):
+        with request.store.lock:
+            data = request.store.data
+            user = signed_in_user(request, data)
+            if user is None:
+                return fail(*EXPIRED)
+            return handler(request, data, user)
+    return run
+
+
 def find_user(data, mobile):
     return next((user for user in data["users"] if user["mobile"] == mobile), None)
 
@@ -217,14 +230,15 @@ def admin_register(request, data):
     entry["used"] = True
     org_id = max(company["orgId"] for company in data["companies"]) + 1
     data["companies"].append({
-        "orgId": org_id, "setId": org_id * 10 + 1, "parentId": 1, "orgName": org["orgName"],
+        "orgId": org_id, "setId": org_id * 10 + 1, "parentId": org_id, "orgName": org["orgName"],
         "dutyNo": org["dutyNo"], "accountNo": org["accountNo"], "openingBank": org["openingBank"],
-        "address": org["address"], "mobile": org["orgMobile"], "createTime": "", "email": org["email"]})
+        "address": org["address"], "mobile": org["orgMobile"], "createTime": "", "email": org["email"],
+        "quotaKeys": []})
     data["users"].append({
         "uid": max(user["uid"] for user in data["users"]) + 1, "name": name, "mobile": phone,
         "email": org["email"], "depId": 0, "department": "", "orgId": org_id, "orgName": org["orgName"],
-        "userRole": "管理员", "createTime": "", "password": password, "payee": "", "accountNo": "",
-        "openingBank": "", "isApprovedBy": False, "activated": True})
+        "userRole": "超级管理员权限", "createTime": "", "password": password, "payee": "", "accountNo": "",
+        "openingBank": "", "isApprovedBy": False, "activated": True, "quota": {}})
     return ok()
 
 

@@ -58,6 +58,7 @@ class FrameTest(unittest.TestCase):
             ("code", lambda status, body: decode_reply(body) == {"code": -5, "msg": "测试失败"}),
             ("http500", lambda status, body: status == 500 and b"500" in body),
             ("notbase64", lambda status, body: status == 200 and not body.isascii()),
+            ("message", lambda status, body: decode_reply(body) == {"code": -5, "msg": "测试失败", "data": {"a": "x"}}),
         ]
         for kind, check in cases:
             with self.subTest(kind=kind):

@@ -46,7 +46,7 @@ TEST_F(AccountCalls, SignInFillsTheRecordAndStoresTokenAndKeyForLaterRequests) {
     EXPECT_EQ(user.mobile, kAdminMobile);
     EXPECT_EQ(user.orgId, 1);
     EXPECT_EQ(user.depId, 101);
-    EXPECT_EQ(user.userRole, QString::fromUtf8("管理员"));
+    EXPECT_EQ(user.userRole, QString::fromUtf8("管理员权限"));
     EXPECT_EQ(user.createTime, "2024-01-05 10:00:00");
     EXPECT_EQ(user.email, "zhangsan@example.com");
     EXPECT_EQ(user.openingBank, QString::fromUtf8("中国银行上海分行"));
@@ -208,5 +208,5 @@ TEST_F(AccountCalls, OrganisationSignUpCreatesTheCompanyAndItsAdministrator) {
     UserInfo admin;
     ASSERT_EQ(SignIn(phone, "zhao-1", &admin), 0);
     EXPECT_EQ(admin.name, QString::fromUtf8("赵六"));
-    EXPECT_EQ(admin.userRole, QString::fromUtf8("管理员"));
+    EXPECT_EQ(admin.userRole, QString::fromUtf8("超级管理员权限"));
 }

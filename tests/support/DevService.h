@@ -22,7 +22,8 @@ public:
     // What the service received, oldest first.
     QJsonArray Log();
     // Fails the next call to the path: kind "code" (with code and message),
-    // "http500", "notbase64" or "noreply".
+    // "http500", "notbase64" or "noreply"; or, kind "message", lets it answer
+    // as usual but with the given code and message in place of its own.
     void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {});
     // Answers the next call to the path with the value, coded as the service
     // codes its replies, in place of the handler's reply.
