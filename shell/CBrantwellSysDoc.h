@@ -22,9 +22,11 @@ public:
 
     void LoadStartupData();
 
-    // A column file written for fewer than six lists takes, column by column,
-    // the missing lists' order digits and the sixth list's shown bit from the
-    // shipped file; every column it knows becomes visible in all six lists.
+    // Columns of a file written for fewer than six lists take, column by
+    // column, the missing lists' order digits and the sixth list's shown bit
+    // from the shipped file; every column it knows becomes visible in all six
+    // lists.
+    static bool HasSixLists(const QList<TitleFieldInfo>& columns);
     static void BringColumnsToSixLists(QList<TitleFieldInfo>& columns, const QList<TitleFieldInfo>& shipped);
     // One column per custom field of the JSON object text (key → caption), in
     // its order, keeping what the saved column of the same key showed.
@@ -37,6 +39,9 @@ public:
     QString m_strTitleVersion;
 
 private:
+    void LoadListColumns();
+    void LoadFieldDictionaries();
+    void LoadCompanies();
     void FailStartup();
 
     // The custom-field columns are written back only once they were built, so

@@ -16,6 +16,13 @@
 
 #include <gtest/gtest.h>
 
+// The calls of the start-up data load, in their order.
+inline const QStringList kReferenceCalls{
+    "/common/gettitle",       "/common/getInvoiceField", "/common/getAnnexField",   "/common/getTaxRate",
+    "/setups/getTemplate",    "/setups/selInvoiceSetups", "/setups/getBillTemplate", "/setups/selOrgSetups",
+    "/users/getDepartments",  "/users/getDepartments",   "/setups/approvalStatus",  "/common/getDeduct",
+    "/invoices/getCustomQuery"};
+
 // Every test starts signed out against freshly seeded demo data and the
 // update stand-in's default replies, with the program's addresses pointed at
 // the stand-ins and no settings file of an earlier test.
@@ -35,6 +42,8 @@ protected:
         g_AppConfig.AccessToken.Set({});
         g_AppConfig.LoginInfo = LoginInfo();
         g_CurrentUser = UserInfo();
+        g_AppConfig.Departments.clear();
+        g_AppConfig.DeductRules.clear();
         g_AppUtility.m_strUpdateVersion.clear();
         g_AppUtility.m_strUpdateSizeMB.clear();
     }

@@ -8,6 +8,7 @@
 #include <CBrantwellSysApp.h>
 #include <CMainFrame.h>
 #include <NamedMutex.h>
+#include <QtPrinters.h>
 #include <ShellGlobals.h>
 
 #include <QLineEdit>
@@ -43,7 +44,7 @@ protected:
 
 TEST_F(Startup, SignsInLoadsShowsTheFrameMaximisedAndShutsDownInOrder) {
     CBrantwellSysApp app;
-    SignInRobot robot("13800000001", "demo123");
+    SignInRobot robot(" 138 0000 0001 ", "demo123");
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.GetMainWnd();
     ASSERT_NE(frame, nullptr);
@@ -67,10 +68,11 @@ TEST_F(Startup, SignsInLoadsShowsTheFrameMaximisedAndShutsDownInOrder) {
         }
         if (route == "/users/login") {
             EXPECT_EQ(entry["fields"]["platform"].toInt(), 1);
+            EXPECT_EQ(entry["fields"]["mobile"].toString(), "13800000001");
             signedIn = true;
         }
     }
-    EXPECT_EQ(afterSignIn, QStringList({"/setups/approvalStatus", "/invoices/getCustomQuery"}));
+    EXPECT_EQ(afterSignIn, kReferenceCalls);
     EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 1);
 
     frame->close();
