@@ -11,8 +11,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 
 CMainFrame::CMainFrame(std::unique_ptr<CBrantwellSysDoc> document)
@@ -20,6 +22,9 @@ CMainFrame::CMainFrame(std::unique_ptr<CBrantwellSysDoc> document)
                                Qt::WindowMinimizeButtonHint),
       m_pDocument(std::move(document)) {
     EnsureShellResources();
+    // The size it has when maximised, so that it fills the screen also where
+    // no window manager maximises it.
+    setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     setWindowTitle(QStringLiteral("Corvanta"));
     setWindowIcon(QIcon(QStringLiteral(":/ICON/128")));
     statusBar()->showMessage(QStringLiteral("就绪"));
