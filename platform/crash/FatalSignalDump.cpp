@@ -74,8 +74,6 @@ void WriteReport(const char* reason, int signal) {
     }
     WriteText(fd, "\nthread: ");
     WriteNumber(fd, static_cast<long>(::gettid()));
-    WriteText(fd, "\nprocess: ");
-    WriteNumber(fd, static_cast<long>(::getpid()));
     WriteText(fd, "\nbacktrace:\n");
     void* frames[kMaxFrames];
     ::backtrace_symbols_fd(frames, ::backtrace(frames, kMaxFrames), fd);
