@@ -5,7 +5,6 @@
 #include <memory>
 
 class CBrantwellSysDoc;
-class QLabel;
 
 // The program's only top-level window, caption-less and maximised, holding
 // the document for the whole run. Closing it releases the single-instance
