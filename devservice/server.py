@@ -107,6 +107,8 @@ class Handler(BaseHTTPRequestHandler):
     def _send_fault(self, fault: Fault):
         if fault.kind == "code":
             self._send(200, encode_reply({"code": fault.code, "msg": fault.msg}), "text/plain")
+        elif fault.kind == "reply":
+            self._send(200, encode_reply(fault.reply), "text/plain")
         elif fault.kind == "http500":
             page = "<html><body><h1>500 Internal Server Error</h1></body></html>".encode("ascii")
             self._send(500, page, "text/html")
@@ -125,10 +127,13 @@ class Handler(BaseHTTPRequestHandler):
             spec = json.loads(body or b"{}")
             try:
                 control.add_fault(spec["path"], Fault(spec.get("kind", "code"), int(spec.get("code", -1)),
-                                                      spec.get("msg", ""), int(spec.get("ms", 0))))
+                                                      spec.get("msg", ""), int(spec.get("ms", 0)), spec.get("reply")))
             except (KeyError, ValueError) as error:
                 self._send_json({"error": str(error)}, 400)
                 return
+            self._send_json({"ok": True})
+        elif name == "data":
+            self.server.store.replace_members(json.loads(body or b"{}"))
             self._send_json({"ok": True})
         elif name == "sms":
             self._send_json({"sms": self.server.store.sent_sms()})
