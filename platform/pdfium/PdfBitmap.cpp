@@ -12,10 +12,6 @@ namespace {
 
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
 
-// poppler's ARGB32 pixels are 32-bit values 0xAARRGGBB, i.e. blue, green, red
-// and alpha in memory on this byte order: the bitmap's layout, row by row.
-static_assert(std::endian::native == std::endian::little);
-
 struct Span {
     int first = 0;  // first pixel inside both
     int count = 0;
@@ -41,18 +37,38 @@ poppler::image RenderBox(const PdfPage& page, int width, int height, int rotate)
     if (shown.width <= 0 || shown.height <= 0) return {};
     poppler::page_renderer renderer;
     renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
-    renderer.set_image_format(poppler::image::format_argb32);
+    // Without alpha poppler draws straight onto its paper, which is much
+    // faster than its ARGB32 output with the paper composited afterwards.
+    renderer.set_image_format(poppler::image::format_bgr24);
     return renderer.render_page(page.page.get(), 72.0 * width / shown.width, 72.0 * height / shown.height, 0, 0, width,
                                 height, RotationOf(rotate));
+}
+
+// The rendered pixels (blue, green, red) into the bitmap, opaque. Each pixel
+// but a row's last is moved as one 32-bit word that takes the next pixel's
+// first byte along, which the opaque fourth byte then replaces.
+void CopyRow(const uint8_t* source, uint8_t* target, int count) {
+    constexpr uint32_t kOpaque = 0xFF000000;
+    static_assert(std::endian::native == std::endian::little);
+    for (int x = 0; x + 1 < count; ++x, source += 3, target += PdfBitmap::kBytesPerPixel) {
+        uint32_t word;
+        std::memcpy(&word, source, sizeof word);
+        word |= kOpaque;
+        std::memcpy(target, &word, sizeof word);
+    }
+    if (count > 0) {
+        std::memcpy(target, source, 3);
+        target[3] = 0xFF;
+    }
 }
 
 void CopyInto(PdfBitmap& bitmap, const poppler::image& image, int left, int top) {
     const Span columns = Clip(left, image.width(), bitmap.width);
     const Span rows = Clip(top, image.height(), bitmap.height);
-    const char* source = image.const_data();
     for (int y = rows.first; y < rows.first + rows.count; ++y) {
-        const char* sourceRow = source + int64_t(y - top) * image.bytes_per_row() + int64_t(columns.first - left) * 4;
-        std::memcpy(bitmap.Row(y) + int64_t(columns.first) * 4, sourceRow, size_t(columns.count) * 4);
+        const auto* source = reinterpret_cast<const uint8_t*>(image.const_data()) +
+                             int64_t(y - top) * image.bytes_per_row() + int64_t(columns.first - left) * 3;
+        CopyRow(source, bitmap.Row(y) + int64_t(columns.first) * PdfBitmap::kBytesPerPixel, columns.count);
     }
 }
 
@@ -75,12 +91,14 @@ void FPDFBitmap_FillRect(PdfBitmap* bitmap, int left, int top, int width, int he
     if (bitmap == nullptr) return;
     const Span columns = Clip(left, width, bitmap->width);
     const Span rows = Clip(top, height, bitmap->height);
+    if (columns.count == 0 || rows.count == 0) return;
     const uint8_t pixel[PdfBitmap::kBytesPerPixel] = {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16),
                                                       uint8_t(color >> 24)};
-    for (int y = rows.first; y < rows.first + rows.count; ++y) {
-        uint8_t* row = bitmap->Row(y) + int64_t(columns.first) * PdfBitmap::kBytesPerPixel;
-        for (int x = 0; x < columns.count; ++x) std::memcpy(row + int64_t(x) * PdfBitmap::kBytesPerPixel, pixel, sizeof pixel);
-    }
+    const int64_t offset = int64_t(columns.first) * PdfBitmap::kBytesPerPixel;
+    uint8_t* first = bitmap->Row(rows.first) + offset;
+    for (int x = 0; x < columns.count; ++x) std::memcpy(first + int64_t(x) * PdfBitmap::kBytesPerPixel, pixel, sizeof pixel);
+    const size_t rowBytes = size_t(columns.count) * PdfBitmap::kBytesPerPixel;
+    for (int y = rows.first + 1; y < rows.first + rows.count; ++y) std::memcpy(bitmap->Row(y) + offset, first, rowBytes);
 }
 
 void* FPDFBitmap_GetBuffer(PdfBitmap* bitmap) { return bitmap ? bitmap->pixels.get() : nullptr; }
@@ -91,7 +109,7 @@ void FPDF_RenderPageBitmap(PdfBitmap* bitmap, PdfPage* page, int left, int top, 
     if (bitmap == nullptr || page == nullptr || width < 1 || height < 1) return;
     Guarded([&] {
         const poppler::image image = RenderBox(*page, width, height, rotate);
-        if (image.is_valid() && image.format() == poppler::image::format_argb32) CopyInto(*bitmap, image, left, top);
+        if (image.is_valid() && image.format() == poppler::image::format_bgr24) CopyInto(*bitmap, image, left, top);
     });
 }
 

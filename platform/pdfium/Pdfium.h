@@ -52,7 +52,7 @@ PDFIUM_EXPORT double FPDF_GetPageHeight(PdfPage* page);
 // clockwise, scaled into the box of width × height pixels whose top-left
 // corner is (left, top) in the bitmap; what falls outside the bitmap is
 // dropped. The page is drawn on white paper, so its transparent areas come
-// out white. flags is not used.
+// out white; drawn pixels get 0xFF as their fourth byte. flags is not used.
 PDFIUM_EXPORT void FPDF_RenderPageBitmap(PdfBitmap* bitmap, PdfPage* page, int left, int top, int width, int height,
                                          int rotate, int flags);
 
