@@ -23,9 +23,6 @@ public:
     // True when the text is well-formed JSON (comments allowed, any root).
     bool Parse(const QByteArray& text);
 
-    // The parsed document itself, for replies whose root is not an object.
-    const Json::Value& Root() const { return m_value; }
-
     bool HasMember(std::string key) const;
     // The member names of the parsed object in the reader's order (ascending
     // by their bytes); none when the root is not an object.

@@ -11,10 +11,10 @@ class Fault:
     kind "code": a well-formed coded reply with the given code and message;
     "http500": an HTTP 500 error page; "notbase64": a body that is not base64;
     "noreply": the connection is closed without any reply; "hold": the reply
-    is held back for ms milliseconds, then sent as usual; "message": the path
-    answers as usual (and does its work), but with the given code and message;
-    "reply": the given JSON value is sent, coded, in place of the handler's
-    reply.
+    is held back for ms milliseconds, then sent as usual; "reply": the given
+    JSON value is sent, coded, in place of the handler's reply; "message": the
+    path answers as usual (and does its work), but with the given code and
+    message.
     """
     kind: str
     code: int = -1
@@ -24,7 +24,7 @@ class Fault:
 
 
 class TestControl:
-    KINDS = ("code", "http500", "notbase64", "noreply", "hold", "message", "reply")
+    KINDS = ("code", "http500", "notbase64", "noreply", "hold", "reply", "message")
 
     def __init__(self):
         self._lock = threading.Lock()

@@ -5,37 +5,26 @@ All of them need a signed-in user. The custom query fields carry their
 choices as a JSON text in "val", as the service sends them.
 """
 
-from handlers.account import EXPIRED, fail, locked, ok, signed_in_user
-
-
-def signed_in(handler):
-    @locked
-    def run(request, data):
-        user = signed_in_user(request, data)
-        if user is None:
-            return fail(*EXPIRED)
-        return handler(user, data)
-    run.__name__ = handler.__name__
-    return run
+from handlers.account import ok, signed_in
 
 
 @signed_in
-def get_custom_query(user, data):
+def get_custom_query(_request, data, _user):
     return ok(data.get("customQueryFields", []))
 
 
 @signed_in
-def approval_status(user, data):
+def approval_status(_request, data, _user):
     return ok(dict(data.get("approvalSwitches", {})))
 
 
 @signed_in
-def red_spot(user, data):
+def red_spot(_request, data, user):
     return ok(data.get("approvalsWaiting", {}).get(str(user["uid"]), 0))
 
 
 @signed_in
-def has_wait(user, data):
+def has_wait(_request, data, user):
     return ok({"count": data.get("formsWaitingReview", {}).get(str(user["orgId"]), 0)})
 
 

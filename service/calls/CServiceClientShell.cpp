@@ -13,9 +13,9 @@ QString TextOf(const Json::Value& object, const char* key) { return JsonValueToC
 // field's "val" text; anything else gives no choices.
 QList<CustomQueryOption> OptionsOf(const QByteArray& valText) {
     CJsonParser options;
-    if (!options.Parse(valText) || !options.Root().isArray()) return {};
+    if (!options.Parse(valText) || !options.GetRoot().isArray()) return {};
     QList<CustomQueryOption> result;
-    for (const Json::Value& option : options.Root())
+    for (const Json::Value& option : options.GetRoot())
         result.append({TextOf(option, "name"), CJsonParser::ToInt(CJsonParser::MemberOf(option, "value"))});
     return result;
 }

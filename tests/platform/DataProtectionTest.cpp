@@ -48,8 +48,11 @@ TEST(DataProtection, WhatDoesNotDecryptReadsAsEmpty) {
     QTemporaryDir folder;
     QTemporaryDir otherUser;
     const QString stored = DataProtection::Protect(kSecret, folder.path());
+    // A character in the middle carries six whole bits; one just before the
+    // "=" fill may carry only discarded bits.
     QString tampered = stored;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == QLatin1Char('A') ? 'B' : 'A';
+    const qsizetype middle = tampered.size() / 2;
+    tampered[middle] = tampered[middle] == QLatin1Char('A') ? 'B' : 'A';
     const QString marker = stored.left(stored.indexOf('}') + 1);
 
     const std::pair<QString, QString> cases[] = {
