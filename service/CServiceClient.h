@@ -148,17 +148,35 @@ public:
     // inputType "1" incoming invoice, "2" ledger invoice, "0" form invoice.
     int ChangeAngle(const QString& invId, const QString& angle, const QString& inputType);
 
+    // Uploads of invoice pictures, scanned pages and attachments, each file
+    // as a scrambled copy. They make no network check: without a network the
+    // transfer fails and the result is -1. Attachment uploads hand back the
+    // message only for a failure, the scanned page never.
+    int InputInvoicePur(const QString& filePath, const QString& origFileName, int uid, int collectionType,
+                        const QString& inputTime, int orgId, QString& message);
+    int InputInvoiceReimb(const QString& filePath, const QString& origFileName, int uid, int collectionType, int bid,
+                          const QString& inputTime, QString& message);
+    int AddAnnex(int uid, int invId, const QStringList& files, const QString& origFileNames, QString& message);
+    int UploadPurAnnex(int uid, int invId, int orgId, const QStringList& files, const QString& origFileNames,
+                       QString& message);
+    int UploadReimAnnex(int uid, int bid, const QStringList& files, const QString& origFileNames, QString& message);
+    int InputInvoiceScan(const QString& filePath, int uid, int bid, const QString& batchNo);
+
     // The service's clock: its time text (milliseconds since 1970-01-01 UTC)
     // and the process clock halfway through the request, both set only on
     // success. The reply's code, or -1 when it does not parse.
     int GetTime(QString& timeText, int64_t& midClock);
 
-    // Uploads the files with the text fields (each coded like a request
-    // value) to the service path as a multipart post. Each file travels as a
-    // scrambled copy made in the private temporary folder and named
-    // "<name>_Mi<extension>" on the wire. Returns the decoded reply as code
-    // page 936 text; empty when nothing could be sent or the transfer failed.
-    QByteArray UploadFiles(const QString& path, const QMap<QByteArray, QString>& fields, const QStringList& files);
+    // Uploads with the text fields (each coded like a request value, sent in
+    // list order) to the service path as a multipart post: one file as the
+    // part "file", or a list of files as the part "files". Each file travels
+    // as a scrambled copy made in the private temporary folder and named
+    // "<name>_Mi<extension>" on the wire. Returns the reply body as it came,
+    // up to a first zero byte; empty when nothing could be sent or the
+    // transfer failed.
+    using UploadTexts = QList<std::pair<QByteArray, QString>>;
+    QByteArray UploadOneFile(const QString& path, const UploadTexts& fields, const QString& file);
+    QByteArray UploadFiles(const QString& path, const UploadTexts& fields, const QStringList& files);
 
     // File downloads. DownloadImg fetches a stored file by its remote name,
     // unscrambles it on request and re-saves bitmaps, PNG and little-endian
@@ -283,6 +301,11 @@ private:
 
     int IgnoreWarning(const char* path, int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks,
                       QString& message);
+    QByteArray Upload(const QString& path, const UploadTexts& fields, const QStringList& files, bool asFileList);
+    // Sends an upload and parses its reply; false when no readable reply came.
+    bool PostUpload(const char* path, const UploadTexts& fields, const QStringList& files, bool asFileList,
+                    CJsonParser& reply);
+    int UploadAnnexes(const char* path, const UploadTexts& fields, const QStringList& files, QString& message);
 
     // A reply body coded as base64 with "*" and "-", as UTF-8 text.
     static QString DecodeReply(QByteArray coded);
