@@ -1,6 +1,7 @@
 #include "CImageButton.h"
 
 #include "GdiFont.h"
+#include "PlaceControl.h"
 #include "StateIcons.h"
 
 #include <QPainter>
@@ -14,11 +15,8 @@ bool CImageButton::Create(const QString& caption, const QRect& rect, QWidget* pa
     m_nState = state;
     m_nTextGap = textGap;
     m_font = MakeGdiFont(QString::fromUtf8("黑体"), fontHeight);
-    setParent(parent);
-    setObjectName(QString::number(id));
     setText(caption);
-    setGeometry(rect);
-    show();
+    PlaceControl(*this, parent, rect, id);
     return true;
 }
 

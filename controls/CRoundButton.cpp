@@ -1,6 +1,7 @@
 #include "CRoundButton.h"
 
 #include "GdiFont.h"
+#include "PlaceControl.h"
 
 #include <CAppUtility.h>
 
@@ -11,11 +12,8 @@ CRoundButton::CRoundButton(QWidget* parent)
       m_font(MakeGdiFont(QString::fromUtf8("宋体"), static_cast<int>(12 * g_AppUtility.GetScale()))) {}
 
 bool CRoundButton::Create(const QString& caption, const QRect& rect, QWidget* parent, int id) {
-    setParent(parent);
-    setObjectName(QString::number(id));
     setText(caption);
-    setGeometry(rect);
-    show();
+    PlaceControl(*this, parent, rect, id);
     return true;
 }
 

@@ -20,6 +20,29 @@ public:
     CAppConfig(const CAppConfig&) = delete;
     CAppConfig& operator=(const CAppConfig&) = delete;
 
+    // The field and column files in the data folder. Readers of a missing or
+    // broken file leave what they could not read empty; the column readers
+    // return -666 and the version "V1.0.0.5" for a column they refuse.
+    void LoadInvoiceFields(QString& version, QList<InvoiceTypeFields>& types);
+    void LoadInvoiceAnnexFields(QString& version, QList<InvoiceTypeFields>& types);
+    int SaveInvoiceFields(QList<InvoiceTypeFields> types, const QString& version);
+    int SaveInvoiceAnnexFields(QList<InvoiceTypeFields> types, const QString& version);
+    int LoadTitleFields(QString& version, QList<TitleFieldInfo>& columns, const QString& path = {});
+    int SaveTitleFields(QList<TitleFieldInfo> columns, const QString& version);
+    int LoadCustomTitleFields(QString& version, QList<TitleFieldInfo>& columns);
+    int SaveCustomTitleFields(QList<TitleFieldInfo> columns);
+
+    // The settings file (BrantwellSettingInfo.xml in the data folder, seeded
+    // from the program folder) and SystemLog.ini beside the program. The
+    // remembered password and the login keys are stored protected.
+    void LoadLogSettings();
+    void UpdateSettingsFile();
+    void LoadScanSettings();
+    void SaveScanSettings();
+    void LoadOtherSettings();
+    void SaveOtherSettings();
+    void LoadLoginInfo();
+    void SaveLoginInfo();
     // Replaces TitleFields by the service's columns, each keeping the shown
     // state and order the user saved for its key; a column new to the user
     // starts hidden in every list view. Returns 0.
@@ -73,3 +96,7 @@ public:
 };
 
 extern CAppConfig g_AppConfig;
+// The settings file's work area opened first (5 until read) and the number of
+// invoices above which a data push runs asynchronously.
+extern int g_CurrentWorkArea;
+extern int g_PushDataAsynchronousCount;

@@ -92,7 +92,6 @@ public:
     static int64_t GetProcessClock();
     // For tests: replaces the process clock; an empty function restores it.
     static void SetProcessClock(std::function<int64_t()> clock);
-
     // Files. Removes the characters a file name cannot hold: | / * ? : " \ < >
     static void RemoveInvalidFileNameChars(QString& text);
 
@@ -118,6 +117,11 @@ public:
     static QString BuildJsonObject(const QStringList& values, const QStringList& keys);
     static QMap<QString, QString> ParseJsonObjectToMap(const QString& text);
     static QStringList ParseJsonObjectToPairs(QStringList& values, const QString& text);
+
+    // Writes one value into an INI file: 0 written, 1 the key was absent and
+    // createIfMissing false, otherwise the system's error number.
+    static int WriteIniValue(const QString& path, const QString& section, const QString& key, const QString& value,
+                             bool createIfMissing);
 
     // Checks.
     static bool IsOnline();

@@ -234,7 +234,6 @@ public:
     // uid → the companies in that user's charge; merged into, so a second
     // call lists the same companies again.
     int GetOrgFinance(QMap<int, QList<int>>& orgFinance, QString& message);
-
     // Companies and the company's invoice settings.
     QList<OrgInfo> SelOrgSetups(int orgId, int uid);  // empty on any failure
     int SaveOrgSetups(OrgInfo& org, int uid, QString& message);  // org.orgId receives the new id
@@ -253,7 +252,6 @@ public:
     int UpdateFeeType(int uid, const QString& oldName, const QString& newName);
     int AddBlacklistModel(int uploadType, const QString& blackOrgName, QString& message);
     int SetPushDate(int setId, int uid, int openPush, const QString& pushLink, int imgPush, QString& message);
-
     // Form templates, custom fields and the common tables.
     int GetBillTemplate(QList<BillTemplate>& templates, QString& message);  // emptied even when the call fails
     int UpdateBillTemplate(const QString& name, int reimbursementType, int id, int hasCode, int payeeSwitch,
@@ -265,7 +263,6 @@ public:
     int GetDeduct(QString& message);  // appends to g_AppConfig.DeductRules
     int GetTaxRate(QList<TaxRateItem>& taxRates, QString& message);  // also fills g_AppConfig.TaxFields
     int SaveScanInfo(const QString& orgId, const QString& scanModel, const QString& scanSerial);
-
     // Export templates and the versioned field dictionaries. Template kinds:
     // "0" all, "1" column templates, "2" file-naming templates.
     int DelTemplate(const QString& uid, const QString& orgId, const QString& id, QString& message);

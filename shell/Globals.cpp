@@ -13,6 +13,8 @@
 const char g_Base64Alphabet[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 QString g_CrashDumpPath;
 CAppConfig g_AppConfig;
+int g_CurrentWorkArea = 5;
+int g_PushDataAsynchronousCount = 10;
 CAppUtility g_AppUtility;
 CServiceClient g_ServiceClient;
 std::atomic<bool> g_LogoutNoticeShown{false};

@@ -22,7 +22,7 @@ FieldItem Field(const char* key, const QString& value, const char* caption = "")
     return field;
 }
 
-struct InvoiceSpec {
+struct InvoiceRow {
     int id;
     const char* totalAmount = "";
     const char* invoiceNumber = "";
@@ -32,15 +32,15 @@ struct InvoiceSpec {
     const char* amountTax = "";
 };
 
-InvoiceInfo Invoice(const InvoiceSpec& spec) {
+InvoiceInfo Invoice(const InvoiceRow& row) {
     InvoiceInfo invoice;
-    invoice.id = spec.id;
-    invoice.totalAmount = spec.totalAmount;
-    invoice.invoiceNumber = spec.invoiceNumber;
-    invoice.invoiceType = spec.invoiceType;
-    invoice.examineState = spec.examineState;
-    invoice.fields = spec.fields;
-    invoice.amountTax = spec.amountTax;
+    invoice.id = row.id;
+    invoice.totalAmount = row.totalAmount;
+    invoice.invoiceNumber = row.invoiceNumber;
+    invoice.invoiceType = row.invoiceType;
+    invoice.examineState = row.examineState;
+    invoice.fields = row.fields;
+    invoice.amountTax = row.amountTax;
     return invoice;
 }
 
@@ -75,7 +75,7 @@ TEST(InvoiceSort, OrdersByTheMapThenMovesAttachmentsAndStateFourToTheEnd) {
     struct Case {
         const char* name;
         QMap<QString, int> sortMap;
-        QList<InvoiceSpec> invoices;
+        QList<InvoiceRow> invoices;
         QList<int> expected;
     };
     const Case cases[] = {
@@ -113,7 +113,7 @@ TEST(InvoiceSort, OrdersByTheMapThenMovesAttachmentsAndStateFourToTheEnd) {
     };
     for (const Case& c : cases) {
         QList<InvoiceInfo> invoices;
-        for (const InvoiceSpec& spec : c.invoices) invoices.append(Invoice(spec));
+        for (const InvoiceRow& row : c.invoices) invoices.append(Invoice(row));
         g_AppUtility.SortInvoices(invoices, c.sortMap);
         EXPECT_EQ(IdsOf(invoices), c.expected) << c.name;
     }

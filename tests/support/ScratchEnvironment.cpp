@@ -34,6 +34,9 @@ void Prepare() {
     setenv("TMPDIR", MakeFolder(g_root + "/tmp").c_str(), 1);
     setenv("BW_COMMON_DATA_DIR", MakeFolder(g_root + "/common").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // No test reaches the desktop's session bus and its secret store; a test
+    // that needs one starts a bus of its own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + g_root + "/no-session-bus").c_str(), 1);
 }
 
 QString Root() { return QString::fromStdString(g_root); }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+// What stands in for the unhandled-exception filter and its minidump: a
+// handler for the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+// run on an alternate stack so that a stack overflow still reports, and a
+// std::terminate handler. Either writes a small report (the signal, the
+// thread and the backtrace; never process memory, which holds the access
+// token and the password) into the dump file, mode 0600, with
+// async-signal-safe calls only, and then lets the process end as it would
+// have without it.
+namespace FatalSignalDump {
+
+// Fixes the dump file (a path in the file system's encoding; a path that
+// does not fit the handler's buffer leaves it without one, so nothing is
+// written) and installs the handlers. The alternate stack serves the calling
+// thread.
+void Install(const QByteArray& dumpPath);
+
+}  // namespace FatalSignalDump

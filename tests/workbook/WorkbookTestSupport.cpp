@@ -1,0 +1,51 @@
+#include "WorkbookTestSupport.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Script(const QString& name) {
+    return QString::fromLocal8Bit(qgetenv("BW_SOURCE_DIR")) + "/tests/workbook/" + name;
+}
+
+// Runs a script with Debian's interpreter, which sees Debian's openpyxl and xlrd.
+QByteArray RunPython(const QString& script, const QStringList& arguments) {
+    const QByteArray python = qgetenv("BW_PYTHON");
+    QProcess process;
+    process.start(python.isEmpty() ? QStringLiteral("/usr/bin/python3") : QString::fromLocal8Bit(python),
+                  QStringList{Script(script)} + arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << script.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+namespace WorkbookTestSupport {
+
+QString ScratchFile(const QString& name) {
+    return QDir::temp().filePath(name);
+}
+
+QJsonObject ReadIndependently(const QString& path) {
+    return QJsonDocument::fromJson(RunPython(QStringLiteral("read_workbook.py"), {path})).object();
+}
+
+QJsonObject ReadShapeIndependently(const QString& path) {
+    return QJsonDocument::fromJson(RunPython(QStringLiteral("read_workbook.py"), {path, QStringLiteral("--shape")}))
+        .object();
+}
+
+QString MakeFixture(const QString& kind, const QString& name) {
+    const QString path = ScratchFile(name);
+    RunPython(QStringLiteral("make_workbook.py"), {kind, path});
+    return path;
+}
+
+}  // namespace WorkbookTestSupport
