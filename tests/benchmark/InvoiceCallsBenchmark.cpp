@@ -98,7 +98,8 @@ void BM_ReadLedgerPage(benchmark::State& state) {
         CJsonParser parser;
         parser.Parse(reply);
         QList<InvoiceInfo> invoices;
-        InvoiceReader(InvoiceSource::Ledger).AppendAll(parser.GetNestedValue("data", "invoices"), invoices);
+        const Json::Value& page = CJsonParser::MemberOf(CJsonParser::MemberOf(parser.GetRoot(), "data"), "invoices");
+        InvoiceReader(InvoiceSource::Ledger).AppendAll(page, invoices);
         if (invoices.size() != kPageLength) state.SkipWithError("the page was not read");
         benchmark::DoNotOptimize(invoices.data());
     }
@@ -156,5 +157,6 @@ void BM_PlainAnnexOrder(benchmark::State& state) {
 BENCHMARK(BM_ReadLedgerPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsoncppParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderInvoicesWithAnnexes)->RangeMultiplier(2)->Range(625, 5000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_PlainAnnexOrder)->RangeMultiplier(2)->Range(625, 2500)->Unit(benchmark::kMillisecond)->Complexity();
+// The plain ordering needs some ten seconds at 5,000 invoices.
+BENCHMARK(BM_PlainAnnexOrder)->RangeMultiplier(2)->Range(625, 5000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK_MAIN();
