@@ -43,6 +43,7 @@ public:
     void SaveOtherSettings();
     void LoadLoginInfo();
     void SaveLoginInfo();
+
     // Replaces TitleFields by the service's columns, each keeping the shown
     // state and order the user saved for its key; a column new to the user
     // starts hidden in every list view. Returns 0.

@@ -92,6 +92,7 @@ public:
     static int64_t GetProcessClock();
     // For tests: replaces the process clock; an empty function restores it.
     static void SetProcessClock(std::function<int64_t()> clock);
+
     // Files. Removes the characters a file name cannot hold: | / * ? : " \ < >
     static void RemoveInvalidFileNameChars(QString& text);
 

@@ -12,14 +12,15 @@ class Fault:
     "http500": an HTTP 500 error page; "notbase64": a body that is not base64;
     "noreply": the connection is closed without any reply; "hold": the reply
     is held back for ms milliseconds, then sent as usual; "reply": the given
-    reply object, coded as the service codes its replies; "message": the path
-    answers as usual (and does its work), but with the given code and message.
+    JSON value is sent, coded, in place of the handler's reply; "message": the
+    path answers as usual (and does its work), but with the given code and
+    message.
     """
     kind: str
     code: int = -1
     msg: str = ""
     ms: int = 0
-    reply: dict = None
+    reply: object = None
 
 
 class TestControl:

@@ -127,11 +127,13 @@ class Handler(BaseHTTPRequestHandler):
             spec = json.loads(body or b"{}")
             try:
                 control.add_fault(spec["path"], Fault(spec.get("kind", "code"), int(spec.get("code", -1)),
-                                                      spec.get("msg", ""), int(spec.get("ms", 0)),
-                                                      spec.get("reply")))
+                                                      spec.get("msg", ""), int(spec.get("ms", 0)), spec.get("reply")))
             except (KeyError, ValueError) as error:
                 self._send_json({"error": str(error)}, 400)
                 return
+            self._send_json({"ok": True})
+        elif name == "data":
+            self.server.store.replace_members(json.loads(body or b"{}"))
             self._send_json({"ok": True})
         elif name == "sms":
             self._send_json({"sms": self.server.store.sent_sms()})

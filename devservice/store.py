@@ -36,6 +36,11 @@ class Store:
         with self.lock:
             self.data = copy.deepcopy(self._seed)
 
+    def replace_members(self, members: dict) -> None:
+        """Replaces top-level members of the data (tests set up a case with it)."""
+        with self.lock:
+            self.data.update(copy.deepcopy(members))
+
     def sent_sms(self) -> list:
         """The check codes sent since the last reset, oldest first."""
         with self.lock:

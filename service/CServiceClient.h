@@ -97,6 +97,81 @@ public:
                       const QString& userName, const QString& passwd, QString& message);
     int GetAdminMobileCode(const QString& userPhone, QString& sessionId, QString& message);
 
+    // Users, companies and departments. Lists marked "appended" are not
+    // emptied first; the others are emptied before the request.
+    int GetUsers(const QString& orgId, int page, int length, const QString& userRole, const QString& name,
+                 QList<UserInfo>& users);  // appended; -1 without request for no orgId or page/length below 1
+    int GetUserInfo(int uid, UserInfo& user);  // quota pairs appended
+    int UpdateUser(UserInfo user, UserInfo& updatedUser, const QList<int>& addOrgIds, const QList<int>& delOrgIds,
+                   QString& message);
+    // One list of company ids per user; -1 without request for no users or
+    // too few id lists. The result is appended to.
+    int AddUser(QList<UserInfo> users, const QList<QList<int>>& addOrgIds, AddUserResult& result, QString& message);
+    int DeleteUser(int uid);
+    int GetQuotakey(int orgId, QStringList& feeNames, QString& message);
+    QList<DepartmentInfo> GetDepartments(int orgId);  // empty on any failure
+    int QueryDepartments(int orgId, QList<DepartmentInfo>& departments);
+    int GetOrganizations(int orgId, QList<OrgInfo>& companies);
+    int GetUsersAll(int orgId, QList<UserInfo>& users);
+    // uid → the companies in that user's charge; merged into, so a second
+    // call lists the same companies again.
+    int GetOrgFinance(QMap<int, QList<int>>& orgFinance, QString& message);
+
+    // Companies and the company's invoice settings.
+    QList<OrgInfo> SelOrgSetups(int orgId, int uid);  // empty on any failure
+    int SaveOrgSetups(OrgInfo& org, int uid, QString& message);  // org.orgId receives the new id
+    int UpdOrgSetups(OrgInfo org, int uid, QString& message);
+    int DelOrgSetups(int uid, int orgId, int setId, QString& message);
+    int SelInvoiceSetups(int orgId);  // fills the settings members of g_AppConfig
+    int UpdVerInvoiceSetups(int setId, int uid, int disHead, int openOrgBlacklist, int openGoodsBlacklist,
+                            int redChapterDetection, int repeatEntry, int openCheckLaw, const QString& checkCrossYear,
+                            int falsePrint, int remarksCheck, int addrAndBankCheck, int saleInv, int crossOrg,
+                            int personalTitleCheck, int nameTitleCheck, QString& message);
+    int UpdInputInvoiceSetups(int setId, int uid, int openVersuccessClear, int openVererrorAgain, int payeeSwitch,
+                              int subsidyTicket, int returnVoucher, QString& message);
+    int UpdOrgBlacklist(int setId, int uid, QStringList names, QString& message);
+    int UpdGoodsBlacklist(int setId, int uid, QStringList names, QString& message);
+    int UpdFeeTypelist(int setId, int uid, const QString& feeTypelist);
+    int UpdateFeeType(int uid, const QString& oldName, const QString& newName);
+    int AddBlacklistModel(int uploadType, const QString& blackOrgName, QString& message);
+    int SetPushDate(int setId, int uid, int openPush, const QString& pushLink, int imgPush, QString& message);
+
+    // Form templates, custom fields and the common tables.
+    int GetBillTemplate(QList<BillTemplate>& templates, QString& message);  // emptied even when the call fails
+    int UpdateBillTemplate(const QString& name, int reimbursementType, int id, int hasCode, int payeeSwitch,
+                           int subsidyTicket, int approvalSignature, QString& message);  // id -1: a new template
+    int DelBillTemplate(int id, QString& message);
+    int UpdateExtendColumn(int setId, const QString& extendColumn, QString& message);
+    int SetMome(int setId, int openMome, const QString& mome, QString& message);
+    int GetMomeNum(int setId, QString& key);
+    int GetDeduct(QString& message);  // appends to g_AppConfig.DeductRules
+    int GetTaxRate(QList<TaxRateItem>& taxRates, QString& message);  // also fills g_AppConfig.TaxFields
+    int SaveScanInfo(const QString& orgId, const QString& scanModel, const QString& scanSerial);
+
+    // Export templates and the versioned field dictionaries. Template kinds:
+    // "0" all, "1" column templates, "2" file-naming templates.
+    int DelTemplate(const QString& uid, const QString& orgId, const QString& id, QString& message);
+    int UpdateExpTemplate(const QString& uid, const QString& orgId, const QString& id, const QString& isWhat,
+                          const QString& name, const QString& invTypeList, const QString& templateText,
+                          int isByGoodsExport, const QString& exportRules, QString& message);
+    int GetTemplate(const QString& orgId, const QString& isWhat, QList<ExportTemplate>& columnTemplates,
+                    QList<ExportTemplate>& namingTemplates, QString& message);  // both appended
+    int GetInvoiceField(const QString& version, QList<InvoiceTypeFields>& types, QString& serviceVersion);
+    int GetAnnexField(const QString& version, QList<InvoiceTypeFields>& types, QString& serviceVersion);
+    int GetTitle(const QString& version, QList<TitleFieldInfo>& columns, QString& serviceVersion);
+
+
+    // Calls of the application shell; none sends keys. GetCustomQuery
+    // rebuilds g_AppConfig.CustomQueryFields, emptying it first; the others
+    // change their out-values only as each describes.
+    int GetCustomQuery(QString& message);
+    // On code 0: each switch 1 or 0.
+    int ApprovalStatus(int32_t& approvalProcess, int32_t& treasurerBillAutoAdopt, QString& message);
+    // Whatever the code: whether approvals wait for the signed-in approver.
+    int RedSpot(bool& waiting, QString& message);
+    // Only on code 0 with "成功": whether forms wait for review.
+    int HasWait(bool& waiting, QString& message);
+
     // Invoice queries. Lists are emptied only when a reply fills them.
     int InvoiceDetail(int invId, InvoiceInfo& invoice, QString& message);
     int GetInvoices(const InvoiceLedgerFilter& filter, QList<InvoiceInfo>& invoices, int& total, int& totalPage,
@@ -214,67 +289,6 @@ public:
 
     // The multipart upload; stateless, shared by all upload workers.
     CHttpsCommon m_HttpsCommon;
-
-    // Users, companies and departments. Lists marked "appended" are not
-    // emptied first; the others are emptied before the request.
-    int GetUsers(const QString& orgId, int page, int length, const QString& userRole, const QString& name,
-                 QList<UserInfo>& users);  // appended; -1 without request for no orgId or page/length below 1
-    int GetUserInfo(int uid, UserInfo& user);  // quota pairs appended
-    int UpdateUser(UserInfo user, UserInfo& updatedUser, const QList<int>& addOrgIds, const QList<int>& delOrgIds,
-                   QString& message);
-    // One list of company ids per user; -1 without request for no users or
-    // too few id lists. The result is appended to.
-    int AddUser(QList<UserInfo> users, const QList<QList<int>>& addOrgIds, AddUserResult& result, QString& message);
-    int DeleteUser(int uid);
-    int GetQuotakey(int orgId, QStringList& feeNames, QString& message);
-    QList<DepartmentInfo> GetDepartments(int orgId);  // empty on any failure
-    int QueryDepartments(int orgId, QList<DepartmentInfo>& departments);
-    int GetOrganizations(int orgId, QList<OrgInfo>& companies);
-    int GetUsersAll(int orgId, QList<UserInfo>& users);
-    // uid → the companies in that user's charge; merged into, so a second
-    // call lists the same companies again.
-    int GetOrgFinance(QMap<int, QList<int>>& orgFinance, QString& message);
-    // Companies and the company's invoice settings.
-    QList<OrgInfo> SelOrgSetups(int orgId, int uid);  // empty on any failure
-    int SaveOrgSetups(OrgInfo& org, int uid, QString& message);  // org.orgId receives the new id
-    int UpdOrgSetups(OrgInfo org, int uid, QString& message);
-    int DelOrgSetups(int uid, int orgId, int setId, QString& message);
-    int SelInvoiceSetups(int orgId);  // fills the settings members of g_AppConfig
-    int UpdVerInvoiceSetups(int setId, int uid, int disHead, int openOrgBlacklist, int openGoodsBlacklist,
-                            int redChapterDetection, int repeatEntry, int openCheckLaw, const QString& checkCrossYear,
-                            int falsePrint, int remarksCheck, int addrAndBankCheck, int saleInv, int crossOrg,
-                            int personalTitleCheck, int nameTitleCheck, QString& message);
-    int UpdInputInvoiceSetups(int setId, int uid, int openVersuccessClear, int openVererrorAgain, int payeeSwitch,
-                              int subsidyTicket, int returnVoucher, QString& message);
-    int UpdOrgBlacklist(int setId, int uid, QStringList names, QString& message);
-    int UpdGoodsBlacklist(int setId, int uid, QStringList names, QString& message);
-    int UpdFeeTypelist(int setId, int uid, const QString& feeTypelist);
-    int UpdateFeeType(int uid, const QString& oldName, const QString& newName);
-    int AddBlacklistModel(int uploadType, const QString& blackOrgName, QString& message);
-    int SetPushDate(int setId, int uid, int openPush, const QString& pushLink, int imgPush, QString& message);
-    // Form templates, custom fields and the common tables.
-    int GetBillTemplate(QList<BillTemplate>& templates, QString& message);  // emptied even when the call fails
-    int UpdateBillTemplate(const QString& name, int reimbursementType, int id, int hasCode, int payeeSwitch,
-                           int subsidyTicket, int approvalSignature, QString& message);  // id -1: a new template
-    int DelBillTemplate(int id, QString& message);
-    int UpdateExtendColumn(int setId, const QString& extendColumn, QString& message);
-    int SetMome(int setId, int openMome, const QString& mome, QString& message);
-    int GetMomeNum(int setId, QString& key);
-    int GetDeduct(QString& message);  // appends to g_AppConfig.DeductRules
-    int GetTaxRate(QList<TaxRateItem>& taxRates, QString& message);  // also fills g_AppConfig.TaxFields
-    int SaveScanInfo(const QString& orgId, const QString& scanModel, const QString& scanSerial);
-    // Export templates and the versioned field dictionaries. Template kinds:
-    // "0" all, "1" column templates, "2" file-naming templates.
-    int DelTemplate(const QString& uid, const QString& orgId, const QString& id, QString& message);
-    int UpdateExpTemplate(const QString& uid, const QString& orgId, const QString& id, const QString& isWhat,
-                          const QString& name, const QString& invTypeList, const QString& templateText,
-                          int isByGoodsExport, const QString& exportRules, QString& message);
-    int GetTemplate(const QString& orgId, const QString& isWhat, QList<ExportTemplate>& columnTemplates,
-                    QList<ExportTemplate>& namingTemplates, QString& message);  // both appended
-    int GetInvoiceField(const QString& version, QList<InvoiceTypeFields>& types, QString& serviceVersion);
-    int GetAnnexField(const QString& version, QList<InvoiceTypeFields>& types, QString& serviceVersion);
-    int GetTitle(const QString& version, QList<TitleFieldInfo>& columns, QString& serviceVersion);
-
     // The password reset's session id; while it is not empty every request
     // carries it as a cookie.
     GuardedValue<QByteArray> m_strSessionId;
@@ -282,6 +296,9 @@ public:
     std::atomic<bool> m_bCancelDownload{false};
 
 private:
+    // The body of a call without keys.
+    static constexpr char kBareTail[] = "mome=''&format=json";
+
     static QString CodeValue(const QString& text);
     static QString CodeValue(int32_t value);
     // The format with each "%s" replaced by the next coded value.
@@ -295,7 +312,6 @@ private:
     static int CodeOf(const CJsonParser& reply);
     // Code 0 with the message exactly "成功".
     static bool IsSuccess(const CJsonParser& reply);
-
     int IgnoreWarning(const char* path, int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks,
                       QString& message);
     QByteArray Upload(const QString& path, const UploadTexts& fields, const QStringList& files, bool asFileList);
@@ -303,7 +319,6 @@ private:
     bool PostUpload(const char* path, const UploadTexts& fields, const QStringList& files, bool asFileList,
                     CJsonParser& reply);
     int UploadAnnexes(const char* path, const UploadTexts& fields, const QStringList& files, QString& message);
-
     // A reply body coded as base64 with "*" and "-", as UTF-8 text.
     static QString DecodeReply(QByteArray coded);
     // The headers of an ordinary request, with the current token and session id.

@@ -1,12 +1,15 @@
 // The global objects of the program, defined in the order in which they must
 // be constructed (and, reversed, destroyed). C++ orders construction only
-// within one file, so every global belongs here. The application object is a
-// QApplication and is created in main(), after these.
+// within one file, so every global belongs here. The application object
+// (CBrantwellSysApp) needs the QApplication and so lives in main(), after
+// these.
 #include <Base64.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CServiceClient.h>
 #include <Globals.h>
+
+#include "ShellGlobals.h"
 
 #include <atomic>
 
@@ -22,3 +25,5 @@ UserInfo g_CurrentUser;
 QString g_DeleteSmsSession;
 QString g_DeleteSmsCode;
 QMap<QString, int> g_DetectedScanners;
+std::unique_ptr<QLockFile> g_InstanceMutex;
+bool g_RestartRequested = false;

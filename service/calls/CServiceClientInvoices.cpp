@@ -46,7 +46,7 @@ int CServiceClient::GetInvoices(const InvoiceLedgerFilter& filter, QList<Invoice
          CodeValue(filter.length), CodeValue(filter.veragainState), CodeValue(filter.inputTime),
          CodeValue(filter.orderBy), CodeValue(filter.sortType)});
     if (!PostCall("/invoices/getInvoices", body, reply)) return -1;
-    const int result = reply.GetInt("code");
+    const int result = CodeOf(reply);
     if (result == 0) {
         const InvoiceReader reader(InvoiceSource::Ledger);
         total = reply.GetNestedInt("data", "total");

@@ -58,7 +58,7 @@ int CServiceClient::InputInvoiceScan(const QString& filePath, int uid, int bid, 
     CJsonParser reply;
     const UploadTexts fields{{"uid", Number(uid)}, {"bid", Number(bid)}, {"batchNo", batchNo}};
     if (!PostUpload("/invoiceScan/inputInvoiceScan", fields, {filePath}, false, reply)) return -1;
-    const int result = reply.GetInt("code");
+    const int result = CodeOf(reply);
     CheckUploadSignOut(result);
     return result;
 }
@@ -90,7 +90,7 @@ int CServiceClient::UploadAnnexes(const char* path, const UploadTexts& fields, c
                                   QString& message) {
     CJsonParser reply;
     if (!PostUpload(path, fields, files, true, reply)) return -1;
-    const int result = reply.GetInt("code");
+    const int result = CodeOf(reply);
     if (result != 0) message = reply.GetString("msg");
     CheckUploadSignOut(result);
     return result;

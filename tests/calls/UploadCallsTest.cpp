@@ -227,7 +227,7 @@ TEST_F(UploadCalls, FailuresGiveMinusOneAndNoNetworkCheckIsMade) {
 
     // A reply without "code" is a success; the token goes in plain base64.
     g_AppConfig.AccessToken.Set(U(">>>???令牌"));
-    DevService::Instance().InjectReply("/invoicepur/inputInvoicePur", {{"msg", "queued"}});
+    DevService::Instance().InjectReply("/invoicepur/inputInvoicePur", QJsonObject{{"msg", "queued"}});
     EXPECT_EQ(g_ServiceClient.InputInvoicePur(source, "p2.jpg", kUid, 1, "", kOrgId, message), 0);
     EXPECT_EQ(message, "queued");
     const QString header = HeaderValues(LastRequest(), "accessToken").value(0);

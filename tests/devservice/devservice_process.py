@@ -40,11 +40,16 @@ class DevServiceProcess:
         _, body = self.request("GET", "/__test__/log")
         return json.loads(body)["entries"]
 
-    def inject_fault(self, path, kind, code=-1, msg="", ms=0):
-        spec = json.dumps({"path": path, "kind": kind, "code": code, "msg": msg, "ms": ms}).encode("utf-8")
+    def inject_fault(self, path, kind, code=-1, msg="", ms=0, reply=None):
+        spec = json.dumps({"path": path, "kind": kind, "code": code, "msg": msg, "ms": ms, "reply": reply}).encode("utf-8")
         status, _ = self.request("POST", "/__test__/fault", spec)
         if status != 200:
             raise RuntimeError(f"fault not accepted: {status}")
+
+    def set_data(self, members):
+        status, _ = self.request("POST", "/__test__/data", json.dumps(members).encode("utf-8"))
+        if status != 200:
+            raise RuntimeError(f"data not accepted: {status}")
 
     def reset(self):
         self.request("POST", "/__test__/reset")

@@ -68,6 +68,22 @@ class FrameTest(unittest.TestCase):
                 status, body = self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode())
                 self.assertEqual(decode_reply(body)["code"], 0)
 
+    def test_reply_fault_sends_the_given_value_coded_in_place_of_the_handlers(self):
+        self.service.inject_fault("/__test__/echo", "reply", reply={"msg": "无代码", "data": [1]})
+        _, body = self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode())
+        self.assertEqual(decode_reply(body), {"msg": "无代码", "data": [1]})
+        _, body = self.service.request("POST", "//__test__/echo", b"a=" + wire("x").encode())
+        self.assertEqual(decode_reply(body)["data"], {"a": "x"})
+
+    def test_data_members_are_replaced_until_the_next_reset(self):
+        self.service.set_data({"users": []})
+        body = f"mobile={wire('13800000001')}&password={wire('demo123')}".encode()
+        _, reply = self.service.request("POST", "//users/login", body)
+        self.assertNotEqual(decode_reply(reply)["code"], 0)
+        self.service.reset()
+        _, reply = self.service.request("POST", "//users/login", body)
+        self.assertEqual(decode_reply(reply)["code"], 0)
+
     def test_noreply_fault_closes_without_answer(self):
         self.service.inject_fault("/__test__/echo", "noreply")
         with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):

@@ -25,9 +25,11 @@ public:
     // "http500", "notbase64" or "noreply"; or, kind "message", lets it answer
     // as usual but with the given code and message in place of its own.
     void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {});
-    // Answers the next call to the path with this reply, coded as the service
-    // codes its replies.
-    void InjectReply(const QString& path, const QJsonObject& reply);
+    // Answers the next call to the path with the value, coded as the service
+    // codes its replies, in place of the handler's reply.
+    void InjectReply(const QString& path, const QJsonValue& reply);
+    // Replaces top-level members of the demo data until the next reset.
+    void SetData(const QJsonObject& members);
     // Holds the next reply of the path back for the given time, then sends it.
     void InjectHold(const QString& path, int milliseconds);
     // The check codes "sent" by SMS since the last reset, oldest first: mobile,

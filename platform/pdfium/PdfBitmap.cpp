@@ -1,0 +1,116 @@
+// Bitmaps of the C interface and page rendering into them.
+#include "PdfHandles.h"
+
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
+
+struct Span {
+    int first = 0;  // first pixel inside both
+    int count = 0;
+};
+
+// The part of [start, start + length) that lies inside [0, limit).
+Span Clip(int start, int length, int limit) {
+    const int64_t first = std::max<int64_t>(start, 0);
+    const int64_t end = std::min<int64_t>(int64_t(start) + length, limit);
+    if (end <= first) return {};
+    return {int(first), int(end - first)};
+}
+
+poppler::rotation_enum RotationOf(int quarterTurns) {
+    static constexpr poppler::rotation_enum kRotations[] = {poppler::rotate_0, poppler::rotate_90, poppler::rotate_180,
+                                                            poppler::rotate_270};
+    return kRotations[((quarterTurns % 4) + 4) % 4];
+}
+
+poppler::image RenderBox(const PdfPage& page, int width, int height, int rotate) {
+    ShownSize shown = ShownSizeOf(*page.page);
+    if (rotate % 2 != 0) std::swap(shown.width, shown.height);
+    if (shown.width <= 0 || shown.height <= 0) return {};
+    poppler::page_renderer renderer;
+    renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
+    // Without alpha poppler draws straight onto its paper, which is much
+    // faster than its ARGB32 output with the paper composited afterwards.
+    renderer.set_image_format(poppler::image::format_bgr24);
+    return renderer.render_page(page.page.get(), 72.0 * width / shown.width, 72.0 * height / shown.height, 0, 0, width,
+                                height, RotationOf(rotate));
+}
+
+// The rendered pixels (blue, green, red) into the bitmap, opaque. Each pixel
+// but a row's last is moved as one 32-bit word that takes the next pixel's
+// first byte along, which the opaque fourth byte then replaces.
+void CopyRow(const uint8_t* source, uint8_t* target, int count) {
+    constexpr uint32_t kOpaque = 0xFF000000;
+    static_assert(std::endian::native == std::endian::little);
+    for (int x = 0; x + 1 < count; ++x, source += 3, target += PdfBitmap::kBytesPerPixel) {
+        uint32_t word;
+        std::memcpy(&word, source, sizeof word);
+        word |= kOpaque;
+        std::memcpy(target, &word, sizeof word);
+    }
+    if (count > 0) {
+        std::memcpy(target, source, 3);
+        target[3] = 0xFF;
+    }
+}
+
+void CopyInto(PdfBitmap& bitmap, const poppler::image& image, int left, int top) {
+    const Span columns = Clip(left, image.width(), bitmap.width);
+    const Span rows = Clip(top, image.height(), bitmap.height);
+    for (int y = rows.first; y < rows.first + rows.count; ++y) {
+        const auto* source = reinterpret_cast<const uint8_t*>(image.const_data()) +
+                             int64_t(y - top) * image.bytes_per_row() + int64_t(columns.first - left) * 3;
+        CopyRow(source, bitmap.Row(y) + int64_t(columns.first) * PdfBitmap::kBytesPerPixel, columns.count);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+PdfBitmap* FPDFBitmap_Create(int width, int height, int) {
+    if (width < 1 || height < 1 || int64_t(width) * height * PdfBitmap::kBytesPerPixel > kMaxBitmapBytes) return nullptr;
+    return Guarded<PdfBitmap*>(nullptr, [&]() -> PdfBitmap* {
+        auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(width) * size_t(height), PdfBitmap::kBytesPerPixel));
+        if (pixels == nullptr) return nullptr;
+        auto* bitmap = new PdfBitmap{width, height, {}};
+        bitmap->pixels.reset(pixels);
+        return bitmap;
+    });
+}
+
+void FPDFBitmap_FillRect(PdfBitmap* bitmap, int left, int top, int width, int height, unsigned long color) {
+    if (bitmap == nullptr) return;
+    const Span columns = Clip(left, width, bitmap->width);
+    const Span rows = Clip(top, height, bitmap->height);
+    if (columns.count == 0 || rows.count == 0) return;
+    const uint8_t pixel[PdfBitmap::kBytesPerPixel] = {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16),
+                                                      uint8_t(color >> 24)};
+    const int64_t offset = int64_t(columns.first) * PdfBitmap::kBytesPerPixel;
+    uint8_t* first = bitmap->Row(rows.first) + offset;
+    for (int x = 0; x < columns.count; ++x) std::memcpy(first + int64_t(x) * PdfBitmap::kBytesPerPixel, pixel, sizeof pixel);
+    const size_t rowBytes = size_t(columns.count) * PdfBitmap::kBytesPerPixel;
+    for (int y = rows.first + 1; y < rows.first + rows.count; ++y) std::memcpy(bitmap->Row(y) + offset, first, rowBytes);
+}
+
+void* FPDFBitmap_GetBuffer(PdfBitmap* bitmap) { return bitmap ? bitmap->pixels.get() : nullptr; }
+
+void FPDFBitmap_Destroy(PdfBitmap* bitmap) { delete bitmap; }
+
+void FPDF_RenderPageBitmap(PdfBitmap* bitmap, PdfPage* page, int left, int top, int width, int height, int rotate, int) {
+    if (bitmap == nullptr || page == nullptr || width < 1 || height < 1) return;
+    Guarded([&] {
+        const poppler::image image = RenderBox(*page, width, height, rotate);
+        if (image.is_valid() && image.format() == poppler::image::format_bgr24) CopyInto(*bitmap, image, left, top);
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Pdfium.h"
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+// What the opaque handles of the C interface hold.
+
+struct PdfDocument {
+    std::shared_ptr<poppler::document> document;
+};
+
+// A page keeps its document alive, so that closing them in either order is safe.
+struct PdfPage {
+    std::shared_ptr<poppler::document> document;
+    std::unique_ptr<poppler::page> page;
+};
+
+struct PdfTextPage {};
+
+// The crop box's size in points as the page is shown, after its own rotation.
+struct ShownSize {
+    double width = 0;
+    double height = 0;
+};
+ShownSize ShownSizeOf(const poppler::page& page);
+
+struct FreeDeleter {
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+};
+
+struct PdfBitmap {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<uint8_t[], FreeDeleter> pixels;
+
+    static constexpr int kBytesPerPixel = 4;
+    int Stride() const { return kBytesPerPixel * width; }
+    uint8_t* Row(int y) const { return pixels.get() + int64_t(y) * Stride(); }
+};
+
+// Runs the body of an entry point; an exception becomes the fallback result.
+template <typename Result, typename Body>
+Result Guarded(Result fallback, Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+template <typename Body>
+void Guarded(Body body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,228 @@
+#include "SaneDevice.h"
+
+#include <libintl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kReadChunk = 256 * 1024;
+
+// Option texts in the user's language, as SANE's translations give them.
+QString Translated(const char* text) {
+    if (text == nullptr || *text == '\0') return {};
+    return QString::fromUtf8(dgettext("sane-backends", text));
+}
+
+bool IsSingleValue(const SANE_Option_Descriptor& descriptor) {
+    switch (descriptor.type) {
+    case SANE_TYPE_BOOL:
+    case SANE_TYPE_INT:
+    case SANE_TYPE_FIXED:
+        return descriptor.size == SANE_Int(sizeof(SANE_Word));
+    case SANE_TYPE_STRING:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsShown(const SANE_Option_Descriptor& descriptor) {
+    return descriptor.name != nullptr && SANE_OPTION_IS_ACTIVE(descriptor.cap) &&
+           SANE_OPTION_IS_SETTABLE(descriptor.cap) && (descriptor.cap & SANE_CAP_SOFT_DETECT) &&
+           IsSingleValue(descriptor);
+}
+
+double FromWord(const SANE_Option_Descriptor& descriptor, SANE_Word word) {
+    return descriptor.type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : double(word);
+}
+
+SANE_Word ToWord(const SANE_Option_Descriptor& descriptor, double value) {
+    return descriptor.type == SANE_TYPE_FIXED ? SANE_FIX(value) : SANE_Word(std::lround(value));
+}
+
+QString UnitText(SANE_Unit unit) {
+    switch (unit) {
+    case SANE_UNIT_PIXEL: return "px";
+    case SANE_UNIT_BIT: return "bit";
+    case SANE_UNIT_MM: return "mm";
+    case SANE_UNIT_DPI: return "dpi";
+    case SANE_UNIT_PERCENT: return "%";
+    case SANE_UNIT_MICROSECOND: return "µs";
+    default: return {};
+    }
+}
+
+// A number brought to what the option allows.
+double Constrained(const SANE_Option_Descriptor& descriptor, double value) {
+    if (descriptor.constraint_type == SANE_CONSTRAINT_RANGE) {
+        const SANE_Range& range = *descriptor.constraint.range;
+        const double minimum = FromWord(descriptor, range.min), maximum = FromWord(descriptor, range.max);
+        const double step = FromWord(descriptor, range.quant);
+        value = std::clamp(value, minimum, maximum);
+        if (step > 0) value = std::min(maximum, minimum + std::round((value - minimum) / step) * step);
+    } else if (descriptor.constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+        const SANE_Word* list = descriptor.constraint.word_list;
+        double nearest = value, distance = INFINITY;
+        for (SANE_Int i = 1; i <= list[0]; ++i) {
+            const double candidate = FromWord(descriptor, list[i]);
+            if (std::fabs(candidate - value) < distance) distance = std::fabs(candidate - value), nearest = candidate;
+        }
+        value = nearest;
+    }
+    return value;
+}
+
+void DescribeConstraint(const SANE_Option_Descriptor& descriptor, ScanOption& option) {
+    if (descriptor.constraint_type == SANE_CONSTRAINT_RANGE) {
+        const SANE_Range& range = *descriptor.constraint.range;
+        option.hasRange = true;
+        option.minimum = FromWord(descriptor, range.min);
+        option.maximum = FromWord(descriptor, range.max);
+        option.step = FromWord(descriptor, range.quant);
+    } else if (descriptor.constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+        const SANE_Word* list = descriptor.constraint.word_list;
+        for (SANE_Int i = 1; i <= list[0]; ++i) {
+            const double number = FromWord(descriptor, list[i]);
+            option.choices.append(descriptor.type == SANE_TYPE_FIXED ? QVariant(number) : QVariant(int(number)));
+        }
+    } else if (descriptor.constraint_type == SANE_CONSTRAINT_STRING_LIST) {
+        for (const SANE_String_Const* entry = descriptor.constraint.string_list; *entry != nullptr; ++entry)
+            option.choices.append(QString::fromUtf8(*entry));
+    }
+}
+
+ScanOption::Kind KindOf(SANE_Value_Type type) {
+    switch (type) {
+    case SANE_TYPE_BOOL: return ScanOption::Kind::Toggle;
+    case SANE_TYPE_INT: return ScanOption::Kind::Integer;
+    case SANE_TYPE_FIXED: return ScanOption::Kind::Decimal;
+    default: return ScanOption::Kind::Text;
+    }
+}
+
+}  // namespace
+
+bool CSaneDevice::Open(const SaneDeviceEntry& entry) {
+    Close();
+    if (sane_open(entry.name.constData(), &m_handle) != SANE_STATUS_GOOD) {
+        m_handle = nullptr;
+        return false;
+    }
+    m_entry = entry;
+    return true;
+}
+
+void CSaneDevice::Close() {
+    if (m_handle != nullptr) sane_close(m_handle);
+    m_handle = nullptr;
+    m_entry = {};
+}
+
+std::optional<CSaneDevice::Found> CSaneDevice::Find(const QByteArray& name) const {
+    if (m_handle == nullptr) return std::nullopt;
+    SANE_Int count = 0;
+    if (sane_control_option(m_handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return std::nullopt;
+    for (SANE_Int index = 1; index < count; ++index) {
+        const SANE_Option_Descriptor* descriptor = sane_get_option_descriptor(m_handle, index);
+        if (descriptor != nullptr && descriptor->name != nullptr && name == descriptor->name)
+            return Found{index, descriptor};
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariant> CSaneDevice::Read(const Found& option) const {
+    const SANE_Option_Descriptor& descriptor = *option.descriptor;
+    if (!SANE_OPTION_IS_ACTIVE(descriptor.cap) || !IsSingleValue(descriptor)) return std::nullopt;
+    std::vector<char> buffer(size_t(std::max<SANE_Int>(descriptor.size, sizeof(SANE_Word))) + 1, '\0');
+    if (sane_control_option(m_handle, option.index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) != SANE_STATUS_GOOD)
+        return std::nullopt;
+    if (descriptor.type == SANE_TYPE_STRING) return QVariant(QString::fromUtf8(buffer.data()));
+    SANE_Word word = 0;
+    std::memcpy(&word, buffer.data(), sizeof word);
+    if (descriptor.type == SANE_TYPE_BOOL) return QVariant(word == SANE_TRUE);
+    if (descriptor.type == SANE_TYPE_INT) return QVariant(int(word));
+    return QVariant(SANE_UNFIX(word));
+}
+
+std::vector<ScanOption> CSaneDevice::Options() const {
+    std::vector<ScanOption> options;
+    SANE_Int count = 0;
+    if (m_handle == nullptr ||
+        sane_control_option(m_handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+        return options;
+    QString group;
+    for (SANE_Int index = 1; index < count; ++index) {
+        const SANE_Option_Descriptor* descriptor = sane_get_option_descriptor(m_handle, index);
+        if (descriptor == nullptr) continue;
+        if (descriptor->type == SANE_TYPE_GROUP) {
+            group = Translated(descriptor->title);
+            continue;
+        }
+        if (!IsShown(*descriptor)) continue;
+        const std::optional<QVariant> value = Read({index, descriptor});
+        if (!value) continue;
+        ScanOption option;
+        option.name = descriptor->name;
+        option.title = Translated(descriptor->title);
+        option.description = Translated(descriptor->desc);
+        option.group = group;
+        option.unit = UnitText(descriptor->unit);
+        option.kind = KindOf(descriptor->type);
+        option.value = *value;
+        DescribeConstraint(*descriptor, option);
+        options.push_back(std::move(option));
+    }
+    return options;
+}
+
+std::optional<QVariant> CSaneDevice::Value(const QByteArray& name) const {
+    const std::optional<Found> option = Find(name);
+    return option ? Read(*option) : std::nullopt;
+}
+
+SANE_Status CSaneDevice::SetValue(const QByteArray& name, const QVariant& value) {
+    const std::optional<Found> option = Find(name);
+    if (!option) return SANE_STATUS_UNSUPPORTED;
+    const SANE_Option_Descriptor& descriptor = *option->descriptor;
+    if (!SANE_OPTION_IS_ACTIVE(descriptor.cap) || !SANE_OPTION_IS_SETTABLE(descriptor.cap) || !IsSingleValue(descriptor))
+        return SANE_STATUS_INVAL;
+    SANE_Int info = 0;
+    if (descriptor.type == SANE_TYPE_STRING) {
+        std::vector<char> text(size_t(std::max<SANE_Int>(descriptor.size, 1)), '\0');
+        const QByteArray bytes = value.toString().toUtf8();
+        std::memcpy(text.data(), bytes.constData(), std::min(text.size() - 1, size_t(bytes.size())));
+        return sane_control_option(m_handle, option->index, SANE_ACTION_SET_VALUE, text.data(), &info);
+    }
+    SANE_Word word = descriptor.type == SANE_TYPE_BOOL ? (value.toBool() ? SANE_TRUE : SANE_FALSE)
+                                                        : ToWord(descriptor, Constrained(descriptor, value.toDouble()));
+    return sane_control_option(m_handle, option->index, SANE_ACTION_SET_VALUE, &word, &info);
+}
+
+SANE_Status CSaneDevice::Start() { return m_handle ? sane_start(m_handle) : SANE_STATUS_INVAL; }
+
+SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& stop) {
+    frame.bytes.clear();
+    SANE_Status status = sane_get_parameters(m_handle, &frame.parameters);
+    if (status != SANE_STATUS_GOOD) return status;
+    const SANE_Parameters& parameters = frame.parameters;
+    if (parameters.lines > 0 && parameters.bytes_per_line > 0)
+        frame.bytes.reserve(size_t(parameters.lines) * size_t(parameters.bytes_per_line));
+    size_t used = 0;
+    while (status == SANE_STATUS_GOOD) {
+        if (stop) return SANE_STATUS_CANCELLED;
+        const size_t room = std::max(kReadChunk, frame.bytes.capacity() - used);
+        frame.bytes.resize(used + room);
+        SANE_Int length = 0;
+        status = sane_read(m_handle, frame.bytes.data() + used, SANE_Int(std::min<size_t>(room, 1 << 30)), &length);
+        if (status == SANE_STATUS_GOOD) used += size_t(length);
+    }
+    frame.bytes.resize(used);
+    return status;
+}
+
+void CSaneDevice::Cancel() {
+    if (m_handle != nullptr) sane_cancel(m_handle);
+}

@@ -1,0 +1,14 @@
+#include "RunBrantwellSys.h"
+
+#include "CBrantwellSysApp.h"
+
+#include <QApplication>
+
+int RunBrantwellSys(int argc, char** argv) {
+    // The layout scales by the screen's dpi itself (the scale factor of the
+    // utility object); Qt's own scaling would come on top of it.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    CBrantwellSysApp theApp;
+    return theApp.Run();
+}

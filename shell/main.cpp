@@ -1,0 +1,3 @@
+#include "RunBrantwellSys.h"
+
+int main(int argc, char** argv) { return RunBrantwellSys(argc, argv); }

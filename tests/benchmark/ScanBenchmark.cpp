@@ -1,0 +1,79 @@
+// Ten pages from SANE's test device on its document feeder at 300 dpi into
+// JPEG files: through the scanning library's calls in the scan workers' order
+// (session, source, parameters, then page and paper question until the
+// feeder is empty), against scanimage's batch mode on the same device.
+#include "ProgramRun.h"
+
+#include <CodePage.h>
+#include <ScanKit.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr char kTestDevice[] = "Noname frontend-tester";
+constexpr int kFeederPages = 10;
+
+const QTemporaryDir& Folder() {
+    static const QTemporaryDir folder;
+    return folder;
+}
+
+// SANE's test backend alone, with its shipped settings.
+void UseTestBackend() {
+    QFile dll(Folder().filePath("dll.conf"));
+    if (dll.open(QIODevice::WriteOnly)) dll.write("test\n");
+    QFile::copy("/etc/sane.d/test.conf", Folder().filePath("test.conf"));
+    setenv("SANE_CONFIG_DIR", Folder().path().toLocal8Bit().constData(), 1);
+}
+
+void BM_ScanKitTenPages(benchmark::State& state) {
+    for (auto _ : state) {
+        SK_TwainScanStart(nullptr);
+        SK_SelectSourceEx(nullptr, kTestDevice);
+        SK_SetScanParam(SK_PARAM_RESOLUTION, 300);
+        int pages = 0;
+        do {
+            const QString page = Folder().filePath(QString("scankit%1.jpg").arg(pages));
+            if (SK_TwainScanImage(CodePage::ToGbk(page).constData()) != SK_SUCCESS) break;
+            ++pages;
+        } while (SK_IsHavePaper() == 1);
+        SK_TwainScanEnd();
+        if (pages != kFeederPages) {
+            state.SkipWithError("the feeder did not give ten pages");
+            break;
+        }
+    }
+}
+
+void BM_ScanimageTenPages(benchmark::State& state) {
+    const std::string batch = Folder().filePath("scanimage%d.jpg").toStdString();
+    for (auto _ : state) {
+        if (!RunProgram({BW_SCANIMAGE, "-d", "test", "--batch=" + batch, "--format=jpeg", "--source",
+                         "Automatic Document Feeder", "--resolution", "300"}) ||
+            !QFile::exists(Folder().filePath("scanimage10.jpg"))) {
+            state.SkipWithError("scanimage failed");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScanKitTenPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanimageTenPages)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    UseTestBackend();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The program started as a process of its own, as a user starts it: one
+// instance at a time, a lock left by a killed process does not block, and a
+// failed start-up load restarts the program in a new process.
+#include "ShellTest.h"
+
+#include <NamedMutex.h>
+#include <WaitUntil.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace {
+
+class ProgramProcess : public ShellTest {
+protected:
+    void TearDown() override {
+        for (QProcess* process : {&first, &second}) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    static void Start(QProcess& process, const char* program) {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QString::fromUtf8(program), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    // The process that holds the instance lock, 0 when none does.
+    static qint64 LockHolder() {
+        qint64 pid = 0;
+        QString host, app;
+        QLockFile(NamedMutexPath("BrantwellSys")).getLockInfo(&pid, &host, &app);
+        return pid;
+    }
+
+    static bool HolderIs(const QProcess& process) {
+        return WaitUntil([&] { return LockHolder() == process.processId(); }, 10000);
+    }
+
+    QProcess first;
+    QProcess second;
+};
+
+// The steps each driver process noted, by process id, in their order.
+std::map<qint64, QStringList> DriverSteps(const QString& path) {
+    std::map<qint64, QStringList> steps;
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text)) return steps;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype blank = line.indexOf(' ');
+        steps[line.left(blank).toLongLong()].append(line.mid(blank + 1));
+    }
+    return steps;
+}
+
+}  // namespace
+
+TEST_F(ProgramProcess, ASecondStartEndsSilentlyAndTheFirstKeepsRunning) {
+    Start(first, BW_PROGRAM_PATH);
+    ASSERT_TRUE(HolderIs(first));
+    ASSERT_TRUE(WaitUntil([] { return VersionQueries() == 1; }));
+
+    Start(second, BW_PROGRAM_PATH);
+    ASSERT_TRUE(second.waitForFinished(2000)) << "the second start must end within two seconds";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(VersionQueries(), 1) << "the second start asks no service anything";
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(LockHolder(), first.processId());
+}
+
+TEST_F(ProgramProcess, ALockLeftByAKilledProcessDoesNotBlockTheNextStart) {
+    Start(first, BW_PROGRAM_PATH);
+    ASSERT_TRUE(HolderIs(first));
+    // Killed at the sign-in, not in the middle of its version query.
+    ASSERT_TRUE(WaitUntil([] { return VersionQueries() == 1; }));
+    QThread::msleep(300);
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(NamedMutexPath("BrantwellSys"))) << "the killed process left its lock behind";
+
+    Start(second, BW_PROGRAM_PATH);
+    EXPECT_TRUE(HolderIs(second));
+    EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+TEST_F(ProgramProcess, AFailedStartupLoadRestartsTheProgramInANewProcess) {
+    const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
+    QFile::remove(stepsPath);
+    DevService::Instance().InjectFault("/setups/approvalStatus", "code", 500, "busy");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BW_DRIVER_LOG", stepsPath);
+    environment.insert("BW_DRIVER_MOBILE", "13800000001");
+    environment.insert("BW_DRIVER_PASSWORD", "demo123");
+    first.setProcessEnvironment(environment);
+    Start(first, BW_DRIVER_PATH);
+    const qint64 firstPid = first.processId();
+
+    const auto exited = [&] {
+        int count = 0;
+        for (const auto& [pid, steps] : DriverSteps(stepsPath)) count += steps.contains("exit");
+        return count == 2;
+    };
+    ASSERT_TRUE(WaitUntil(exited, 20000)) << QFile(stepsPath).fileName().toStdString();
+    const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_TRUE(steps.count(firstPid));
+    EXPECT_EQ(steps.at(firstPid),
+              QStringList({"start", QString::fromUtf8("box 初始化数据异常,请重试!"), "ended", "exit"}));
+    for (const auto& [pid, restarted] : steps) {
+        if (pid == firstPid) continue;
+        EXPECT_EQ(restarted, QStringList({"start", "frame", "exit"}));
+    }
+    EXPECT_EQ(Routes().count("/users/login"), 2) << "the new process signs in again";
+    EXPECT_EQ(Routes().count("/users/logout"), 2);
+    EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
+}
