@@ -157,6 +157,13 @@ def render_form_invoice(data, record):
     return reply
 
 
+def custom_fields(data, org_id) -> dict:
+    """The company's custom fields, key to caption, while they are switched on."""
+    company = next((company for company in data["companies"] if company["orgId"] == org_id), None)
+    setups = data["invoiceSetups"].get(str(company["setId"]), {}) if company else {}
+    return setups.get("mome", {}) if setups.get("openMome") else {}
+
+
 def paged(items, page_text, length_text, default_length=50):
     """The page's items, the total and the page count; page numbers start at 1."""
     page = int(page_text) if str(page_text).strip().lstrip("-").isdigit() else 1

@@ -110,7 +110,8 @@ def update_mome(list_key):
     def handler(request, data):
         inv_id = request.int("invId")
         mome = request.text("mome")
-        if signed_in_user(request, data) is None:
+        user = signed_in_user(request, data)
+        if user is None:
             return fail(*EXPIRED)
         try:
             values = json.loads(mome) if mome else {}
@@ -118,11 +119,11 @@ def update_mome(list_key):
             return fail(20010, "自定义字段格式错误")
         if not isinstance(values, dict) or not all(isinstance(value, str) for value in values.values()):
             return fail(20010, "自定义字段格式错误")
-        if set(values) != set(data["customFields"]):
-            return fail(*CUSTOM_FIELDS_CHANGED)
         record = records.find(data[list_key], inv_id)
         if record is None:
             return fail(20004, "发票不存在或已删除")
+        if set(values) != set(records.custom_fields(data, record.get("orgId") or user["orgId"])):
+            return fail(*CUSTOM_FIELDS_CHANGED)
         record["mome"] = values
         return ok()
 

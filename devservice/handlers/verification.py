@@ -200,6 +200,7 @@ def autobind_reim(request, data):
     bid = request.int("bid")
     if signed_in_user(request, data) is None:
         return fail(*EXPIRED)
+    records.recognise_due(data, data["formInvoices"])
     mine = [record for record in data["formInvoices"] if record.get("bid") == bid]
     if any(record["examineState"] == records.PENDING for record in mine):
         return fail(20017, "发票识别中,请稍后")

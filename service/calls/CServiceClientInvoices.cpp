@@ -9,6 +9,13 @@ namespace {
 
 constexpr int kEmptyPage = -90003;
 
+// The reply's "data" and its members, read in place: pages of invoices are large.
+const Json::Value& Data(const CJsonParser& reply) { return CJsonParser::MemberOf(reply.GetRoot(), "data"); }
+
+const Json::Value& DataMember(const CJsonParser& reply, const char* key) {
+    return CJsonParser::MemberOf(Data(reply), key);
+}
+
 }  // namespace
 
 int CServiceClient::InvoiceDetail(int invId, InvoiceInfo& invoice, QString& message) {
@@ -17,7 +24,7 @@ int CServiceClient::InvoiceDetail(int invId, InvoiceInfo& invoice, QString& mess
         return -1;
     const int result = ResultOf(reply, message);
     // Read whatever the code: the service sends the invoice with some failures.
-    const Json::Value detail = reply.GetNestedValue("data", "invoice");
+    const Json::Value& detail = DataMember(reply, "invoice");
     if (detail.isObject()) invoice = InvoiceReader(InvoiceSource::Detail).Read(detail);
     return result;
 }
@@ -39,14 +46,14 @@ int CServiceClient::GetInvoices(const InvoiceLedgerFilter& filter, QList<Invoice
          CodeValue(filter.length), CodeValue(filter.veragainState), CodeValue(filter.inputTime),
          CodeValue(filter.orderBy), CodeValue(filter.sortType)});
     if (!PostCall("/invoices/getInvoices", body, reply)) return -1;
-    const int result = reply.GetInt("code");
+    const int result = CodeOf(reply);
     if (result == 0) {
         const InvoiceReader reader(InvoiceSource::Ledger);
         total = reply.GetNestedInt("data", "total");
         totalPage = reply.GetNestedInt("data", "totalPage");
         page = reply.GetNestedInt("data", "page");
         invoices.clear();
-        reader.AppendAll(reply.GetNestedValue("data", "invoices"), invoices);
+        reader.AppendAll(DataMember(reply, "invoices"), invoices);
     } else if (result == kEmptyPage) {
         invoices.clear();
         total = 0;
@@ -71,7 +78,7 @@ int CServiceClient::GetPur(int orgId, int uid, int setId, const QString& examine
         invoices.clear();
         total = reply.GetNestedInt("data", "total");
         totalPage = reply.GetNestedInt("data", "totalPage");
-        reader.AppendAll(reply.GetNestedValue("data", "purs"), invoices);
+        reader.AppendAll(DataMember(reply, "purs"), invoices);
     } else if (reply.HasMember("data")) {
         total = reply.GetNestedInt("data", "total");
         totalPage = reply.GetNestedInt("data", "totalPage");
@@ -86,7 +93,7 @@ int CServiceClient::GetInvoicePurById(const QString& ids, QList<InvoiceInfo>& in
     const int result = ResultOf(reply, message);
     if (result == 0) {
         invoices.clear();
-        InvoiceReader(InvoiceSource::PurchaseById).AppendAll(reply.GetValue("data"), invoices);
+        InvoiceReader(InvoiceSource::PurchaseById).AppendAll(Data(reply), invoices);
     }
     return result;
 }
@@ -97,7 +104,7 @@ int CServiceClient::GetAnnex(int uid, QList<InvoiceInfo>& annexes, QString& mess
     const int result = ResultOf(reply, message);
     if (result == 0) {
         annexes.clear();
-        InvoiceReader(InvoiceSource::Annex).AppendAll(reply.GetValue("data"), annexes);
+        InvoiceReader(InvoiceSource::Annex).AppendAll(Data(reply), annexes);
     }
     return result;
 }

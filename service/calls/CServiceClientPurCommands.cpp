@@ -48,7 +48,7 @@ int CServiceClient::PurDataPush(const QString& invoiceIds, int isAsync, QString&
 int CServiceClient::PushDataProcess(int& notOverNum, QList<int>& overIdList, QString& message) {
     overIdList.clear();
     CJsonParser reply;
-    if (!PostCall("/invoicepur/pushDataProcess", FillBody("mome=''&format=json", {}), reply)) return -1;
+    if (!PostCall("/invoicepur/pushDataProcess", QString::fromLatin1(kBareTail), reply)) return -1;
     const int result = ResultOf(reply, message);
     if (result != 0) return result;
     notOverNum = reply.GetNestedInt("data", "notOverNum");
@@ -73,5 +73,5 @@ int CServiceClient::ChangeAngle(const QString& invId, const QString& angle, cons
     const QString body = FillBody("invId=%s&angle=%s&inputType=%s&mome=''&format=json",
                                   {CodeValue(invId), CodeValue(angle), CodeValue(inputType)});
     if (!PostCall("/common/changeAngle", body, reply)) return -1;
-    return reply.GetInt("code");
+    return CodeOf(reply);
 }

@@ -64,7 +64,7 @@ int CServiceClient::GetInvoiceScan(int bid, QList<ScanCheckRow>& rows, int& allB
     CJsonParser reply;
     if (!PostCall("/invoiceScan/getInvoiceScan", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply))
         return -1;
-    const int result = reply.GetInt("code");
+    const int result = CodeOf(reply);
     const Json::Value items = reply.GetValue("data");
     if (result != 0 || !(items.isArray() || items.isNull())) return result;
 

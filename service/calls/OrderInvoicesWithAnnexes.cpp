@@ -57,6 +57,8 @@ QList<InvoiceInfo> CServiceClient::OrderInvoicesWithAnnexes(QList<InvoiceInfo> i
     // The listed records leave the list; each id keeps its records in list order.
     QList<InvoiceInfo> remaining;
     QList<InvoiceInfo> annexes;
+    remaining.reserve(invoices.size());
+    annexes.reserve(invoices.size());
     QHash<int, QList<qsizetype>> annexesById;
     for (InvoiceInfo& invoice : invoices) {
         if (listed.contains(invoice.id)) {

@@ -96,7 +96,7 @@ TEST_F(InvoiceQueries, LedgerPagesAreFilteredAndPaged) {
     EXPECT_EQ(LastField("fieldValue").toString(), "XM-2024-017");
 
     // Success without invoices empties the list; a failure leaves everything.
-    DevService::Instance().InjectReply("/invoices/getInvoices", {{"code", 0}, {"data", QJsonObject{{"total", 3}}}});
+    DevService::Instance().InjectReply("/invoices/getInvoices", QJsonObject{{"code", 0}, {"data", QJsonObject{{"total", 3}}}});
     ASSERT_EQ(g_ServiceClient.GetInvoices(filter, invoices, total, totalPage, page), 0);
     EXPECT_TRUE(invoices.isEmpty());
     EXPECT_EQ(std::tuple(total, totalPage, page), std::tuple(3, 0, 0));
@@ -130,7 +130,7 @@ TEST_F(InvoiceQueries, DetailReplacesTheWholeRecordWhenTheReplyCarriesAnInvoice)
     // Read whatever the code.
     DevService::Instance().InjectReply(
         "/invoices/invoiceDetail",
-        {{"code", 20019}, {"msg", U("发票已作废")},
+        QJsonObject{{"code", 20019}, {"msg", U("发票已作废")},
          {"data", QJsonObject{{"invoice", QJsonObject{{"invId", 77}, {"linkInfo", ""}, {"createTime", "x"}}}}}});
     EXPECT_EQ(g_ServiceClient.InvoiceDetail(77, invoice, message), 20019);
     EXPECT_EQ(message, U("发票已作废"));
@@ -167,7 +167,7 @@ TEST_F(InvoiceQueries, IncomingInvoicePagesNeedTheSuccessMessage) {
     EXPECT_EQ(std::tuple(total, totalPage), std::tuple(7, 1));
     DevService::Instance().InjectReply(
         "/invoicepur/getPur",
-        {{"code", 0}, {"msg", U("处理中")},
+        QJsonObject{{"code", 0}, {"msg", U("处理中")},
          {"data", QJsonObject{{"total", 9}, {"totalPage", 2}, {"purs", QJsonArray{QJsonObject{{"purId", 3}}}}}}});
     EXPECT_EQ(g_ServiceClient.GetPur(kOrgId, kUid, 11, "", "", 1, 20, invoices, total, totalPage, message), 0);
     EXPECT_EQ(message, U("处理中"));

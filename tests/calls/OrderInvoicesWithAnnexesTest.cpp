@@ -1,16 +1,16 @@
 // Attachment records behind the invoices that list them.
-#include <CAppUtility.h>
+#include "PlainAnnexOrder.h"
+
 #include <CServiceClient.h>
 #include <QtPrinters.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 namespace {
 
-constexpr int kAttachment = 101;
+constexpr int kAttachment = kPlainAttachmentType;
 
 InvoiceInfo Record(int id, int type, const char* annexid = "") {
     InvoiceInfo record;
@@ -36,40 +36,6 @@ QList<int> Ids(const QList<InvoiceInfo>& records) {
     QList<int> ids;
     for (const InvoiceInfo& record : records) ids.append(record.id);
     return ids;
-}
-
-// The ordering written as plainly as possible, each record compared with
-// each collected piece.
-QList<InvoiceInfo> PlainOrder(QList<InvoiceInfo> list) {
-    auto number = [](const QString& piece) { return std::atoi(piece.toLatin1().constData()); };
-    QStringList pieces;
-    for (const InvoiceInfo& record : list)
-        if (!record.annexid.isEmpty() && record.invoiceType != kAttachment)
-            for (const QString& piece : CAppUtility::Split(",", record.annexid))
-                if (!pieces.contains(piece)) pieces.append(piece);
-    QList<InvoiceInfo> annexes;
-    for (qsizetype i = 0; i < list.size();) {
-        bool taken = false;
-        for (const QString& piece : pieces) {
-            if (number(piece) == list[i].id) {
-                annexes.append(list.takeAt(i));
-                taken = true;
-                break;
-            }
-        }
-        if (!taken) ++i;
-    }
-    QList<InvoiceInfo> result;
-    for (const InvoiceInfo& record : list) {
-        result.append(record);
-        for (const QString& piece : CAppUtility::Split(",", record.annexid))
-            for (qsizetype j = 0; j < annexes.size();)
-                if (annexes[j].id == number(piece))
-                    result.append(annexes.takeAt(j));
-                else
-                    ++j;
-    }
-    return result;
 }
 
 }  // namespace
@@ -126,6 +92,6 @@ TEST(OrderInvoicesWithAnnexes, KeepsEveryTieBreakOfThePlainOrdering) {
                                annexid.join(',').toLatin1().constData()));
         }
         list = Tagged(list);
-        ASSERT_EQ(Tags(CServiceClient::OrderInvoicesWithAnnexes(list)), Tags(PlainOrder(list))) << "round " << round;
+        ASSERT_EQ(Tags(CServiceClient::OrderInvoicesWithAnnexes(list)), Tags(PlainAnnexOrder(list))) << "round " << round;
     }
 }

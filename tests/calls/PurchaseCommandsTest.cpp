@@ -82,7 +82,7 @@ TEST_F(PurchaseCommands, PushProgressCountsDownToTheFinishedIds) {
     EXPECT_EQ(IncomingInvoices()[2].pushState, U("推送成功"));
 
     // Absent members read as nothing; a failure keeps the count but not the list.
-    DevService::Instance().InjectReply("/invoicepur/pushDataProcess", {{"code", 0}, {"data", QJsonObject{}}});
+    DevService::Instance().InjectReply("/invoicepur/pushDataProcess", QJsonObject{{"code", 0}, {"data", QJsonObject{}}});
     pending = 9;
     ASSERT_EQ(g_ServiceClient.PushDataProcess(pending, finished, message), 0);
     EXPECT_EQ(pending, 0);
@@ -90,7 +90,7 @@ TEST_F(PurchaseCommands, PushProgressCountsDownToTheFinishedIds) {
     finished = {42};
     pending = 9;
     DevService::Instance().InjectReply("/invoicepur/pushDataProcess",
-                                       {{"code", 20020}, {"msg", U("推送服务未开启")},
+                                       QJsonObject{{"code", 20020}, {"msg", U("推送服务未开启")},
                                         {"data", QJsonObject{{"notOverNum", 1}, {"overIdList", QJsonArray{3}}}}});
     EXPECT_EQ(g_ServiceClient.PushDataProcess(pending, finished, message), 20020);
     EXPECT_EQ(message, U("推送服务未开启"));

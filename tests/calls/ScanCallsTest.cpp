@@ -49,7 +49,7 @@ TEST_F(ScanCalls, ListingChecksTheBatchesAndHidesRepeats) {
 
     // Defaults of absent members; failures and odd "data" leave the list empty.
     DevService::Instance().InjectReply("/invoiceScan/getInvoiceScan",
-                                       {{"code", 0}, {"data", QJsonArray{QJsonObject{{"scanId", 5}, {"manual", 2}}}}});
+                                       QJsonObject{{"code", 0}, {"data", QJsonArray{QJsonObject{{"scanId", 5}, {"manual", 2}}}}});
     ASSERT_EQ(g_ServiceClient.GetInvoiceScan(kTravelForm, rows, allArrived, {}), 0);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].totalInvoice, -1);

@@ -119,7 +119,7 @@ TEST_F(VerificationCalls, AutomaticAssociationHandsBackTheDataTextOrTheMessage) 
     QString text;
     ASSERT_EQ(g_ServiceClient.AutobindPur(kUid, text), 0);
     EXPECT_EQ(text, U("自动关联完成,共关联0张附件"));
-    DevService::Instance().InjectReply("/invoicepur/autobind", {{"code", 20017}, {"msg", U("发票识别中,请稍后")},
+    DevService::Instance().InjectReply("/invoicepur/autobind", QJsonObject{{"code", 20017}, {"msg", U("发票识别中,请稍后")},
                                                                  {"data", "ignored"}});
     EXPECT_EQ(g_ServiceClient.AutobindPur(kUid, text), 20017);
     EXPECT_EQ(text, U("发票识别中,请稍后"));

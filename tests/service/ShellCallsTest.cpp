@@ -18,7 +18,7 @@ protected:
     }
 
     // Every call's answer to the next reply of its path, as the test injects it.
-    static void NextReply(const QString& path, const QJsonObject& reply) { DevService::Instance().InjectReply(path, reply); }
+    static void NextReply(const QString& path, const QJsonValue& reply) { DevService::Instance().InjectReply(path, reply); }
 };
 
 struct KeylessCall {

@@ -32,7 +32,7 @@ void DevService::InjectFault(const QString& path, const QString& kind, int code,
     Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
-void DevService::InjectReply(const QString& path, const QJsonObject& reply) {
+void DevService::InjectReply(const QString& path, const QJsonValue& reply) {
     const QJsonObject spec{{"path", path}, {"kind", "reply"}, {"reply", reply}};
     Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }

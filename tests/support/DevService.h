@@ -27,7 +27,7 @@ public:
     void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {});
     // Answers the next call to the path with the value, coded as the service
     // codes its replies, in place of the handler's reply.
-    void InjectReply(const QString& path, const QJsonObject& reply);
+    void InjectReply(const QString& path, const QJsonValue& reply);
     // Replaces top-level members of the demo data until the next reset.
     void SetData(const QJsonObject& members);
     // Holds the next reply of the path back for the given time, then sends it.
