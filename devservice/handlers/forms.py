@@ -105,6 +105,12 @@ def new_record(defaults, fields):
     return dict(copy.deepcopy(defaults), **fields)
 
 
+def recognised_invoices(data, bid):
+    """The form's invoices, uploaded pictures recognised once they are due."""
+    records.recognise_due(data, all_invoices(data))
+    return form_invoices(data, bid)
+
+
 def find_form(data, bid):
     return next((form for form in all_forms(data) if form["bid"] == bid), None)
 
@@ -311,7 +317,7 @@ def get_reim_by_bid(request, data, _user):
     if form is None:
         return fail(*NO_FORM)
     return ok({"userfee": user_fees(data, form["uid"]), "reimBill": reply_form(form, "one"),
-               "invoices": [reply_invoice(data, invoice) for invoice in form_invoices(data, form["bid"])]})
+               "invoices": [reply_invoice(data, invoice) for invoice in recognised_invoices(data, form["bid"])]})
 
 
 def get_reim(request):
@@ -325,7 +331,7 @@ def invoices_of_form(request, data, _user):
     form = find_form(data, request.int("bid"))
     if form is None:
         return fail(*NO_FORM)
-    return ok([reply_invoice(data, invoice) for invoice in form_invoices(data, form["bid"])])
+    return ok([reply_invoice(data, invoice) for invoice in recognised_invoices(data, form["bid"])])
 
 
 @signed_in
@@ -338,8 +344,8 @@ def open_form(request, data, _user):
     if not candidates:
         return ok({"reimbList": []})
     form = max(candidates, key=lambda candidate: candidate["bid"])
-    return ok({"reimBill": reply_form(form, "open"),
-               "reimbList": [reply_invoice(data, invoice) for invoice in claimed_invoices(data, form["bid"])]})
+    invoices = [invoice for invoice in recognised_invoices(data, form["bid"]) if invoice["invoiceType"] != ATTACHMENT]
+    return ok({"reimBill": reply_form(form, "open"), "reimbList": [reply_invoice(data, invoice) for invoice in invoices]})
 
 
 def own_forms(data, uid):

@@ -3,6 +3,9 @@
 // 赵敏's finance review; and a refusal that sends the form back.
 #include "FormCallsTest.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 struct FormView {
@@ -38,8 +41,9 @@ QStringList Steps(int bid) {
 
 class FormFlow : public FormCallsTest {
 protected:
-    // A new travel form of 李四's with the two invoices that the tax bureau
-    // issued: a VAT invoice and a taxi receipt.
+    // A new travel form of 李四's with two invoices: a VAT invoice typed by
+    // its key fields and a taxi receipt's picture, recognised once its time
+    // has come.
     int NewTravelFormWithTwoInvoices() {
         SignInAs(kLiSi);
         QString message;
@@ -54,12 +58,22 @@ protected:
                                                   1, "2839.13", U("会议室"), bid, message),
                   0)
             << message.toStdString();
-        EXPECT_EQ(g_ServiceClient.VerInvoiceReimb(kLiSi.uid, 0, "131002330021", "72115690", "20240322", "45.00", "", 3,
-                                                  25, "45.00", U("打车"), bid, message),
-                  0)
-            << message.toStdString();
+
+        const QString picture = m_folder.filePath("taxi.jpg");
+        QFile file(picture);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2000, 'j'));
+        file.close();
+        EXPECT_EQ(g_ServiceClient.InputInvoiceReimb(picture, "taxi.jpg", kLiSi.uid, 5, bid, "", message), 0);
+        QList<InvoiceInfo> shown, all;
+        EXPECT_EQ(g_ServiceClient.GetReim(bid, 2, shown, all, message, {}), 0);
+        EXPECT_EQ(shown.size(), 2) << "the picture in recognition shows under every filter";
+        EXPECT_EQ(shown.value(1).examineState, 4);
+        AdvanceRecognitionClock(60);
         return bid;
     }
+
+    QTemporaryDir m_folder;
 };
 
 TEST_F(FormFlow, TravelFormPassesBothApproversAndTheFinanceReview) {
