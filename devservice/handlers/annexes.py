@@ -13,7 +13,7 @@ from handlers.forms import (ATTACHMENT, NO_INVOICE, find_form_invoice, form_invo
                             remove_invoice, reply_invoice)
 
 MAX_ATTACHMENTS = 50
-NO_ATTACHMENT = (30010, "附件不存在")
+NO_ATTACHMENT = (31010, "附件不存在")
 
 
 @signed_in
@@ -39,7 +39,7 @@ def upd_reim_annex(request, data, user):
     if failure:
         return failure
     if len(ids) > MAX_ATTACHMENTS:
-        return fail(30015, "一张发票最多关联50个附件")
+        return fail(31015, "一张发票最多关联50个附件")
     attachments = {record["id"]: record for record in form_invoices(data, invoice["bid"])
                    if record["invoiceType"] == ATTACHMENT}
     if any(reimb_id not in attachments for reimb_id in ids):
@@ -106,7 +106,7 @@ def update_pur_annex(request, data, _user):
     if invoice is None or invoice["invoiceType"] == ATTACHMENT or ids is None:
         return fail(*NO_INVOICE)
     if len(ids) > MAX_ATTACHMENTS:
-        return fail(30015, "一张发票最多关联50个附件")
+        return fail(31015, "一张发票最多关联50个附件")
     if any(attachment_in(store, record_id) is None for record_id in ids):
         return fail(*NO_ATTACHMENT)
     invoice["annexid"] = ",".join(str(record_id) for record_id in ids)

@@ -13,7 +13,7 @@ from handlers.directory import find_company, find_department, organisation_of
 from handlers.forms import (NO_FORM, WAITING_FOR_ME, agree, all_forms, approver_status, chain_entry, current_approver,
                             find_form, find_user, parse_ids, pending_steps, refuse)
 
-NOT_APPROVER = (30007, "当前用户不是该报销单的审批人")
+NOT_APPROVER = (31007, "当前用户不是该报销单的审批人")
 ALL_STATES = -2
 
 
@@ -105,19 +105,19 @@ def set_leader_id_and_level(request, data, _user):
     new_uid, old_uid = request.int("newUid"), request.int("oldUid")
     leader, level = request.int("leaderId"), request.int("level")
     if user_ids is None or any(find_user(data, uid) is None for uid in user_ids):
-        return fail(30009, "用户不存在")
+        return fail(31009, "用户不存在")
     if user_ids:
         return place_members(data, user_ids, leader, level)
     if find_user(data, new_uid) is None or find_user(data, old_uid) is None:
-        return fail(30009, "用户不存在")
+        return fail(31009, "用户不存在")
     return replace_member(data, new_uid, old_uid)
 
 
 def place_members(data, user_ids, leader, level):
     if leader in user_ids:
-        return fail(30008, "审批人与被审批人不能为同一人")
+        return fail(31008, "审批人与被审批人不能为同一人")
     if leader > 0 and find_user(data, leader) is None:
-        return fail(30009, "用户不存在")
+        return fail(31009, "用户不存在")
     chain = data.setdefault("approvalChain", {})
     if leader == -1:
         for entry in chain.values():  # one top approver at a time
@@ -132,7 +132,7 @@ def replace_member(data, new_uid, old_uid):
     """The new member takes the old one's place: its approver, its level and
     its subordinates; the old member leaves the chain."""
     if new_uid == old_uid:
-        return fail(30008, "审批人与被审批人不能为同一人")
+        return fail(31008, "审批人与被审批人不能为同一人")
     chain = data.setdefault("approvalChain", {})
     old = chain_entry(data, old_uid)
     for uid, entry in chain.items():
@@ -147,7 +147,7 @@ def replace_member(data, new_uid, old_uid):
 def start_approval_switch(request, data, _user):
     set_id, status, exemption = request.int("setId"), request.int("status"), request.int("treasurerBillAutoAdopt")
     if not any(company["setId"] == set_id for company in data["companies"]):
-        return fail(30018, "公司设置不存在")
+        return fail(31018, "公司设置不存在")
     data["approvalSwitches"] = {"approvalProcess": bool(status), "treasurerBillAutoAdopt": bool(exemption)}
     return ok()
 

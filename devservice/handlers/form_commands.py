@@ -16,7 +16,7 @@ from handlers.forms import (BAD_JSON, FORM_DEFAULTS, IN_PROGRESS, NO_INVOICE, NO
                             valid_json_text)
 from handlers.templates import FORM_KINDS
 
-EMPTY_FORM = (30004, "报销单中没有发票")
+EMPTY_FORM = (31004, "报销单中没有发票")
 
 
 @signed_in
@@ -35,16 +35,16 @@ def base_data(request, keys):
 
 def base_data_problem(data, fields, bid):
     if not fields["billName"].strip():
-        return 30012, "报销单名称不能为空"
+        return 31012, "报销单名称不能为空"
     if fields["reimbursementType"] not in FORM_KINDS:
-        return 30016, "报销单类型错误"
+        return 31016, "报销单类型错误"
     if find_user(data, fields["uid"]) is None or find_company(data, fields["orgId"]) is None:
-        return 30009, "报销人或公司不存在"
+        return 31009, "报销人或公司不存在"
     if not (fields["year"].isdigit() and fields["month"].isdigit() and 1 <= int(fields["month"]) <= 12):
-        return 30017, "报销年月错误"
+        return 31017, "报销年月错误"
     barcode = fields["barcode"]
     if barcode and any(form["barcode"] == barcode and form["bid"] != bid for form in all_forms(data)):
-        return 30014, "条码已被使用"
+        return 31014, "条码已被使用"
     return None
 
 
@@ -100,7 +100,7 @@ def jump_bill(request, data, user):
 def get_fee_type(request, data, _user):
     settings = data.get("invoiceSetups", {}).get(str(request.int("setId")))
     if settings is None:
-        return fail(30018, "公司设置不存在")
+        return fail(31018, "公司设置不存在")
     return ok([entry["key"] for entry in settings.get("feeTypelist", [])])
 
 
@@ -204,7 +204,7 @@ def submit_bill(request, data, user):
     if not invoices:
         return fail(*EMPTY_FORM)
     if any(invoice["reimbursementState"] == REJECTED for invoice in invoices):
-        return fail(30019, "存在被驳回的发票")
+        return fail(31019, "存在被驳回的发票")
     form.update(values, invSum=inv_sum, state=IN_PROGRESS, errorInfo="")
     if bill_info:
         form["billInfo"] = bill_info
@@ -219,7 +219,7 @@ def rollback_reimb(request, data, user):
     if failure:
         return failure
     if form["state"] not in (IN_PROGRESS, REJECTED):
-        return fail(30020, "报销单当前状态不能撤回")
+        return fail(31020, "报销单当前状态不能撤回")
     form.update(state=NOT_SUBMITTED, approval=None, inReview=False)
     for invoice in claimed_invoices(data, form["bid"]):
         if invoice["reimbursementState"] == IN_PROGRESS:

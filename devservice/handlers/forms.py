@@ -5,9 +5,13 @@ A form is kept in data["forms"] with its state as a number (1 not submitted,
 2 in approval or waiting for review, 3 rejected, 4 passed), its summary as
 the JSON text the client sent, its approval run and its history. The
 invoices of forms, attachment records (type 101) included, are kept in
-data["formInvoices"], each naming its form by "bid". A bound attachment
-names the invoice it belongs to in its own "annexid"; the invoice lists its
-attachments in its "annexid".
+data["formInvoices"] in the record format of invoice_records (the uploads
+and the verification add them there), each naming its form by "bid", with
+the members only form invoices have: their state in the form
+("reimbursementState", numbered like the form's), the rejection reasons and
+the travel lines. A bound attachment names the invoice it belongs to in its
+own "annexid"; the invoice lists its attachments in its "annexid". The demo
+forms are seeded from seeds/forms.json.
 
 Approval: when the organisation's approval flow is on, a submitted form
 passes the claimant's approvers one after the other, as many as the
@@ -35,11 +39,11 @@ ATTACHMENT = records.ATTACHMENT
 # The approver's view of a form: waiting for the approver, passed, refused.
 WAITING_FOR_ME, PASSED_BY_ME, REFUSED_BY_ME = 1, 2, -1
 
-NO_FORM = (30001, "报销单不存在")
-NOT_EDITABLE = (30002, "报销单当前状态不能修改")
-BAD_JSON = (30003, "数据格式错误")
-NO_INVOICE = (30005, "发票不存在")
-NOT_YOURS = (30013, "无权操作该报销单")
+NO_FORM = (31001, "报销单不存在")
+NOT_EDITABLE = (31002, "报销单当前状态不能修改")
+BAD_JSON = (31003, "数据格式错误")
+NO_INVOICE = (31005, "发票不存在")
+NOT_YOURS = (31013, "无权操作该报销单")
 
 
 def json_text(value):
@@ -345,7 +349,8 @@ def open_form(request, data, _user):
         return ok({"reimbList": []})
     form = max(candidates, key=lambda candidate: candidate["bid"])
     invoices = [invoice for invoice in recognised_invoices(data, form["bid"]) if invoice["invoiceType"] != ATTACHMENT]
-    return ok({"reimBill": reply_form(form, "open"), "reimbList": [reply_invoice(data, invoice) for invoice in invoices]})
+    return ok({"reimBill": reply_form(form, "open"),
+               "reimbList": [reply_invoice(data, invoice) for invoice in invoices]})
 
 
 def own_forms(data, uid):

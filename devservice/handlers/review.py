@@ -12,12 +12,12 @@ import json
 from handlers.account import fail, ok, signed_in
 from handlers.directory import organisation_of
 from handlers.forms import (BAD_JSON, FORM_KINDS, FORM_STATES, IN_PROGRESS, NO_FORM, NOT_SUBMITTED, PASSED,
-                            REJECTED, all_forms, classified, claimed_invoices, find_form, find_form_invoice, is_reviewer,
-                            record_verdict, set_invoice_states, step)
+                            REJECTED, all_forms, classified, claimed_invoices, find_form, find_form_invoice,
+                            is_reviewer, record_verdict, set_invoice_states, step)
 
-NOT_IN_REVIEW = (30006, "报销单不在审核中")
-NO_RIGHT = (30021, "无审核权限")
-NOT_PASSED = (30023, "只能推送审核通过的报销单")
+NOT_IN_REVIEW = (31006, "报销单不在审核中")
+NO_RIGHT = (31021, "无审核权限")
+NOT_PASSED = (31023, "只能推送审核通过的报销单")
 PUSH_POLLS = 2
 
 
@@ -78,7 +78,7 @@ def do_reject(request, data, user):
     for reimb_id, reason in reasons.items():
         invoice = find_form_invoice(data, int(reimb_id)) if reimb_id.isdigit() else None
         if invoice is None or invoice["bid"] != bid:
-            return fail(30005, "发票不存在")
+            return fail(31005, "发票不存在")
         rejected[invoice["id"]] = str(reason)
     record_verdict(form, operator_id, operator, REJECTED)
     form["errorInfo"] = other_reasons
@@ -101,7 +101,7 @@ def de_approve(request, data, user):
     if failure:
         return failure
     if form["state"] not in (PASSED, REJECTED) or not form["inReview"]:
-        return fail(30024, "报销单未审核")
+        return fail(31024, "报销单未审核")
     form.update(state=IN_PROGRESS, operatorId=operator_id, operator=operator)
     set_invoice_states(data, bid, IN_PROGRESS)
     form["history"].append(step(operator, "撤销审核"))
@@ -152,7 +152,7 @@ def push_date(request, data, _user):
 def push_process(request, data, _user):
     job = data.setdefault("pushJobs", {}).get(request.text("key"))
     if job is None:
-        return fail(30011, "推送任务不存在")
+        return fail(31011, "推送任务不存在")
     job["polls"] += 1
     done = job["polls"] >= PUSH_POLLS
     if done:

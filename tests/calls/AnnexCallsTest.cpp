@@ -84,7 +84,7 @@ TEST_F(AnnexCalls, AttachmentsAreBoundAndDeletedInEachStore) {
     ASSERT_EQ(g_ServiceClient.GetReim(kOpenTravelForm, 0, shown, all, message, {}), 0);
     EXPECT_EQ(IdsOf(all), (QList<int>{9001, 9004, 9002, 9003}));
     EXPECT_EQ(IdsOf(shown), (QList<int>{9001, 9002}));
-    EXPECT_EQ(g_ServiceClient.UpdReimAnnex("9001", "9002", message), 30010) << "an invoice is no attachment";
+    EXPECT_EQ(g_ServiceClient.UpdReimAnnex("9001", "9002", message), 31010) << "an invoice is no attachment";
 
     ASSERT_EQ(g_ServiceClient.DeleteReimAnnex("9003", message), 0);
     ASSERT_EQ(g_ServiceClient.GetReim(kOpenTravelForm, 0, shown, all, message, {}), 0);
@@ -107,5 +107,5 @@ TEST_F(AnnexCalls, AttachmentsAreBoundAndDeletedInEachStore) {
     InvoiceInfo ledger;
     ASSERT_EQ(g_ServiceClient.InvoiceDetail(201, ledger, message), 0);
     EXPECT_EQ(ledger.annexid, "");
-    EXPECT_EQ(g_ServiceClient.DeleteInvAnnex(201, "215", message), 30010);
+    EXPECT_EQ(g_ServiceClient.DeleteInvAnnex(201, "215", message), 31010);
 }

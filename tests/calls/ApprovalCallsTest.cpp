@@ -106,7 +106,7 @@ TEST_F(ApprovalCalls, ChainIsSetUpThroughTheUserPool) {
     EXPECT_EQ(find(1001)->leaderId, 0);
     EXPECT_EQ(find(1003)->leaderId, 1004);
     EXPECT_EQ(find(1003)->level, 2);
-    EXPECT_EQ(g_ServiceClient.SetLeaderIdAndlevel({1003}, 0, 0, 1003, 1, message), 30008);
+    EXPECT_EQ(g_ServiceClient.SetLeaderIdAndlevel({1003}, 0, 0, 1003, 1, message), 31008);
     EXPECT_EQ(message, U("审批人与被审批人不能为同一人"));
 
     DevService::Instance().InjectFault("/approvalUser/usersPool", "code", 4, "x");
@@ -122,6 +122,6 @@ TEST_F(ApprovalCalls, ChainIsSetUpThroughTheUserPool) {
     EXPECT_EQ(flow, 0);
     EXPECT_EQ(exemption, 1);
     g_AppConfig.InvoiceSetup.setId = 99;
-    EXPECT_EQ(g_ServiceClient.StartApproval(1, 0, message), 30018);
+    EXPECT_EQ(g_ServiceClient.StartApproval(1, 0, message), 31018);
     g_AppConfig.InvoiceSetup = {};
 }

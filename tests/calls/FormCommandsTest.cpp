@@ -46,7 +46,7 @@ TEST_F(FormCommands, CreatedFormGetsItsIdOnlyWithSuccess) {
     EXPECT_EQ(kept, -3);
     EXPECT_EQ(message, U("处理中"));
 
-    EXPECT_EQ(CreateTravelForm(U("  "), kept, message), 30012);
+    EXPECT_EQ(CreateTravelForm(U("  "), kept, message), 31012);
     EXPECT_EQ(message, U("报销单名称不能为空"));
     EXPECT_EQ(kept, -3);
 }
@@ -87,7 +87,7 @@ TEST_F(FormCommands, PartsOfAFormAreSavedOneValueAtATime) {
 
     SubsidyUpdate broken;
     broken.billInfo = "{\"subsidy\":";
-    EXPECT_EQ(g_ServiceClient.UpdateSubsidy(bid, broken), 30003);
+    EXPECT_EQ(g_ServiceClient.UpdateSubsidy(bid, broken), 31003);
     EXPECT_EQ(FormById(bid).billInfo.allopatryCount, 2);
 }
 
@@ -100,7 +100,7 @@ TEST_F(FormCommands, BaseDataBarcodeAndFeeTypes) {
     EXPECT_EQ(FormById(kOpenTravelForm).billName, U("三月上海出差(改)"));
     EXPECT_EQ(g_ServiceClient.JumpBill(kFormInApproval, kLiSi.uid, U("李四"), U("销售部"), 1, "x", 1, "", "2024", "3", 0,
                                        "", 301, message),
-              30002);
+              31002);
     EXPECT_EQ(message, U("报销单当前状态不能修改"));
 
     QString barcode = "kept";
@@ -134,17 +134,17 @@ TEST_F(FormCommands, InvoicesOfAFormAreChangedAndDeletedWhileItIsOpen) {
     EXPECT_EQ(invoices[0].trueAmount, "10.00");
     EXPECT_EQ(invoices[0].costType, U("餐饮费"));
 
-    EXPECT_EQ(g_ServiceClient.UpdateReimb(9021, "1.00", "", "", message), 30002) << "its form is in approval";
-    EXPECT_EQ(g_ServiceClient.DeleteReim("9021", message), 30002);
+    EXPECT_EQ(g_ServiceClient.UpdateReimb(9021, "1.00", "", "", message), 31002) << "its form is in approval";
+    EXPECT_EQ(g_ServiceClient.DeleteReim("9021", message), 31002);
     ASSERT_EQ(g_ServiceClient.DeleteBill(kOpenTravelForm, message), 0);
-    EXPECT_EQ(g_ServiceClient.GetReimByBid(kOpenTravelForm, form, invoices, {}), 30001);
+    EXPECT_EQ(g_ServiceClient.GetReimByBid(kOpenTravelForm, form, invoices, {}), 31001);
 }
 
 TEST_F(FormCommands, SubmittedFormIsTakenBackToBeChangedAgain) {
     QString message;
     int bid = 0;
     ASSERT_EQ(CreateTravelForm(U("四月出差"), bid, message), 0);
-    EXPECT_EQ(g_ServiceClient.SubmitBill(bid, 0, "", "0.00", U("零元整"), "", "", "", "", "", message), 30004);
+    EXPECT_EQ(g_ServiceClient.SubmitBill(bid, 0, "", "0.00", U("零元整"), "", "", "", "", "", message), 31004);
     EXPECT_EQ(message, U("报销单中没有发票"));
 
     const QString summary = R"({"allopatry":[],"subsidy":{"days":0.000000,"amount":0.000000,"invCount":0,)"
@@ -160,9 +160,9 @@ TEST_F(FormCommands, SubmittedFormIsTakenBackToBeChangedAgain) {
     ReimburseBillInfo form = FormById(kOpenTravelForm);
     EXPECT_EQ(form.reimbursementState, 2);
     EXPECT_EQ(form.billInfo.feeAmount, "12.500000");
-    EXPECT_EQ(g_ServiceClient.DeleteBill(kOpenTravelForm, message), 30002);
+    EXPECT_EQ(g_ServiceClient.DeleteBill(kOpenTravelForm, message), 31002);
 
     ASSERT_EQ(g_ServiceClient.RollbackReimb(kOpenTravelForm, message), 0);
     EXPECT_EQ(FormById(kOpenTravelForm).reimbursementState, 1);
-    EXPECT_EQ(g_ServiceClient.RollbackReimb(kOpenTravelForm, message), 30020) << "nothing to take back";
+    EXPECT_EQ(g_ServiceClient.RollbackReimb(kOpenTravelForm, message), 31020) << "nothing to take back";
 }

@@ -107,12 +107,12 @@ TEST_F(FormFlow, TravelFormPassesBothApproversAndTheFinanceReview) {
 
     EXPECT_EQ(StatusFor(kZhangSan, bid), 1);
     EXPECT_EQ(StatusFor(kChen, bid), 0) << "the second level has not been reached";
-    EXPECT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 30007);
+    EXPECT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 31007);
 
     EXPECT_EQ(StatusFor(kZhangSan, bid), 1);
     ASSERT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 0);
     EXPECT_EQ(LastBody(), "bid=" + Coded(QString::number(bid)) + "&msg=" + Coded(U("同意")) + "&mome=''&format=json");
-    EXPECT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 30007) << "it is the next approver's turn";
+    EXPECT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 31007) << "it is the next approver's turn";
     EXPECT_EQ(StatusFor(kZhangSan, bid), 2);
     EXPECT_EQ(StatusFor(kChen, bid), 1);
     ASSERT_EQ(g_ServiceClient.Agree(bid, "", message), 0);
@@ -134,7 +134,7 @@ TEST_F(FormFlow, TravelFormPassesBothApproversAndTheFinanceReview) {
     EXPECT_FALSE(passed.form.examineTime.isEmpty());
     EXPECT_EQ(passed.invoices[1].reimbursementState, 4);
     EXPECT_EQ(Steps(bid).last(), U("赵敏 通过"));
-    EXPECT_EQ(g_ServiceClient.DoPass(bid, kZhaoMin.uid, U("赵敏"), 0, message), 30006) << "passed once";
+    EXPECT_EQ(g_ServiceClient.DoPass(bid, kZhaoMin.uid, U("赵敏"), 0, message), 31006) << "passed once";
 }
 
 TEST_F(FormFlow, RefusedFormIsRejectedAndTakenBackToBeChanged) {
@@ -161,5 +161,5 @@ TEST_F(FormFlow, RefusedFormIsRejectedAndTakenBackToBeChanged) {
     ASSERT_EQ(g_ServiceClient.RollbackReimb(bid, message), 0);
     EXPECT_EQ(ReadForm(bid).form.reimbursementState, 1);
     ASSERT_EQ(g_ServiceClient.DeleteBill(bid, message), 0);
-    EXPECT_EQ(ReadForm(bid).result, 30001);
+    EXPECT_EQ(ReadForm(bid).result, 31001);
 }

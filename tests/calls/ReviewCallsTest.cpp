@@ -43,9 +43,9 @@ TEST_F(ReviewCalls, RejectionMarksTheInvoicesAndAVerdictCanBeUndone) {
     EXPECT_EQ(all[0].reimbursementState, 3);
     EXPECT_EQ(all[0].rejectInfo, U("发票重复"));
 
-    EXPECT_EQ(g_ServiceClient.DoPass(kFormInApproval, kZhaoMin.uid, U("赵敏"), 0, message), 30006)
+    EXPECT_EQ(g_ServiceClient.DoPass(kFormInApproval, kZhaoMin.uid, U("赵敏"), 0, message), 31006)
         << "still with its approvers";
-    EXPECT_EQ(g_ServiceClient.DoPass(kWaitingForReview, kZhangSan.uid, U("张三"), 0, message), 30021)
+    EXPECT_EQ(g_ServiceClient.DoPass(kWaitingForReview, kZhangSan.uid, U("张三"), 0, message), 31021)
         << "the reviewer named must be the one signed in";
 }
 
@@ -65,7 +65,7 @@ TEST_F(ReviewCalls, NoteThePdfAndThePush) {
     ASSERT_EQ(g_ServiceClient.Creatpdf(kPassedForm, pdf, message), 0);
     EXPECT_EQ(pdf, "");
     pdf = "kept";
-    EXPECT_EQ(g_ServiceClient.Creatpdf(9999, pdf, message), 30001);
+    EXPECT_EQ(g_ServiceClient.Creatpdf(9999, pdf, message), 31001);
     EXPECT_EQ(pdf, "kept");
 
     QString key = "old";
@@ -81,7 +81,7 @@ TEST_F(ReviewCalls, NoteThePdfAndThePush) {
     DevService::Instance().InjectReply("/reimbillManage/pushDate", Reply("job-7"));
     ASSERT_EQ(g_ServiceClient.PushDate(kPassedForm, 0, key, message), 0);
     EXPECT_EQ(key, "") << "a push at once has no job";
-    EXPECT_EQ(g_ServiceClient.PushDate(kWaitingForReview, 1, key, message), 30023);
+    EXPECT_EQ(g_ServiceClient.PushDate(kWaitingForReview, 1, key, message), 31023);
     DevService::Instance().InjectReply("/reimbillManage/reimbillPushProcess", Reply(true, 3, "x"));
     done = true;
     EXPECT_EQ(g_ServiceClient.ReimbillPushProcess("job-7", done, message), 3);
