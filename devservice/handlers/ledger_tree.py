@@ -6,17 +6,17 @@ from handlers.directory import organisation_of
 
 
 def ledger_day(record):
-    """Year, month and day of the time the invoice came into the ledger."""
-    date = (record.get("createTime") or record.get("inputTime") or "")[:10]
-    year, month, day = (int(part) for part in date.split("-"))
-    return year, month, day
+    """Year, month and day of the time the invoice came into the ledger; None
+    for a record without one."""
+    parts = (record.get("createTime") or record.get("inputTime") or "")[:10].split("-")
+    return tuple(int(part) for part in parts) if len(parts) == 3 and all(map(str.isdigit, parts)) else None
 
 
 @signed_in
 def get_sys_time_node(request, data, _user):
     companies = [company["orgId"] for company in organisation_of(data, request.int("orgId"))]
     days = {(record["orgId"],) + ledger_day(record) for record in data["ledgerInvoices"]
-            if record.get("orgId") in companies}
+            if record.get("orgId") in companies and ledger_day(record) is not None}
     rows = sorted(days, key=lambda row: (row[0], -row[1], -row[2], -row[3]))
     return ok([{"orgId": org_id, "yeared": year, "monthed": month, "dayed": day} for org_id, year, month, day in rows])
 

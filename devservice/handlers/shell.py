@@ -2,10 +2,14 @@
 organisation's approval switches and the two waiting indicators of the toolbar.
 
 All of them need a signed-in user. The custom query fields carry their
-choices as a JSON text in "val", as the service sends them.
+choices as a JSON text in "val", as the service sends them. The indicators
+count the stored forms: those waiting for the signed-in approver, and those
+of the user's organisation waiting for the finance review.
 """
 
 from handlers.account import ok, signed_in
+from handlers.directory import organisation_of
+from handlers.forms import IN_PROGRESS, WAITING_FOR_ME, all_forms, approver_status
 
 
 @signed_in
@@ -20,12 +24,15 @@ def approval_status(_request, data, _user):
 
 @signed_in
 def red_spot(_request, data, user):
-    return ok(data.get("approvalsWaiting", {}).get(str(user["uid"]), 0))
+    return ok(sum(approver_status(form, user["uid"]) == WAITING_FOR_ME for form in all_forms(data)))
 
 
 @signed_in
 def has_wait(_request, data, user):
-    return ok({"count": data.get("formsWaitingReview", {}).get(str(user["orgId"]), 0)})
+    companies = [company["orgId"] for company in organisation_of(data, user["orgId"])]
+    waiting = [form for form in all_forms(data)
+               if form["orgId"] in companies and form["state"] == IN_PROGRESS and form["inReview"]]
+    return ok({"count": len(waiting)})
 
 
 def register(router):

@@ -108,6 +108,9 @@ TEST_F(FormFlow, TravelFormPassesBothApproversAndTheFinanceReview) {
     EXPECT_EQ(StatusFor(kZhangSan, bid), 1);
     EXPECT_EQ(StatusFor(kChen, bid), 0) << "the second level has not been reached";
     EXPECT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 31007);
+    bool waiting = true;
+    ASSERT_EQ(g_ServiceClient.RedSpot(waiting, message), 0);
+    EXPECT_FALSE(waiting) << "nothing waits for 陈总 yet";
 
     EXPECT_EQ(StatusFor(kZhangSan, bid), 1);
     ASSERT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 0);
@@ -115,6 +118,8 @@ TEST_F(FormFlow, TravelFormPassesBothApproversAndTheFinanceReview) {
     EXPECT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 31007) << "it is the next approver's turn";
     EXPECT_EQ(StatusFor(kZhangSan, bid), 2);
     EXPECT_EQ(StatusFor(kChen, bid), 1);
+    ASSERT_EQ(g_ServiceClient.RedSpot(waiting, message), 0);
+    EXPECT_TRUE(waiting);
     ASSERT_EQ(g_ServiceClient.Agree(bid, "", message), 0);
     EXPECT_EQ(ReadForm(bid).form.reimbursementState, 2) << "waiting for the finance review";
     EXPECT_EQ(Steps(bid), (QStringList{U("李四 发起审批"), U("张三 已通过"), U("陈总 已通过"), U("财务 待审核")}));

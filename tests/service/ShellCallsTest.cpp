@@ -127,7 +127,7 @@ TEST_F(ShellCalls, RedSpotReadsDataWhateverTheCode) {
     bool waiting = false;
     QString message;
     EXPECT_EQ(g_ServiceClient.RedSpot(waiting, message), 0);
-    EXPECT_TRUE(waiting) << "two approvals wait for 张三";
+    EXPECT_TRUE(waiting) << "an approval waits for 张三";
 
     NextReply("/approvalUser/redSpot", QJsonObject{{"code", 9}, {"msg", "m"}, {"data", 1}});
     waiting = false;
