@@ -48,16 +48,33 @@ QString CAppUtility::GetPackedValue(const QString& packed, const QString& key) {
     return {};
 }
 
+// A value runs to the next item separator, the next row separator "&&" or the
+// end; only items whose name is exactly the key are cut.
 void CAppUtility::TruncateKeyValues(const QString& key, QString& text) {
-    qsizetype match;
-    qsizetype from = 0;
-    while (!text.isEmpty() && (match = text.indexOf(key, from)) >= 0) {
-        const qsizetype valueStart = match + key.size() + 1;  // past the colon
-        qsizetype valueEnd = text.indexOf(kItemSeparator, match);
-        if (valueEnd < 0) valueEnd = text.size();
-        const qsizetype point = valueStart < valueEnd ? text.indexOf(QLatin1Char('.'), valueStart) : -1;
-        if (point >= 0 && point < valueEnd) text.remove(point, valueEnd - point);
-        from = match + 1;
+    const QString rowSeparator = QStringLiteral("&&");
+    const QString prefix = key + QLatin1Char(':');
+    qsizetype itemStart = 0;
+    while (itemStart <= text.size()) {
+        const qsizetype nextItem = text.indexOf(kItemSeparator, itemStart);
+        const qsizetype nextRow = text.indexOf(rowSeparator, itemStart);
+        qsizetype itemEnd = text.size();
+        qsizetype separatorSize = 0;
+        if (nextItem >= 0 && (nextRow < 0 || nextItem <= nextRow)) {
+            itemEnd = nextItem;
+            separatorSize = kItemSeparator.size();
+        } else if (nextRow >= 0) {
+            itemEnd = nextRow;
+            separatorSize = rowSeparator.size();
+        }
+        if (QStringView(text).sliced(itemStart, itemEnd - itemStart).startsWith(prefix)) {
+            const qsizetype point = text.indexOf(QLatin1Char('.'), itemStart + prefix.size());
+            if (point >= 0 && point < itemEnd) {
+                text.remove(point, itemEnd - point);
+                itemEnd = point;
+            }
+        }
+        if (separatorSize == 0) break;
+        itemStart = itemEnd + separatorSize;
     }
 }
 

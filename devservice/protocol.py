@@ -9,6 +9,8 @@ with the same substitution.
 import base64
 import binascii
 import json
+from email import policy
+from email.parser import BytesParser
 
 # Every byte of an uploaded file, and of a stored picture sent back, is
 # combined with this byte by exclusive or. The client uses the same value.
@@ -76,3 +78,36 @@ class RawReply:
         self.body = body
         self.content_type = content_type
         self.status = status
+
+
+def _describe_part(part) -> dict:
+    described = {
+        "name": part.get_param("name", header="content-disposition"),
+        "disposition": part.get_content_disposition(),
+        "filename": part.get_filename(),
+        "contentType": part.get_content_type(),
+    }
+    if part.is_multipart():
+        described["parts"] = [_describe_part(inner) for inner in part.iter_parts()]
+    else:
+        data = part.get_payload(decode=True) or b""
+        described["unscrambledBase64"] = base64.b64encode(scramble(data)).decode("ascii")
+        described["value"] = data.decode("ascii", errors="replace")
+    return described
+
+
+def split_multipart(content_type: str, body: bytes):
+    """The parts of a multipart post in their order, read with Python's email
+    package; None when the body is not multipart. A file's bytes are given
+    unscrambled, base64-encoded; a text part's value as it came."""
+    head = f"Content-Type: {content_type}\r\n\r\n".encode("latin-1")
+    message = BytesParser(policy=policy.HTTP).parsebytes(head + body)
+    if not message.is_multipart():
+        return None
+    return [_describe_part(part) for part in message.iter_parts()]
+
+
+def encode_gbk_reply(reply) -> bytes:
+    """A reply coded as the uploads' replies are: the JSON in code page 936."""
+    text = json.dumps(reply, ensure_ascii=False, separators=(",", ":"))
+    return to_wire(text.encode("gbk")).encode("ascii")

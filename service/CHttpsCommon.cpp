@@ -37,10 +37,10 @@ bool AddFilePart(curl_mime* mime, const UploadFile& file, const char* name) {
            curl_mime_filename(part, file.fileName.constData()) == CURLE_OK;
 }
 
-// One file as the part "file", several as the part "files" holding a nested
-// multipart body of them.
-bool AddFiles(CURL* curl, curl_mime* mime, const QList<UploadFile>& files) {
-    if (files.size() == 1) return AddFilePart(mime, files.first(), "file");
+// One file as the part "file", a list of files (even of one) as the part
+// "files" holding a nested multipart body of them.
+bool AddFiles(CURL* curl, curl_mime* mime, const QList<UploadFile>& files, bool asFileList) {
+    if (!asFileList) return AddFilePart(mime, files.first(), "file");
     curl_mime* nested = curl_mime_init(curl);
     if (nested == nullptr) return false;
     for (const UploadFile& file : files) {
@@ -59,10 +59,10 @@ bool AddFiles(CURL* curl, curl_mime* mime, const QList<UploadFile>& files) {
 }
 
 bool AddFields(curl_mime* mime, const UploadFields& fields) {
-    for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
+    for (const auto& [name, value] : fields) {
         curl_mimepart* part = curl_mime_addpart(mime);
-        if (part == nullptr || curl_mime_name(part, field.key().constData()) != CURLE_OK ||
-            curl_mime_data(part, field.value().constData(), size_t(field.value().size())) != CURLE_OK)
+        if (part == nullptr || curl_mime_name(part, name.constData()) != CURLE_OK ||
+            curl_mime_data(part, value.constData(), size_t(value.size())) != CURLE_OK)
             return false;
     }
     return true;
@@ -72,22 +72,22 @@ bool AddFields(curl_mime* mime, const UploadFields& fields) {
 
 int CHttpsCommon::PostFile(const QByteArray& address, const UploadFile& file, const UploadFields& fields,
                            const QByteArray& headerLine, QByteArray& reply) const {
-    return Post(address, {file}, fields, headerLine, reply);
+    return Post(address, {file}, fields, headerLine, reply, false);
 }
 
 int CHttpsCommon::PostFiles(const QByteArray& address, const QList<UploadFile>& files, const UploadFields& fields,
                             const QByteArray& headerLine, QByteArray& reply) const {
-    return Post(address, files, fields, headerLine, reply);
+    return Post(address, files, fields, headerLine, reply, true);
 }
 
 int CHttpsCommon::Post(const QByteArray& address, const QList<UploadFile>& files, const UploadFields& fields,
-                       const QByteArray& headerLine, QByteArray& reply) const {
+                       const QByteArray& headerLine, QByteArray& reply, bool asFileList) const {
     reply.clear();
     const std::unique_ptr<CURL, EasyHandleDeleter> handle(curl_easy_init());
     if (!handle || files.isEmpty()) return 0;
     CURL* curl = handle.get();
     const std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(curl));
-    if (!mime || !AddFiles(curl, mime.get(), files) || !AddFields(mime.get(), fields)) return 0;
+    if (!mime || !AddFiles(curl, mime.get(), files, asFileList) || !AddFields(mime.get(), fields)) return 0;
     // curl drops a header written "Name:" without value; "Name;" sends it empty.
     const QByteArray header = headerLine.endsWith(':') ? headerLine.chopped(1) + ';' : headerLine;
     curl_slist* list = curl_slist_append(nullptr, header.constData());

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // One file of a multipart upload: where its bytes are, and the file name it
 // goes by on the wire.
@@ -15,9 +15,9 @@ struct UploadFile {
     QByteArray fileName;
 };
 
-// Field name → value as sent (code page 936 bytes of the coded value). Each
-// name occurs once; the service reads the fields by name.
-using UploadFields = QMap<QByteArray, QByteArray>;
+// Field name and value as sent (code page 936 bytes of the coded value), in
+// the order in which the parts follow the file part.
+using UploadFields = QList<std::pair<QByteArray, QByteArray>>;
 
 // The multipart upload: builds the form with libcurl, sends it and collects
 // the reply, and makes the scrambled copies that uploaded files go through.
@@ -30,8 +30,8 @@ public:
     // service uses the same value.
     static constexpr uint8_t kScrambleByte = 0x5A;
 
-    // One file as the part "file"; several as one part "files" holding them,
-    // in order, as a nested multipart body. Then one part per field; the
+    // One file as the part "file"; a list of files (even of one) as one part
+    // "files" holding them, in order, as a nested multipart body. Then one part per field; the
     // header line goes with the request. The reply length after a completed
     // transfer (whatever the HTTP status), -1 when the transfer failed, 0 when
     // no transfer could be set up.
@@ -52,5 +52,5 @@ public:
 
 private:
     int Post(const QByteArray& address, const QList<UploadFile>& files, const UploadFields& fields,
-             const QByteArray& headerLine, QByteArray& reply) const;
+             const QByteArray& headerLine, QByteArray& reply, bool asFileList) const;
 };

@@ -3,8 +3,10 @@
 #include "AddUserResult.h"
 #include "CHttpsCommon.h"
 
+#include <ApprovalRecords.h>
 #include <FieldRecords.h>
 #include <GuardedValue.h>
+#include <InvoiceInfo.h>
 #include <OrgRecords.h>
 
 #include <QByteArray>
@@ -13,11 +15,43 @@
 #include <QString>
 #include <QStringList>
 
+#include <json/value.h>
+
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
 class CJsonParser;
+
+// The filter of one page of the invoice ledger. Apart from the company every
+// value is sent as the caller wrote it; an empty text filters nothing.
+struct InvoiceLedgerFilter {
+    int orgId = 0;
+    QString year;
+    QString month;
+    QString day;
+    QString name;  // who entered the invoices
+    QString billingDate;
+    QString invoiceType;
+    QString inputType;
+    QString collectionType;
+    QString invoiceCode;
+    QString invoiceNumber;
+    QString amountTax;     // lower bound of the amount
+    QString endamountTax;  // upper bound of the amount
+    QString salesName;
+    QString purchaserName;
+    QString commodityName;
+    QString buySale;
+    QString fieldKey;  // a custom query field and its value
+    QString fieldValue;
+    QString page;
+    QString length;
+    QString veragainState;
+    QString inputTime;
+    QString orderBy;
+    QString sortType;
+};
 
 // The client of the hosted service: one method per service call over one
 // request transport. Every request has its own connection; the object may be
@@ -138,17 +172,86 @@ public:
     // Only on code 0 with "成功": whether forms wait for review.
     int HasWait(bool& waiting, QString& message);
 
+    // Invoice queries. Lists are emptied only when a reply fills them.
+    int InvoiceDetail(int invId, InvoiceInfo& invoice, QString& message);
+    int GetInvoices(const InvoiceLedgerFilter& filter, QList<InvoiceInfo>& invoices, int& total, int& totalPage,
+                    int& page);
+    int GetPur(int orgId, int uid, int setId, const QString& examineState, const QString& collectionType, int page,
+               int length, QList<InvoiceInfo>& invoices, int& total, int& totalPage, QString& message);
+    int GetInvoicePurById(const QString& ids, QList<InvoiceInfo>& invoices, QString& message);
+    int GetAnnex(int uid, QList<InvoiceInfo>& annexes, QString& message);
+    // A copy of the list in which every attachment record stands right behind
+    // the first invoice that lists it in its annexid.
+    static QList<InvoiceInfo> OrderInvoicesWithAnnexes(QList<InvoiceInfo> invoices);
+    // The displayable fields of an invoice object from its "val", in the order
+    // of the configured field list of its invoice type.
+    static QList<FieldItem> ParseInvoiceFields(const Json::Value& invoice);
+
+    // Scan-and-compare review of a form's paper invoices. GetInvoiceScan
+    // clears allBatchesArrived when a batch number has no row yet, and hands
+    // back only rows that are not repeats.
+    int GetInvoiceScan(int bid, QList<ScanCheckRow>& rows, int& allBatchesArrived, const QStringList& batchNos);
+    int UpdateInvoiceScan(const ScanCheckRow& row, QString& message);
+    int DeleteScan(const QString& scanIds, QString& message, const QString& bid);
+
+    // Verification by key fields or typed values, cleared check warnings and
+    // automatic association, for incoming invoices and form invoices.
+    int VerInvoicePur(int uid, int invId, int invoiceType, int collectionType, InvoiceKeyFields keyFields, int orgId,
+                      QString& message);
+    int VerInvoiceReimb(int uid, int invId, const QString& invoiceCode, const QString& invoiceNumber,
+                        const QString& billingDate, const QString& totalAmount, const QString& checkCode,
+                        int collectionType, int invoiceType, const QString& trueAmount, const QString& cause, int bid,
+                        QString& message);
+    int OtherInvoicePur(int uid, int invId, int invoiceType, int collectionType, const QString& billingDate,
+                        const QString& amountTax, const QString& val, int orgId, QString& message);
+    int OtherInvoiceReimb(int bid, int uid, int invId, int invoiceType, int collectionType, const QString& billingDate,
+                          const QString& amountTax, const QString& val, const QString& trueAmount,
+                          const QString& cause, QString& message);
+    int IgnorePurWarning(int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks, QString& message);
+    int IgnoreReimWarning(int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks, QString& message);
+    int AutobindPur(int uid, QString& dataOrMessage);
+    int AutobindReim(int bid, QString& message);
+
+    // Commands on incoming invoices; ids travel joined with ",".
+    int PutIn(const QString& invIds, int orgId, QString& message);
+    int DeletePur(const QString& invIds, QString& message);
+    int UpdateOrgId(const QString& purIds, int orgId, QString& message);
+    int PurDataPush(const QString& invoiceIds, int isAsync, QString& message);
+    int PushDataProcess(int& notOverNum, QList<int>& overIdList, QString& message);
+    // kind 1 incoming invoice, 2 ledger invoice, 3 form invoice.
+    int UpdateMome(int invId, const QString& mome, int kind, QString& message);
+    // inputType "1" incoming invoice, "2" ledger invoice, "0" form invoice.
+    int ChangeAngle(const QString& invId, const QString& angle, const QString& inputType);
+
+    // Uploads of invoice pictures, scanned pages and attachments, each file
+    // as a scrambled copy. They make no network check: without a network the
+    // transfer fails and the result is -1. Attachment uploads hand back the
+    // message only for a failure, the scanned page never.
+    int InputInvoicePur(const QString& filePath, const QString& origFileName, int uid, int collectionType,
+                        const QString& inputTime, int orgId, QString& message);
+    int InputInvoiceReimb(const QString& filePath, const QString& origFileName, int uid, int collectionType, int bid,
+                          const QString& inputTime, QString& message);
+    int AddAnnex(int uid, int invId, const QStringList& files, const QString& origFileNames, QString& message);
+    int UploadPurAnnex(int uid, int invId, int orgId, const QStringList& files, const QString& origFileNames,
+                       QString& message);
+    int UploadReimAnnex(int uid, int bid, const QStringList& files, const QString& origFileNames, QString& message);
+    int InputInvoiceScan(const QString& filePath, int uid, int bid, const QString& batchNo);
+
     // The service's clock: its time text (milliseconds since 1970-01-01 UTC)
     // and the process clock halfway through the request, both set only on
     // success. The reply's code, or -1 when it does not parse.
     int GetTime(QString& timeText, int64_t& midClock);
 
-    // Uploads the files with the text fields (each coded like a request
-    // value) to the service path as a multipart post. Each file travels as a
-    // scrambled copy made in the private temporary folder and named
-    // "<name>_Mi<extension>" on the wire. Returns the decoded reply as code
-    // page 936 text; empty when nothing could be sent or the transfer failed.
-    QByteArray UploadFiles(const QString& path, const QMap<QByteArray, QString>& fields, const QStringList& files);
+    // Uploads with the text fields (each coded like a request value, sent in
+    // list order) to the service path as a multipart post: one file as the
+    // part "file", or a list of files as the part "files". Each file travels
+    // as a scrambled copy made in the private temporary folder and named
+    // "<name>_Mi<extension>" on the wire. Returns the reply body as it came,
+    // up to a first zero byte; empty when nothing could be sent or the
+    // transfer failed.
+    using UploadTexts = QList<std::pair<QByteArray, QString>>;
+    QByteArray UploadOneFile(const QString& path, const UploadTexts& fields, const QString& file);
+    QByteArray UploadFiles(const QString& path, const UploadTexts& fields, const QStringList& files);
 
     // File downloads. DownloadImg fetches a stored file by its remote name,
     // unscrambles it on request and re-saves bitmaps, PNG and little-endian
@@ -209,6 +312,13 @@ private:
     static int CodeOf(const CJsonParser& reply);
     // Code 0 with the message exactly "成功".
     static bool IsSuccess(const CJsonParser& reply);
+    int IgnoreWarning(const char* path, int uid, int invId, const QString& warnFlag, QList<CheckItem>& checks,
+                      QString& message);
+    QByteArray Upload(const QString& path, const UploadTexts& fields, const QStringList& files, bool asFileList);
+    // Sends an upload and parses its reply; false when no readable reply came.
+    bool PostUpload(const char* path, const UploadTexts& fields, const QStringList& files, bool asFileList,
+                    CJsonParser& reply);
+    int UploadAnnexes(const char* path, const UploadTexts& fields, const QStringList& files, QString& message);
     // A reply body coded as base64 with "*" and "-", as UTF-8 text.
     static QString DecodeReply(QByteArray coded);
     // The headers of an ordinary request, with the current token and session id.

@@ -1,8 +1,6 @@
 // The preparation that every multipart upload goes through.
 #include "CServiceClient.h"
 
-#include "ForcedSignOut.h"
-
 #include <Base64.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
@@ -27,8 +25,16 @@ QByteArray WireFileName(const QString& sourcePath) {
 
 }  // namespace
 
-QByteArray CServiceClient::UploadFiles(const QString& path, const QMap<QByteArray, QString>& fields,
-                                       const QStringList& files) {
+QByteArray CServiceClient::UploadOneFile(const QString& path, const UploadTexts& fields, const QString& file) {
+    return Upload(path, fields, {file}, false);
+}
+
+QByteArray CServiceClient::UploadFiles(const QString& path, const UploadTexts& fields, const QStringList& files) {
+    return Upload(path, fields, files, true);
+}
+
+QByteArray CServiceClient::Upload(const QString& path, const UploadTexts& fields, const QStringList& files,
+                                  bool asFileList) {
     // The copies live in the private temporary folder under names of their
     // own, never beside the user's file, and go away with their objects.
     const QString tempFolder = CAppUtility::GetTempFolder();
@@ -45,20 +51,17 @@ QByteArray CServiceClient::UploadFiles(const QString& path, const QMap<QByteArra
     if (parts.isEmpty()) return {};
 
     UploadFields codedFields;
-    for (auto field = fields.cbegin(); field != fields.cend(); ++field)
-        codedFields.insert(field.key(), CAppUtility::CStringToGbkString(CodeValue(field.value())));
+    for (const auto& [name, value] : fields)
+        codedFields.append({name, CAppUtility::CStringToGbkString(CodeValue(value))});
     // Plain base64 here: uploads do not take the "*" and "-" substitution.
     const QByteArray headerLine = "accessToken:" + Base64Encode(ToUtf8(g_AppConfig.AccessToken.Get()));
     const QByteArray address = (GetServiceRoot() + path).toUtf8();
 
     QByteArray reply;
-    if (parts.size() == 1)
-        m_HttpsCommon.PostFile(address, parts.first(), codedFields, headerLine, reply);
-    else
+    if (asFileList)
         m_HttpsCommon.PostFiles(address, parts, codedFields, headerLine, reply);
-    if (reply.isEmpty()) return {};
+    else
+        m_HttpsCommon.PostFile(address, parts.first(), codedFields, headerLine, reply);
     const qsizetype end = reply.indexOf('\0');
-    const QString text = DecodeReply(end < 0 ? reply : reply.left(end));
-    CheckForcedSignOut(text);
-    return CAppUtility::CStringToGbkString(text);
+    return end < 0 ? reply : reply.left(end);
 }

@@ -14,15 +14,18 @@
 namespace {
 
 struct SignOutCode {
+    int code;
     const char* mark;
     const char* notice;
 };
 
+constexpr int kRightsChanged = -90020;
+
 // Searched in this order; the first one found decides.
 constexpr std::array<SignOutCode, 3> kSignOutCodes{{
-    {"\"code\":-90016", "账号已在其他地方登陆"},
-    {"\"code\":-90017", "账号已登录过期，请重新登录"},
-    {"\"code\":-90020", "用户权限已变更"},
+    {-90016, "\"code\":-90016", "账号已在其他地方登陆"},
+    {-90017, "\"code\":-90017", "账号已登录过期，请重新登录"},
+    {kRightsChanged, "\"code\":-90020", "用户权限已变更"},
 }};
 
 void ShowNoticeAndCloseMainWindow(const QString& notice) {
@@ -46,4 +49,14 @@ void CheckForcedSignOut(const QString& reply) {
     const QString notice = ForcedSignOutNotice(reply);
     if (notice.isEmpty() || g_LogoutNoticeShown.exchange(true)) return;
     RunOnUiThread([&notice] { ShowNoticeAndCloseMainWindow(notice); });
+}
+
+void CheckUploadSignOut(int code) {
+    for (const SignOutCode& signOut : kSignOutCodes) {
+        if (signOut.code != code) continue;
+        if (code == kRightsChanged && g_LogoutNoticeShown.exchange(true)) return;
+        const QString notice = QString::fromUtf8(signOut.notice);
+        RunOnUiThread([&notice] { ShowNoticeAndCloseMainWindow(notice); });
+        return;
+    }
 }

@@ -12,3 +12,8 @@ QString ForcedSignOutNotice(const QString& reply);
 // thread; the notice itself runs on the user-interface thread, which the
 // calling worker waits for.
 void CheckForcedSignOut(const QString& reply);
+
+// The uploads' own handling of a reply code: signed in elsewhere and sign-in
+// expired show their notice and close the main window on every such reply;
+// changed rights only on the first notice of the run.
+void CheckUploadSignOut(int code);

@@ -2,17 +2,14 @@
 
 Stored files are put in by tests (POST /__test__/file) and kept as the
 service keeps them: pictures scrambled. Downloads and templates are sent as
-they are, not coded. The upload echo reads a multipart post with Python's
-email package and tells what arrived, for tests.
+they are, not coded. The upload echo tells what arrived in a multipart post,
+for tests.
 """
 
-import base64
 import hashlib
 import json
-from email import policy
-from email.parser import BytesParser
 
-from protocol import RawReply, decode_text, scramble
+from protocol import RawReply, decode_text, split_multipart
 from workbook import header_workbook, zip_of
 
 SUCCESS = "成功"
@@ -68,28 +65,10 @@ def employee_template(request):
     return served(request, header_workbook(f"员工导入模板{set_id}", EMPLOYEE_TEMPLATE), XLSX)
 
 
-def describe_part(part) -> dict:
-    described = {
-        "name": part.get_param("name", header="content-disposition"),
-        "disposition": part.get_content_disposition(),
-        "filename": part.get_filename(),
-        "contentType": part.get_content_type(),
-    }
-    if part.is_multipart():
-        described["parts"] = [describe_part(inner) for inner in part.iter_parts()]
-    else:
-        data = part.get_payload(decode=True) or b""
-        described["unscrambledBase64"] = base64.b64encode(scramble(data)).decode("ascii")
-        described["value"] = data.decode("ascii", errors="replace")
-    return described
-
-
 def upload_echo(request):
-    head = f"Content-Type: {request.headers.get('Content-Type', '')}\r\n\r\n".encode("latin-1")
-    message = BytesParser(policy=policy.HTTP).parsebytes(head + request.body)
-    if not message.is_multipart():
+    parts = split_multipart(request.headers.get("Content-Type", ""), request.body)
+    if parts is None:
         return {"code": 10100, "msg": "不是多部分表单"}
-    parts = [describe_part(part) for part in message.iter_parts()]
     fields = {part["name"]: decode_text(part["value"]) for part in parts
               if part["filename"] is None and "parts" not in part}
     return {"code": 0, "msg": SUCCESS,

@@ -50,6 +50,9 @@ TEST(UtilityText, TruncateKeyValuesCutsTheFractionOfEveryValueOfTheKey) {
         {"unitPrice", "quantity:2&0_0&unitPrice:15.50&0_0&amount:31.00", "quantity:2&0_0&unitPrice:15&0_0&amount:31.00"},
         {"quantity", "amount:1.5&0_0&quantity:3.5", "amount:1.5&0_0&quantity:3"},
         {"quantity", "quantity:1.5&0_0&tax:0.2&&quantity:4.25&0_0&tax:0.3", "quantity:1&0_0&tax:0.2&&quantity:4&0_0&tax:0.3"},
+        // The last item of a row ends at "&&"; names are compared whole.
+        {"unitPrice", "unitPrice:3.50&&unitPrice:2.25&0_0&amount:4.50", "unitPrice:3&&unitPrice:2&0_0&amount:4.50"},
+        {"quantity", "quantityUnit:1.5&0_0&name:quantity:2.5", "quantityUnit:1.5&0_0&name:quantity:2.5"},
         {"quantity", "amount:31.00", "amount:31.00"},
         {"quantity", "", ""},
     };

@@ -33,8 +33,9 @@ QByteArray ReadFile(const QString& path) {
 }
 
 // What the echo saw; empty when the reply did not arrive.
-QJsonObject EchoOf(const QByteArray& gbkReply) {
-    return QJsonDocument::fromJson(CodePage::FromGbk(gbkReply).toUtf8()).object()["data"].toObject();
+QJsonObject EchoOf(QByteArray codedReply) {
+    codedReply.replace('-', '/').replace('*', '+');
+    return QJsonDocument::fromJson(QByteArray::fromBase64(codedReply)).object()["data"].toObject();
 }
 
 QByteArray UnscrambledBytes(const QJsonValue& part) {
@@ -65,10 +66,10 @@ TEST_F(Uploads, OneFileGoesScrambledAsPartFileWithEveryFieldOnceAndTheToken) {
     const QString usersOwn = WriteFile(m_folder.filePath("x_Mi.bin"), "the user's own file");
     const QString token = QString::fromUtf8(">>>???令牌");  // its base64 holds "+" and "/"
     g_AppConfig.AccessToken.Set(token);
-    const QMap<QByteArray, QString> fields{
+    const CServiceClient::UploadTexts fields{
         {"uid", "1001"}, {"origFileName", QString::fromUtf8("发票 x.bin")}, {"orgId", "1"}, {"note", ""}};
 
-    const QJsonObject echo = EchoOf(g_ServiceClient.UploadFiles("/__test__/upload", fields, {source}));
+    const QJsonObject echo = EchoOf(g_ServiceClient.UploadOneFile("/__test__/upload", fields, source));
 
     const QJsonArray parts = echo["parts"].toArray();
     ASSERT_FALSE(parts.isEmpty());
@@ -126,7 +127,7 @@ TEST_F(Uploads, UploadsOnSeveralWorkersEachGetTheirOwnReply) {
     std::vector<std::thread> workers;
     for (int i = 0; i < kWorkers; ++i)
         workers.emplace_back([&, i] {
-            const QJsonObject echo = EchoOf(g_ServiceClient.UploadFiles("/__test__/upload", {}, {paths[i]}));
+            const QJsonObject echo = EchoOf(g_ServiceClient.UploadOneFile("/__test__/upload", {}, paths[i]));
             received[i] = UnscrambledBytes(echo["parts"].toArray().first());
         });
     for (std::thread& worker : workers) worker.join();
@@ -135,13 +136,13 @@ TEST_F(Uploads, UploadsOnSeveralWorkersEachGetTheirOwnReply) {
 
 TEST_F(Uploads, NothingIsSentForAnEmptyOrMissingFileAndADeadServiceGivesNoReply) {
     const QString empty = WriteFile(m_folder.filePath("empty.jpg"), {});
-    EXPECT_EQ(g_ServiceClient.UploadFiles("/__test__/upload", {}, {empty}), QByteArray());
-    EXPECT_EQ(g_ServiceClient.UploadFiles("/__test__/upload", {}, {m_folder.filePath("missing.jpg")}), QByteArray());
+    EXPECT_EQ(g_ServiceClient.UploadOneFile("/__test__/upload", {}, empty), QByteArray());
+    EXPECT_EQ(g_ServiceClient.UploadOneFile("/__test__/upload", {}, m_folder.filePath("missing.jpg")), QByteArray());
     EXPECT_TRUE(Log().isEmpty());
 
     const QString source = WriteFile(m_folder.filePath("a.jpg"), Bytes(100, 0));
     SetServiceRoot("http://127.0.0.1:1/");
-    EXPECT_EQ(g_ServiceClient.UploadFiles("/__test__/upload", {}, {source}), QByteArray());
+    EXPECT_EQ(g_ServiceClient.UploadOneFile("/__test__/upload", {}, source), QByteArray());
     EXPECT_EQ(TempFolderEntries(), QStringList());
 }
 
