@@ -48,7 +48,9 @@ VERIFIED = 2
 NO_VERIFICATION = 3
 ATTACHMENT = 101
 IGNORED = 5
-RECOGNITION_SECONDS = 3.0  # how long the stand-in "recognises" an uploaded picture
+# How long the stand-in "recognises" an uploaded picture; tests may set the
+# demo data member "recognitionSeconds".
+RECOGNITION_SECONDS = 3.0
 
 EMPTY_PAGE = (-90003, "暂无数据")
 
@@ -197,12 +199,17 @@ def advance_clock(data, seconds: float) -> None:
     data["clockOffset"] = data.get("clockOffset", 0.0) + seconds
 
 
+def recognition_due(data) -> float:
+    """When a picture uploaded now will have been recognised."""
+    return clock_now(data) + data.get("recognitionSeconds", RECOGNITION_SECONDS)
+
+
 def pending_record(data, records, **fields) -> dict:
     """A new record waiting for recognition, appended to the records."""
     record = {"id": next_id(records), "invoiceType": 0, "collectionType": 5, "examineState": PENDING,
               "invoiceCode": "", "invoiceNumber": "", "billingDate": "", "totalAmount": "", "amountTax": "",
               "checkCode": "", "annexid": "", "angle": 0, "checks": None, "mome": {}, "val": {}, "pushState": 0,
-              "dueAt": clock_now(data) + RECOGNITION_SECONDS}
+              "dueAt": recognition_due(data)}
     record.update(fields)
     record.setdefault("vid", 50000 + record["id"])
     records.append(record)

@@ -118,7 +118,7 @@ def input_invoice_scan(request, data, user, files):
         "invoiceType": 0, "examineState": records.PENDING, "invoiceCode": "", "invoiceNumber": "",
         "totalAmount": "", "amountTax": "", "billingDate": "", "salesName": "", "createTime": "",
         "imgPath": _store(request, "scan", scan_id, files[0]), "costType": "", "name": user["name"], "angle": 0,
-        "fileName": _source_name(files[0]["name"]), "dueAt": records.clock_now(data) + records.RECOGNITION_SECONDS})
+        "fileName": _source_name(files[0]["name"]), "dueAt": records.recognition_due(data)})
     return {"code": 0, "msg": UPLOADED}
 
 

@@ -53,6 +53,11 @@ InvoiceInfo NewestIncomingInvoice() {
 
 class UploadCalls : public CallsTest {
 protected:
+    // Recognition waits for the test to move the clock on, however slow the machine.
+    void SetUp() override {
+        CallsTest::SetUp();
+        DevService::Instance().SetData({{"recognitionSeconds", 3600}});
+    }
     void TearDown() override { NetworkState::ForceOffline(false); }
 
     QTemporaryDir m_folder;
@@ -95,7 +100,7 @@ TEST_F(UploadCalls, AnIncomingInvoicePictureGoesScrambledAndIsRecognisedLater) {
 
     // Polled until the recognition is done.
     EXPECT_EQ(NewestIncomingInvoice().examineState, 4);
-    AdvanceRecognitionClock(60);
+    AdvanceRecognitionClock(3600);
     const InvoiceInfo recognised = NewestIncomingInvoice();
     EXPECT_EQ(recognised.id, pending.id);
     EXPECT_EQ(recognised.examineState, 2);
@@ -138,7 +143,7 @@ TEST_F(UploadCalls, ScannedPagesKeepTheirWireNamesAndArriveInTheirBatches) {
     ASSERT_EQ(g_ServiceClient.GetInvoiceScan(kTravelForm, rows, allArrived, batches), 0);
     EXPECT_EQ(allArrived, 0) << "still being recognised";
     EXPECT_EQ(rows.size(), 2);
-    AdvanceRecognitionClock(60);
+    AdvanceRecognitionClock(3600);
     allArrived = 1;
     ASSERT_EQ(g_ServiceClient.GetInvoiceScan(kTravelForm, rows, allArrived, batches), 0);
     EXPECT_EQ(allArrived, 1) << "the repeat counts for its batch";
@@ -195,7 +200,7 @@ TEST_F(UploadCalls, AFormInvoicePictureWaitsForRecognitionBeforeTheFormBinds) {
               (QStringList{"file", "uid", "collectionType", "bid", "origFileName", "inputTime"}));
     EXPECT_EQ(LastField("bid").toInt(), kTravelForm);
     EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 20017);
-    AdvanceRecognitionClock(60);
+    AdvanceRecognitionClock(3600);
     EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 0);
 }
 
