@@ -59,6 +59,8 @@ protected:
                   0)
             << message.toStdString();
 
+        // Recognition waits for the test to move the clock on, however slow the machine.
+        DevService::Instance().SetData({{"recognitionSeconds", 3600}});
         const QString picture = m_folder.filePath("taxi.jpg");
         QFile file(picture);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -69,7 +71,7 @@ protected:
         EXPECT_EQ(g_ServiceClient.GetReim(bid, 2, shown, all, message, {}), 0);
         EXPECT_EQ(shown.size(), 2) << "the picture in recognition shows under every filter";
         EXPECT_EQ(shown.value(1).examineState, 4);
-        AdvanceRecognitionClock(60);
+        AdvanceRecognitionClock(3600);
         return bid;
     }
 
