@@ -54,8 +54,9 @@ int CBrantwellSysApp::Run() {
 }
 
 bool CBrantwellSysApp::InitInstance() {
-    g_InstanceMutex = CreateNamedMutex(QStringLiteral("BrantwellSys"));
-    if (!g_InstanceMutex) return false;
+    bool anotherInstance = false;
+    g_InstanceMutex = CreateNamedMutex(QStringLiteral("BrantwellSys"), anotherInstance);
+    if (anotherInstance) return false;
     g_AppUtility.SetScale(QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 96.0);
 
     const ServiceAddresses addresses = LoadServiceAddresses(GetProgramFolder());
@@ -116,6 +117,9 @@ void CBrantwellSysApp::CreateMainFrame() {
     SetAppMainWindow(m_pMainWnd.get());
 }
 
+// Only a run that signed someone in signs out: a second instance or a start
+// that ended before the sign-in has no one to sign out and must not wait for
+// the service on its way out.
 int CBrantwellSysApp::ExitInstance(int exitCode) {
     m_pMainWnd.reset();
     if (m_bSignedIn) g_ServiceClient.Logout(g_CurrentUser.uid);

@@ -82,7 +82,7 @@ void CBrantwellSysDoc::LoadStartupData() {
 // choices) when the service has another version.
 void CBrantwellSysDoc::LoadListColumns() {
     CAppConfig& config = g_AppConfig;
-    const QString columnFile = CAppUtility::GetLocalAppDataFolder() + QLatin1String("/TitleField.xml");
+    const QString columnFile = CAppUtility::GetLocalAppDataFolder() + QLatin1Char('/') + kTitleFieldFile;
     const QString shippedFile = CAppUtility::GetModuleFolder(QStringLiteral("BrantwellSys")) + kTitleFieldFile;
     if (!QFile::exists(columnFile)) QFile::copy(shippedFile, columnFile);
 

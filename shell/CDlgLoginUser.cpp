@@ -122,7 +122,7 @@ void CDlgLoginUser::OnInitDialog() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int width = static_cast<int>(screen.width() * 0.5);
     const int height = static_cast<int>(screen.width() * 0.5 * 0.64);
-    setFixedSize(width, height);
+    resize(width, height);  // a window without border, which the user cannot resize
     move(screen.x() + (screen.width() - width) / 2, screen.y() + (screen.height() - height) / 2);
 
     m_font = MakeGdiFont(QStringLiteral("宋体"), width * 14 / 700);

@@ -66,7 +66,8 @@ CMainFrame::CMainFrame(std::unique_ptr<CBrantwellSysDoc> document)
     InstallFullDumpExceptionFilter();
     EnsureShellResources();
     setWindowTitle(QStringLiteral("Corvanta"));
-    // The maximised place, also where no window manager maximises it.
+    // The size it has when maximised, so that it fills the screen also where
+    // no window manager maximises it.
     setGeometry(DesktopWorkArea());
     OnCreateClient();
     CreateStatusBar();

@@ -80,8 +80,6 @@ void WriteReport(const char* reason, int signal, const char* notice) {
     }
     WriteText(fd, "\nthread: ");
     WriteNumber(fd, static_cast<long>(::gettid()));
-    WriteText(fd, "\nprocess: ");
-    WriteNumber(fd, static_cast<long>(::getpid()));
     WriteText(fd, "\nbacktrace:\n");
     void* frames[kMaxFrames];
     ::backtrace_symbols_fd(frames, ::backtrace(frames, kMaxFrames), fd);

@@ -9,11 +9,13 @@ QString NamedMutexPath(const QString& name) {
     return folder + QLatin1Char('/') + name + QLatin1String(".lock");
 }
 
-std::unique_ptr<QLockFile> CreateNamedMutex(const QString& name) {
+std::unique_ptr<QLockFile> CreateNamedMutex(const QString& name, bool& alreadyExists) {
     auto lock = std::make_unique<QLockFile>(NamedMutexPath(name));
     // Held for the whole run, so its age says nothing; only a dead owner
     // makes it stale.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return nullptr;
-    return lock;
+    alreadyExists = false;
+    if (lock->tryLock(0)) return lock;
+    alreadyExists = lock->error() == QLockFile::LockFailedError;
+    return nullptr;
 }

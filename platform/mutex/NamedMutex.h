@@ -11,9 +11,10 @@
 // process that died without releasing it leaves a file that the next start
 // takes over.
 
-// The held lock, released when it is destroyed; null when a living process
-// holds the name already.
-std::unique_ptr<QLockFile> CreateNamedMutex(const QString& name);
+// The held lock, released when it is destroyed. Null when a living process
+// holds the name already (alreadyExists is then set) or when no lock file
+// can be made at all.
+std::unique_ptr<QLockFile> CreateNamedMutex(const QString& name, bool& alreadyExists);
 
 // The lock file that stands for the name.
 QString NamedMutexPath(const QString& name);

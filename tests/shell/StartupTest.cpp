@@ -37,7 +37,10 @@ protected:
     }
 
     // The lock is free exactly when another instance could start.
-    static bool InstanceLockIsFree() { return CreateNamedMutex("BrantwellSys") != nullptr; }
+    static bool InstanceLockIsFree() {
+        bool taken = false;
+        return CreateNamedMutex("BrantwellSys", taken) != nullptr;
+    }
 
     QStringList boxes;
 };
@@ -161,7 +164,8 @@ TEST_F(Startup, OnlyANewerVersionFlaggedOneIsRequired) {
 }
 
 TEST_F(Startup, ASecondInstanceEndsAtOnceAndTouchesNothing) {
-    auto first = CreateNamedMutex("BrantwellSys");
+    bool taken = false;
+    auto first = CreateNamedMutex("BrantwellSys", taken);
     ASSERT_NE(first, nullptr);
     CBrantwellSysApp app;
     EXPECT_FALSE(app.InitInstance());
