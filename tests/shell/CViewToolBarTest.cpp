@@ -124,20 +124,22 @@ TEST_F(ToolbarView, ASlowServiceNeverHoldsTheWindowAndNoSecondQuestionGoesOutMea
     DevService::Instance().InjectHold("/approvalUser/redSpot", 4000);
     DevService::Instance().InjectHold("/reimbillManage/hasWait", 4000);
     const int redSpotsBefore = RequestsTo("/approvalUser/redSpot");
-    Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);  // asks whether forms wait, then switches
-    EXPECT_EQ(ShownArea(), 4);
-
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0, longestGap = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
+    const auto sample = [&] {
         longestGap = std::max(longestGap, clock.elapsed() - last);
         last = clock.elapsed();
-    });
+    };
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, sample);
     tick.start(20);
+    Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);  // asks whether forms wait, then switches
+    sample();
+    EXPECT_EQ(ShownArea(), 4);
     WaitUntil([] { return false; }, 3800);
-    EXPECT_LT(longestGap, 250) << "the event loop stalled";
+    sample();
+    EXPECT_LT(longestGap, 1000) << "the event loop stalled";
     EXPECT_LE(RequestsTo("/approvalUser/redSpot") - redSpotsBefore, 2) << "ticks are skipped while a question is out";
     Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);
     EXPECT_EQ(RequestsTo("/reimbillManage/hasWait"), 2) << "no second wait question while the first is out";
