@@ -1,12 +1,43 @@
 #include "CSplitterWndEx.h"
 
 #include <QLayout>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-CSplitterWndEx::CSplitterWndEx() : QSplitter(nullptr) { setChildrenCollapsible(true); }
+namespace {
+
+constexpr int kBarWidth = 6;
+
+// The bar between two panes: a grey face with light and dark edges, so that
+// it stands out between white views.
+class SplitterBar : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xD4, 0xD0, 0xC8));
+        const bool across = orientation() == Qt::Horizontal;
+        painter.setPen(Qt::white);
+        painter.drawLine(across ? QLine(0, 0, 0, height()) : QLine(0, 0, width(), 0));
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawLine(across ? QLine(width() - 1, 0, width() - 1, height())
+                                : QLine(0, height() - 1, width(), height() - 1));
+    }
+};
+
+}  // namespace
+
+CSplitterWndEx::CSplitterWndEx() : QSplitter(nullptr) {
+    setChildrenCollapsible(true);
+    setHandleWidth(kBarWidth);
+}
+
+QSplitterHandle* CSplitterWndEx::createHandle() { return new SplitterBar(orientation(), this); }
 
 bool CSplitterWndEx::CreateStatic(QWidget* parent, int nRows, int nCols, int nID) {
     if (parent == nullptr || nRows < 1 || nCols < 1 || (nRows > 1 && nCols > 1) || m_nRows != 0) return false;

@@ -39,6 +39,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    QSplitterHandle* createHandle() override;
 
 private:
     struct PaneInfo {

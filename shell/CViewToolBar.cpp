@@ -94,11 +94,9 @@ CViewToolBar::CViewToolBar(QWidget* parent) : QWidget(parent) {
     EnsureShellResources();
     setObjectName(QString::number(IDD));
     m_background.load(CBrantwellSysApp::GetProgramFolder() + QLatin1String("Images/TopToolbar/BgTopToolbar.png"));
-    for (const AreaButton& button : kAreaButtons)
-        AddImageButton(button.id, QString::fromUtf8(button.text), button.stdImage, button.altImage);
-    AddImageButton(IDC_BTN_ABOUT, QStringLiteral("关于"), kAboutStd, kAboutAlt);
-    for (const PlainButton& button : kPlainButtons)
-        AddImageButton(button.id, QString::fromUtf8(button.text), button.stdImage, 0);
+    for (const AreaButton& button : kAreaButtons) AddImageButton(button.id, QString::fromUtf8(button.text));
+    AddImageButton(IDC_BTN_ABOUT, QStringLiteral("关于"));
+    for (const PlainButton& button : kPlainButtons) AddImageButton(button.id, QString::fromUtf8(button.text));
     m_staticUserCaption = AddLabel(IDC_STATIC_USER_CAPTION, QStringLiteral("用户名:"));
     m_staticUserName = AddLabel(IDC_STATIC_USER_NAME, QString());
     m_staticUserName->setCursor(Qt::PointingHandCursor);
@@ -123,12 +121,10 @@ CViewToolBar::CViewToolBar(QWidget* parent) : QWidget(parent) {
 
 CViewToolBar::~CViewToolBar() = default;
 
-CGdipButton* CViewToolBar::AddImageButton(int id, const QString& text, int stdImage, int altImage) {
+CGdipButton* CViewToolBar::AddImageButton(int id, const QString& text) {
     auto* button = new CGdipButton(this);
     button->setObjectName(QString::number(id));
     button->setText(text);
-    button->setProperty("stdImage", stdImage);
-    button->setProperty("altImage", altImage);
     m_buttons.insert(id, button);
     return button;
 }
@@ -151,29 +147,34 @@ void CViewToolBar::OnInitialUpdate() {
     CheckForUpdate();
     OfferWorkAreas();
     LayOutUserName();
-    if (m_menuUser == nullptr) {
-        m_menuUser = new QMenu(QStringLiteral("用户"), this);
-        m_menuUser->setStyleSheet(QStringLiteral("QMenu { background: white; }"
-                                                 "QMenu::item { min-width: 60px; padding: 2px 10px; color: black; }"
-                                                 "QMenu::item:selected { background: #6495ED; }"));
-        const struct {
-            int id;
-            const char* text;
-        } items[] = {{ID_USER_INFO, "个人信息"}, {ID_CHANGE_PASSWORD, "修改密码"}, {ID_LOGOUT, "注销"}};
-        for (const auto& item : items)
-            m_menuUser->addAction(QString::fromUtf8(item.text))->setObjectName(QString::number(item.id));
-        // The personal information and password dialogs come with the account
-        // dialogs; until then their items do nothing.
-        connect(m_menuUser->findChild<QAction*>(QString::number(ID_LOGOUT)), &QAction::triggered, this,
-                &CViewToolBar::OnLogout);
-    }
+    if (m_menuUser == nullptr) LoadUserMenu();
+}
+
+// The personal information and password dialogs come with the account
+// dialogs; until then their items do nothing.
+void CViewToolBar::LoadUserMenu() {
+    m_menuUser = new QMenu(QStringLiteral("用户"), this);
+    m_menuUser->setStyleSheet(QStringLiteral("QMenu { background: white; }"
+                                             "QMenu::item { min-width: 60px; padding: 2px 10px; color: black; }"
+                                             "QMenu::item:selected { background: #6495ED; }"));
+    const struct {
+        int id;
+        const char* text;
+    } items[] = {{ID_USER_INFO, "个人信息"}, {ID_CHANGE_PASSWORD, "修改密码"}, {ID_LOGOUT, "注销"}};
+    for (const auto& item : items)
+        m_menuUser->addAction(QString::fromUtf8(item.text))->setObjectName(QString::number(item.id));
+    connect(m_menuUser->findChild<QAction*>(QString::number(ID_LOGOUT)), &QAction::triggered, this,
+            &CViewToolBar::OnLogout);
 }
 
 void CViewToolBar::LoadButtonImages() {
-    for (CGdipButton* button : std::as_const(m_buttons)) {
-        button->LoadStdImage(button->property("stdImage").toInt());
-        if (const int alt = button->property("altImage").toInt(); alt != 0) button->LoadAltImage(alt);
+    for (const AreaButton& button : kAreaButtons) {
+        Button(button.id)->LoadStdImage(button.stdImage);
+        Button(button.id)->LoadAltImage(button.altImage);
     }
+    Button(IDC_BTN_ABOUT)->LoadStdImage(kAboutStd);
+    Button(IDC_BTN_ABOUT)->LoadAltImage(kAboutAlt);
+    for (const PlainButton& button : kPlainButtons) Button(button.id)->LoadStdImage(button.stdImage);
 }
 
 void CViewToolBar::PlaceFixedControls() {

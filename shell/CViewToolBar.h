@@ -82,7 +82,7 @@ private:
     };
     using PollCall = int (CServiceClient::*)(bool& waiting, QString& message);
 
-    CGdipButton* AddImageButton(int id, const QString& text, int stdImage, int altImage);
+    CGdipButton* AddImageButton(int id, const QString& text);
     QLabel* AddLabel(int id, const QString& text);
     void LoadButtonImages();
     void PlaceFixedControls();
@@ -93,6 +93,7 @@ private:
     void MarkAndOpen(int nArea);
     void MarkCurrentButton(int nArea);
     void LayOutUserName();
+    void LoadUserMenu();
     void StyleLabels();
     void SetTimer(int nIDEvent, int milliseconds);
     void OnTimer(int nIDEvent);
