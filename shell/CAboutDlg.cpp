@@ -1,5 +1,6 @@
 #include "CAboutDlg.h"
 
+#include "CCUpdateDlg.h"
 #include "ShellResources.h"
 #include "UpdateReply.h"
 
@@ -64,8 +65,7 @@ bool CAboutDlg::IsUpdateAvailable() {
     return !update.serverVersion.isEmpty() && update.IsNewer();
 }
 
-// Offline nothing happens at all. The update dialog that downloads the new
-// version comes with its own issue; until then "Yes" only keeps the version.
+// Offline nothing happens at all.
 void CAboutDlg::OnCheckUpdate() {
     if (!CAppUtility::IsOnline()) return;
     const UpdateReply update = AskForVersion();
@@ -74,6 +74,8 @@ void CAboutDlg::OnCheckUpdate() {
         AppMessageBox(this, QStringLiteral("当前为最新版本!"), MB_OK);
         return;
     }
-    if (AppMessageBox(this, QStringLiteral("检测到新版本,是否更新?"), MB_YESNO) == IDYES)
-        g_AppUtility.m_strUpdateVersion = update.updateVersionText;
+    if (AppMessageBox(this, QStringLiteral("检测到新版本,是否更新?"), MB_YESNO) != IDYES) return;
+    g_AppUtility.m_strUpdateVersion = update.updateVersionText;
+    CCUpdateDlg dlgUpdate(0);
+    if (dlgUpdate.DoModal() != IDOK) CCUpdateDlg::CancelDownload();
 }

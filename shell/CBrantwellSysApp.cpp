@@ -2,6 +2,7 @@
 
 #include "CAboutDlg.h"
 #include "CBrantwellSysDoc.h"
+#include "CCUpdateDlg.h"
 #include "CDlgLoginUser.h"
 #include "CMainFrame.h"
 #include "ServiceAddresses.h"
@@ -85,7 +86,8 @@ void CBrantwellSysApp::OnAppAbout() {
 }
 
 // Without an answer the program cannot know whether it may run; a required
-// update ends it (the update dialog that installs it is still to come).
+// update runs the update dialog, which ends the process once the installer
+// started, and otherwise ends start-up.
 bool CBrantwellSysApp::CheckVersion() {
     const QString reply = g_ServiceClient.QueryUpdateVersion(CServiceClient::GetClientVersion());
     if (reply.isEmpty()) {
@@ -97,6 +99,8 @@ bool CBrantwellSysApp::CheckVersion() {
     if (!update.IsRequired()) return true;
     AppMessageBox(nullptr, QStringLiteral("检测到新版本,需进行更新!"), MB_OK);
     g_AppUtility.m_strUpdateVersion = update.updateVersionText;
+    CCUpdateDlg dlgUpdate(1);
+    if (dlgUpdate.DoModal() != IDOK) CCUpdateDlg::CancelDownload();
     return false;
 }
 

@@ -27,3 +27,4 @@ QString g_DeleteSmsCode;
 QMap<QString, int> g_DetectedScanners;
 std::unique_ptr<QLockFile> g_InstanceMutex;
 bool g_RestartRequested = false;
+std::atomic<int> g_ScanBusy{0};

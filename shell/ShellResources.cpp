@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 
-static void InitShellResources() { Q_INIT_RESOURCE(shell); }
+static void InitShellResources() {
+    Q_INIT_RESOURCE(shell);
+    Q_INIT_RESOURCE(toolbar);
+}
 
 void EnsureShellResources() {
     static const bool registered = (InitShellResources(), true);

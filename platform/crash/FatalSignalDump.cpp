@@ -21,8 +21,10 @@ constexpr int kMaxFrames = 64;
 constexpr size_t kMinAlternateStackSize = 64 * 1024;
 
 char g_dumpPath[4096];
+std::atomic<FatalSignalDump::Notice> g_notice{nullptr};
 std::atomic<bool> g_reporting{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<FatalSignalDump::Notice>::is_always_lock_free);
 
 const char* SignalName(int signal) {
     switch (signal) {
@@ -60,7 +62,7 @@ void WriteNumber(int fd, long value) {
     WriteText(fd, start);
 }
 
-void WriteReport(const char* reason, int signal) {
+void WriteReport(const char* reason, int signal, const char* notice) {
     if (g_dumpPath[0] == '\0') return;
     const int fd = ::open(g_dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -71,6 +73,10 @@ void WriteReport(const char* reason, int signal) {
         WriteText(fd, " (signal ");
         WriteNumber(fd, signal);
         WriteText(fd, ")");
+    }
+    if (notice != nullptr) {
+        WriteText(fd, "\nnotice: ");
+        WriteText(fd, notice);
     }
     WriteText(fd, "\nthread: ");
     WriteNumber(fd, static_cast<long>(::gettid()));
@@ -86,6 +92,17 @@ bool BeginReport() {
     for (;;) ::pause();
 }
 
+// The notice on standard error, then the report.
+void Report(const char* reason, int signal) {
+    const FatalSignalDump::Notice noticeOf = g_notice.load();
+    const char* notice = noticeOf != nullptr ? noticeOf() : nullptr;
+    if (notice != nullptr) {
+        WriteText(STDERR_FILENO, notice);
+        WriteText(STDERR_FILENO, "\n");
+    }
+    WriteReport(reason, signal, notice);
+}
+
 void RestoreDefaultAction(int signal) {
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
@@ -94,7 +111,7 @@ void RestoreDefaultAction(int signal) {
 }
 
 void OnFatalSignal(int signal) {
-    if (BeginReport()) WriteReport(SignalName(signal), signal);
+    if (BeginReport()) Report(SignalName(signal), signal);
     RestoreDefaultAction(signal);
     // Blocked while the handler runs, it ends the process the default way
     // once the handler returns (a fault would also recur by itself).
@@ -102,7 +119,7 @@ void OnFatalSignal(int signal) {
 }
 
 [[noreturn]] void OnTerminate() {
-    if (BeginReport()) WriteReport("std::terminate", 0);
+    if (BeginReport()) Report("std::terminate", 0);
     RestoreDefaultAction(SIGABRT);
     std::abort();
 }
@@ -120,7 +137,8 @@ void InstallAlternateStack() {
 
 namespace FatalSignalDump {
 
-void Install(const QByteArray& dumpPath) {
+void Install(const QByteArray& dumpPath, Notice notice) {
+    g_notice = notice;
     const bool fits = static_cast<size_t>(dumpPath.size()) < sizeof g_dumpPath;
     const size_t length = fits ? static_cast<size_t>(dumpPath.size()) : 0;
     std::memcpy(g_dumpPath, dumpPath.constData(), length);

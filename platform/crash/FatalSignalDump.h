@@ -12,10 +12,15 @@
 // have without it.
 namespace FatalSignalDump {
 
+// The text a failing process leaves for the user: called inside the handler,
+// so it may only read lock-free values and must return a static text.
+using Notice = const char* (*)();
+
 // Fixes the dump file (a path in the file system's encoding; a path that
 // does not fit the handler's buffer leaves it without one, so nothing is
-// written) and installs the handlers. The alternate stack serves the calling
-// thread.
-void Install(const QByteArray& dumpPath);
+// written) and installs the handlers. With a notice its text goes to
+// standard error and into the dump; installing again replaces both. The
+// alternate stack serves the calling thread.
+void Install(const QByteArray& dumpPath, Notice notice = nullptr);
 
 }  // namespace FatalSignalDump

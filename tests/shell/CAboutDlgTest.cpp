@@ -3,10 +3,13 @@
 
 #include <AppMessageBox.h>
 #include <CAboutDlg.h>
+#include <CCUpdateDlg.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -63,8 +66,15 @@ TEST_F(AboutBox, TheButtonAsksAgainAndKeepsTheVersionOnlyWhenTheUserAgrees) {
     EXPECT_EQ(g_AppUtility.m_strUpdateSizeMB, "40");
     EXPECT_TRUE(g_AppUtility.m_strUpdateVersion.isEmpty());
     answer = IDYES;
+    bool updateOpened = false;
+    QTimer::singleShot(0, [&] {
+        auto* update = qobject_cast<CCUpdateDlg*>(QApplication::activeModalWidget());
+        updateOpened = update != nullptr;
+        if (update != nullptr) update->reject();
+    });
     UpdateButton(dlg)->click();
     EXPECT_EQ(g_AppUtility.m_strUpdateVersion, "V2.0.6.0_0");
+    EXPECT_TRUE(updateOpened) << "yes opens the update dialog";
 
     boxes.clear();
     UpdateService::Instance().Configure({{"status", 500}});

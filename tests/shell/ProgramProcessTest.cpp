@@ -122,3 +122,73 @@ TEST_F(ProgramProcess, AFailedStartupLoadRestartsTheProgramInANewProcess) {
     EXPECT_EQ(Routes().count("/users/logout"), 2);
     EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
 }
+
+// The installer that the update dialog starts is copied by the driver, which
+// then ends as the started installer leaves it: signed out, exit code 0,
+// nothing saved.
+TEST_F(ProgramProcess, ARequiredUpdateStartsTheWholeInstallerSignsOutAndEndsWithExitCodeZero) {
+    const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
+    const QString installerCopy = QDir::temp().filePath("installer-copy");
+    QFile::remove(stepsPath);
+    QFile::remove(installerCopy);
+    UpdateService::Instance().Configure({{"versionReply", "V2.0.10.0_1#31"}});
+    QFile settings(CAppUtility::GetLocalAppDataFolder() + "/BrantwellSettingInfo.xml");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("BW_SOURCE_DIR") + "/res/BrantwellSettingInfo.xml", settings.fileName()));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = settings.readAll();
+    settings.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BW_DRIVER_LOG", stepsPath);
+    environment.insert("BW_DRIVER_INSTALLER", installerCopy);
+    first.setProcessEnvironment(environment);
+    Start(first, BW_DRIVER_PATH);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps.begin()->second,
+              QStringList({"start", QString::fromUtf8("box 检测到新版本,需进行更新!"), "installer 700"}))
+        << "the process ends inside the update dialog";
+    QFile copy(installerCopy);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), UpdateService::Instance().InstallerBytes());
+    EXPECT_EQ(Routes(), QStringList{"/users/logout"});
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), settingsBefore);
+}
+
+// "注销" closes the frame the ordinary way, with the work area shown saved,
+// and the program starts again in a new process that opens that area.
+TEST_F(ProgramProcess, SigningOutSavesTheAreaShownAndStartsTheProgramAgain) {
+    const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
+    QFile::remove(stepsPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BW_DRIVER_LOG", stepsPath);
+    environment.insert("BW_DRIVER_MOBILE", "13800000001");
+    environment.insert("BW_DRIVER_PASSWORD", "demo123");
+    environment.insert("BW_DRIVER_ACTIONS", "click:1005,logout");
+    first.setProcessEnvironment(environment);
+    Start(first, BW_DRIVER_PATH);
+    const qint64 firstPid = first.processId();
+
+    const auto exited = [&] {
+        int count = 0;
+        for (const auto& [pid, steps] : DriverSteps(stepsPath)) count += steps.contains("exit");
+        return count == 2;
+    };
+    ASSERT_TRUE(WaitUntil(exited, 20000));
+    const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_TRUE(steps.count(firstPid));
+    EXPECT_EQ(steps.at(firstPid), QStringList({"start", "frame", "area 1", "acted", "exit"}));
+    for (const auto& [pid, restarted] : steps) {
+        if (pid != firstPid) {
+            EXPECT_EQ(restarted, QStringList({"start", "frame", "area 6", "exit"}));
+        }
+    }
+    EXPECT_EQ(Routes().count("/users/login"), 2);
+    EXPECT_EQ(Routes().count("/users/logout"), 2);
+    EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
+}

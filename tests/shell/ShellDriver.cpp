@@ -3,16 +3,28 @@
 // main frame closed as soon as it is shown. Each step is appended to the file
 // named by BW_DRIVER_LOG as "<pid> <step>", so that a test can follow a
 // restart into the next process.
+//
+// BW_DRIVER_ACTIONS names what the first process that shows its frame does
+// before closing it, in order: "click:<control id>" presses a toolbar
+// button, "logout" chooses "注销" in the user menu. With it set, each process
+// notes the work area it opened. BW_DRIVER_INSTALLER names a file that the
+// started installer is copied to, in place of running it; its mode is noted.
 #include "SignInRobot.h"
 
 #include <AppMessageBox.h>
 #include <CBrantwellSysApp.h>
 #include <CMainFrame.h>
+#include <CViewToolBar.h>
+#include <InstallerLauncher.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +32,48 @@ void Note(const QString& step) {
     QFile log(qEnvironmentVariable("BW_DRIVER_LOG"));
     if (!log.open(QIODevice::Append | QIODevice::Text)) return;
     log.write(QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationPid()).arg(step).toUtf8());
+}
+
+QString Log() {
+    QFile log(qEnvironmentVariable("BW_DRIVER_LOG"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// The installer is copied where the test looks for it.
+InstallerStart CopyInstaller(const QString& installer, const QString&) {
+    const QString copy = qEnvironmentVariable("BW_DRIVER_INSTALLER");
+    QFile::remove(copy);
+    if (!QFile::copy(installer, copy)) return InstallerStart::Failed;
+    struct stat status {};
+    ::stat(QFile::encodeName(installer).constData(), &status);
+    Note(QStringLiteral("installer %1").arg(status.st_mode & 07777, 0, 8));
+    return InstallerStart::Started;
+}
+
+int OpenedArea(const CMainFrame& frame) {
+    for (int area = 1; area <= 8; ++area)
+        if (QWidget* shown = frame.GetWorkArea(area); shown != nullptr && shown->isVisible()) return area;
+    return 0;
+}
+
+// The actions of BW_DRIVER_ACTIONS, once in the whole run; then the frame
+// closes unless it restarts the program.
+void Act(CMainFrame* frame) {
+    const QStringList actions = qEnvironmentVariable("BW_DRIVER_ACTIONS").split(',', Qt::SkipEmptyParts);
+    if (!actions.isEmpty()) Note(QStringLiteral("area %1").arg(OpenedArea(*frame)));
+    if (actions.isEmpty() || Log().contains(QLatin1String(" acted\n"))) {
+        frame->close();
+        return;
+    }
+    Note(QStringLiteral("acted"));
+    auto* toolbar = frame->findChild<CViewToolBar*>();
+    for (const QString& action : actions) {
+        if (action.startsWith(QLatin1String("click:")))
+            toolbar->findChild<QAbstractButton*>(action.mid(6))->click();
+        else if (action == QLatin1String("logout"))
+            toolbar->findChild<QAction*>(QString::number(CViewToolBar::ID_LOGOUT))->trigger();
+    }
+    if (!actions.contains(QLatin1String("logout"))) frame->close();
 }
 
 }  // namespace
@@ -31,6 +85,7 @@ int main(int argc, char** argv) {
         Note(QStringLiteral("box ") + box.text());
         return IDOK;
     });
+    if (qEnvironmentVariableIsSet("BW_DRIVER_INSTALLER")) SetInstallerLauncher(CopyInstaller);
     SignInRobot robot(qEnvironmentVariable("BW_DRIVER_MOBILE"), qEnvironmentVariable("BW_DRIVER_PASSWORD"));
     CBrantwellSysApp theApp;
     Note(QStringLiteral("start"));
@@ -38,7 +93,7 @@ int main(int argc, char** argv) {
     Note(shown ? QStringLiteral("frame") : QStringLiteral("ended"));
     int exitCode = 0;
     if (shown) {
-        QTimer::singleShot(0, theApp.GetMainWnd(), &QWidget::close);
+        QTimer::singleShot(0, theApp.GetMainWnd(), [&theApp] { Act(theApp.GetMainWnd()); });
         exitCode = QApplication::exec();
     }
     exitCode = theApp.ExitInstance(exitCode);

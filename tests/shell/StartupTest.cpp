@@ -6,7 +6,9 @@
 #include <AppMainWindow.h>
 #include <AppMessageBox.h>
 #include <CBrantwellSysApp.h>
+#include <CCUpdateDlg.h>
 #include <CMainFrame.h>
+#include <InstallerLauncher.h>
 #include <NamedMutex.h>
 #include <QtPrinters.h>
 #include <ShellGlobals.h>
@@ -56,7 +58,7 @@ TEST_F(Startup, SignsInLoadsShowsTheFrameMaximisedAndShutsDownInOrder) {
     EXPECT_EQ(AppMainWindow(), frame);
     EXPECT_FALSE(InstanceLockIsFree());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-    EXPECT_EQ(VersionQueries(), 1);
+    EXPECT_EQ(VersionQueries(), 2) << "start-up and the toolbar ask once each";
     EXPECT_EQ(g_AppUtility.m_strUpdateSizeMB, "25") << "a newer version that is not required lets start-up go on";
 
     const QString token = g_AppConfig.AccessToken.Get();
@@ -75,7 +77,7 @@ TEST_F(Startup, SignsInLoadsShowsTheFrameMaximisedAndShutsDownInOrder) {
             signedIn = true;
         }
     }
-    EXPECT_EQ(afterSignIn, kReferenceCalls);
+    EXPECT_EQ(afterSignIn.mid(0, kReferenceCalls.size()), kReferenceCalls) << "then the frame's own calls";
     EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 1);
 
     frame->close();
@@ -97,15 +99,38 @@ TEST_F(Startup, NoAnswerOfTheUpdateServiceEndsBeforeTheSignIn) {
     EXPECT_TRUE(Log().isEmpty());
 }
 
-TEST_F(Startup, ARequiredUpdateEndsAfterItsMessage) {
+// The dialog downloads at once; an installer that cannot be started is
+// shown, the dialog stays open, and closing it ends start-up.
+TEST_F(Startup, ARequiredUpdateRunsTheUpdateDialogAndAFailedInstallerStartEndsStartupOnlyWhenClosed) {
     UpdateService::Instance().Configure({{"versionReply", "V2.0.10.0_1#31"}});
+    QString installer;
+    QByteArray received;
+    SetInstallerLauncher([&](const QString& file, const QString&) {
+        installer = file;
+        QFile copy(file);
+        EXPECT_TRUE(copy.open(QIODevice::ReadOnly));
+        received = copy.readAll();
+        return InstallerStart::Failed;
+    });
+    bool stayedOpen = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CCUpdateDlg*>(QApplication::activeModalWidget());
+        if (dlg == nullptr || boxes.size() < 2) return;
+        stayedOpen = dlg->isVisible();
+        dlg->reject();
+    });
+    closer.start(50);
     CBrantwellSysApp app;
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(boxes, QStringList{QString::fromUtf8("检测到新版本,需进行更新!")});
-    EXPECT_EQ(g_AppUtility.m_strUpdateVersion, "V2.0.10.0_1");
+    SetInstallerLauncher({});
+    EXPECT_EQ(boxes, QStringList({QString::fromUtf8("检测到新版本,需进行更新!"), QString::fromUtf8("安装程序启动失败")}));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(installer.endsWith("/setupV2.0.10.0_1.exe")) << installer.toStdString();
+    EXPECT_EQ(received, UpdateService::Instance().InstallerBytes());
     EXPECT_EQ(g_AppUtility.m_strUpdateSizeMB, "31");
     app.ExitInstance(0);
-    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_TRUE(Log().isEmpty()) << "no sign-in, so no sign-out either";
 }
 
 TEST_F(Startup, OnlyANewerVersionFlaggedOneIsRequired) {

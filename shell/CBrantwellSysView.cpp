@@ -1,0 +1,22 @@
+#include "CBrantwellSysView.h"
+
+#include "CMainFrame.h"
+#include "CViewToolBar.h"
+
+CBrantwellSysView::CBrantwellSysView(CBrantwellSysDoc* document, QWidget* parent)
+    : QWidget(parent), m_pDocument(document) {
+    m_pToolBar = new CViewToolBar(this);
+    PlaceToolBar();
+}
+
+void CBrantwellSysView::OnInitialUpdate() { m_pToolBar->OnInitialUpdate(); }
+
+// The toolbar's place depends on the desktop only, so it has it before the
+// view is laid out.
+void CBrantwellSysView::PlaceToolBar() {
+    const QRect desktop = CMainFrame::DesktopWorkArea();
+    m_pToolBar->setGeometry(0, 0, desktop.width(), int(desktop.height() / 8.0));
+    m_pToolBar->show();
+}
+
+void CBrantwellSysView::resizeEvent(QResizeEvent*) { PlaceToolBar(); }
