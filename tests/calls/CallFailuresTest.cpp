@@ -87,39 +87,14 @@ protected:
 };
 
 TEST_F(CallFailures, UnreadableRepliesMissingNetworkAndBrokenConnections) {
-    struct Failure {
-        const char* fault;  // nullptr: no network
-        int result;
-        const char* message;  // nullptr: the caller's text stays
-    };
-    const Failure failures[] = {
-        {"http500", -1, nullptr},
-        {"notbase64", -1, nullptr},
-        {nullptr, -100, "网络异常,请检查当前网络！"},
-        {"noreply", -101, "客户端数据解析异常,请联系客服！"},
-    };
     for (const Call& call : OrdinaryCalls()) {
-        for (const Failure& failure : failures) {
-            SCOPED_TRACE(std::string(call.path) + " " + (failure.fault ? failure.fault : "offline"));
-            if (failure.fault != nullptr)
-                DevService::Instance().InjectFault(call.path, failure.fault);
-            else
-                NetworkState::ForceOffline(true);
-            const qsizetype before = Log().size();
-            QString message = "caller's";
+        for (const TransportFailure& failure : kTransportFailures) {
             QList<InvoiceInfo> invoices = Sentinel();
-            EXPECT_EQ(call.run(message, invoices), failure.result);
-            NetworkState::ForceOffline(false);
-            const bool shown = failure.message != nullptr && call.handsBackMessage;
-            EXPECT_EQ(message, shown ? U(failure.message) : U("caller's"));
+            CheckCallUnderFailure(call.path, call.handsBackMessage, failure,
+                                  [&](QString& message) { return call.run(message, invoices); });
             ASSERT_EQ(invoices.size(), 1);
             EXPECT_EQ(invoices[0].id, -7);
             EXPECT_EQ(invoices[0].cause, "caller's");
-            const QJsonArray log = Log();
-            ASSERT_EQ(log.size(), before + (failure.fault != nullptr ? 1 : 0));
-            if (failure.fault != nullptr) {
-                EXPECT_EQ(log.last()["route"].toString(), call.path);
-            }
         }
     }
 }

@@ -3,7 +3,10 @@
 #include "../service/ServiceTest.h"
 #include "InvoiceTestData.h"
 
+#include <NetworkState.h>
 #include <QtPrinters.h>
+
+#include <array>
 
 // Signed in as 张三 (uid 1001, company 1) against freshly seeded demo data,
 // with the test configuration of invoice fields and custom fields.
@@ -31,3 +34,40 @@ protected:
 
     static QString Coded(const QString& text) { return CServiceClient::MakeUrlSafe(Base64Encode(text.toUtf8())); }
 };
+
+// The transport failures every ordinary call must come through: an unreadable
+// reply, no network and a broken connection.
+struct TransportFailure {
+    const char* fault;    // the stand-in's fault kind; nullptr: no network
+    int result;
+    const char* message;  // nullptr: the caller's text stays
+};
+
+inline constexpr std::array<TransportFailure, 4> kTransportFailures = {{
+    {"http500", -1, nullptr},
+    {"notbase64", -1, nullptr},
+    {nullptr, -100, "网络异常,请检查当前网络！"},
+    {"noreply", -101, "客户端数据解析异常,请联系客服！"},
+}};
+
+// Runs one call of the path under the failure and checks its result, its
+// message and what reached the stand-in; the caller checks the out-values.
+template <typename Run>
+void CheckCallUnderFailure(const char* path, bool handsBackMessage, const TransportFailure& failure, Run run) {
+    SCOPED_TRACE(std::string(path) + " " + (failure.fault ? failure.fault : "offline"));
+    if (failure.fault != nullptr)
+        DevService::Instance().InjectFault(path, failure.fault);
+    else
+        NetworkState::ForceOffline(true);
+    const qsizetype before = DevService::Instance().Log().size();
+    QString message = "caller's";
+    EXPECT_EQ(run(message), failure.result);
+    NetworkState::ForceOffline(false);
+    const bool shown = failure.message != nullptr && handsBackMessage;
+    EXPECT_EQ(message, shown ? QString::fromUtf8(failure.message) : QStringLiteral("caller's"));
+    const QJsonArray log = DevService::Instance().Log();
+    ASSERT_EQ(log.size(), before + (failure.fault != nullptr ? 1 : 0));
+    if (failure.fault != nullptr) {
+        EXPECT_EQ(log.last()["route"].toString(), path);
+    }
+}
