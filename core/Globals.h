@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
+
 // The program's shared state. All of them are defined, in their order of
 // construction, in shell/Globals.cpp; objects of later layers (configuration,
 // utility, service client) are declared with their classes.
@@ -15,3 +17,6 @@ extern QString g_DeleteSmsSession;  // what the delete-permission SMS request re
 extern QString g_DeleteSmsCode;     // the code the delete-permission dialog accepted
 // Scanner models met in this run: 0 when added, 1 once its settings file was written.
 extern QMap<QString, int> g_DetectedScanners;
+// The resolution at which PDF pages are rendered and pictures fitted to paper;
+// a caller may change it around a call and put it back afterwards.
+extern std::atomic<double> g_RenderDpi;

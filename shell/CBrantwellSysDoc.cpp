@@ -42,6 +42,7 @@ const TitleFieldInfo* SavedColumn(const QList<TitleFieldInfo>& saved, const QStr
 CBrantwellSysDoc::CBrantwellSysDoc() { LoadStartupData(); }
 
 CBrantwellSysDoc::~CBrantwellSysDoc() {
+    ScanEnd();
     g_AppConfig.SaveTitleFields(g_AppConfig.TitleFields, m_strTitleVersion);
     if (m_bCustomColumnsBuilt) g_AppConfig.SaveCustomTitleFields(g_AppConfig.CustomTitleFields);
     CAppUtility::ClearTempFolder();
@@ -160,6 +161,14 @@ void CBrantwellSysDoc::LoadCompanies() {
     for (const QList<DepartmentInfo>& departments : config.Departments)
         for (const DepartmentInfo& department : departments)
             if (department.depId == g_CurrentUser.depId) g_CurrentUser.department = department.department;
+}
+
+void CBrantwellSysDoc::AddView(QWidget* pView) { m_views.append(pView); }
+
+QWidget* CBrantwellSysDoc::FindView(const QMetaObject& viewClass) const {
+    for (const QPointer<QWidget>& view : m_views)
+        if (view && view->metaObject()->inherits(&viewClass)) return view;
+    return nullptr;
 }
 
 void CBrantwellSysDoc::FailStartup() {

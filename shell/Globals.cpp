@@ -25,6 +25,7 @@ UserInfo g_CurrentUser;
 QString g_DeleteSmsSession;
 QString g_DeleteSmsCode;
 QMap<QString, int> g_DetectedScanners;
+std::atomic<double> g_RenderDpi{300.0};
 std::unique_ptr<QLockFile> g_InstanceMutex;
 bool g_RestartRequested = false;
 std::atomic<int> g_ScanBusy{0};

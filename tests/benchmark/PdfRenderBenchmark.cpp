@@ -1,11 +1,12 @@
 // One A4 page with text, rules and a coloured stamp rendered at 300 dpi into a
 // JPEG of quality 60: through libpdfium.so (loaded, used and unloaded as the
-// program does on each render) and the image model, against pdftoppm on the
-// same page.
+// program does on each render) and the image model, through the document's
+// render, and through pdftoppm on the same page.
 #include "PageRender.h"
 #include "ProgramRun.h"
 #include "TestPdf.h"
 
+#include <CBrantwellSysDoc.h>
 #include <CodePage.h>
 
 #include <QDir>
@@ -51,6 +52,19 @@ void BM_PdfiumPageToJpeg(benchmark::State& state) {
     }
 }
 
+void BM_DocumentPdfPageToImage(benchmark::State& state) {
+    qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR);
+    const QByteArray pdf = CodePage::ToGbk(SamplePdf());
+    const QString image = QDir::tempPath() + "/bench_page_document.jpg";
+    for (auto _ : state) {
+        int pageCount = 0;
+        if (CBrantwellSysDoc::PdfPageToImage(pdf, image, pageCount, 1) != 1 || pageCount != 1) {
+            state.SkipWithError("render failed");
+            break;
+        }
+    }
+}
+
 void BM_PdftoppmPageToJpeg(benchmark::State& state) {
     const std::string pdf = SamplePdf().toStdString();
     const std::string prefix = (QDir::tempPath() + "/bench_page_pdftoppm").toStdString();
@@ -65,5 +79,6 @@ void BM_PdftoppmPageToJpeg(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PdfiumPageToJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentPdfPageToImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdftoppmPageToJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

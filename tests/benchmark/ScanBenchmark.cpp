@@ -1,9 +1,12 @@
 // Ten pages from SANE's test device on its document feeder at 300 dpi into
 // JPEG files: through the scanning library's calls in the scan workers' order
 // (session, source, parameters, then page and paper question until the
-// feeder is empty), against scanimage's batch mode on the same device.
+// feeder is empty), through the document's scan loop with its settings, and
+// against scanimage's batch mode on the same device.
 #include "ProgramRun.h"
 
+#include <CAppConfig.h>
+#include <CBrantwellSysDoc.h>
 #include <CodePage.h>
 #include <ScanKit.h>
 
@@ -52,6 +55,28 @@ void BM_ScanKitTenPages(benchmark::State& state) {
     }
 }
 
+void BM_DocumentScanLoopTenPages(benchmark::State& state) {
+    g_AppConfig.ScanPara.Resolution = 2;  // 300 dpi
+    for (auto _ : state) {
+        CBrantwellSysDoc::ScanStart();
+        CBrantwellSysDoc::SelectSource(kTestDevice);
+        QString serial;
+        CBrantwellSysDoc::GetScannerSerial(serial);
+        CBrantwellSysDoc::ApplyScanSettings();
+        int pages = 0;
+        do {
+            const QString page = Folder().filePath(QString("document%1.jpg").arg(pages));
+            if (CBrantwellSysDoc::ScanImage(CodePage::ToGbk(page)) != 0) break;
+            ++pages;
+        } while (CBrantwellSysDoc::IsHavePaper() == 1);
+        CBrantwellSysDoc::ScanEnd();
+        if (pages != kFeederPages) {
+            state.SkipWithError("the feeder did not give ten pages");
+            break;
+        }
+    }
+}
+
 void BM_ScanimageTenPages(benchmark::State& state) {
     const std::string batch = Folder().filePath("scanimage%d.jpg").toStdString();
     for (auto _ : state) {
@@ -67,6 +92,7 @@ void BM_ScanimageTenPages(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ScanKitTenPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentScanLoopTenPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanimageTenPages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,0 +1,197 @@
+// The document's image services: a PDF page rendered into an image file
+// through libpdfium.so, and the bilinear scaling that fits a picture into a
+// landscape A4 page.
+#include "CBrantwellSysDoc.h"
+
+#include <CAppUtility.h>
+#include <CDib.h>
+#include <CRawImage.h>
+#include <Globals.h>
+#include <PdfiumEntryPoints.h>
+
+#include <QFile>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char kPdfiumFolderSetting[] = "BW_PDFIUM_DIR";
+constexpr char kPdfiumLibrary[] = "libpdfium.so";
+constexpr double kPointsPerInch = 72;
+constexpr unsigned long kOpaqueWhite = 0xFFFFFFFF;
+constexpr int kRenderedImageDpi = 300;
+constexpr int kJpegQuality60 = 0x0200003C;
+constexpr int kWriterDefaults = 3;
+constexpr int kTimeStampStyle = 12;
+constexpr double kA4LandscapeWidthPoints = 840.51;
+constexpr double kA4LandscapeHeightPoints = 594.3;
+
+// Fixed-point weights of the scaler: 2048 is 1.0, a product of two weights
+// is shifted back by 22 bits.
+constexpr int kWeightBits = 11;
+constexpr uint32_t kWeightOne = 1u << kWeightBits;
+constexpr int kProductShift = 2 * kWeightBits;
+
+// Each render starts and ends the library's process-wide state.
+std::mutex& RenderLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The program folder, or the folder the setting names (for tests).
+QString PdfiumPath() {
+    const QString folder = qEnvironmentVariable(kPdfiumFolderSetting);
+    const QString programFolder =
+        folder.isEmpty() ? CAppUtility::GetModuleFolder(QStringLiteral("BrantwellSys")) : folder + QLatin1Char('/');
+    return programFolder + QLatin1String(kPdfiumLibrary);
+}
+
+class LoadedLibrary {
+public:
+    explicit LoadedLibrary(const QString& path)
+        : m_handle(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~LoadedLibrary() {
+        if (m_handle != nullptr) dlclose(m_handle);
+    }
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+    void* Handle() const { return m_handle; }
+
+private:
+    void* m_handle;
+};
+
+// Blue, green and red of each 4-byte pixel, in that order.
+void CopyBlueGreenRed(const uint8_t* bitmap, int width, int height, CDib& image) {
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* source = bitmap + int64_t(y) * 4 * width;
+        uint8_t* target = image.m_ppRows[size_t(y)];
+        for (int x = 0; x < width; ++x) std::memcpy(target + 3 * x, source + 4 * x, 3);
+    }
+}
+
+// Whole points at the resolution, cut to whole pixels.
+int PixelsOf(double points, double dpi) { return int(int(points) * dpi / kPointsPerInch); }
+
+// Writes the page; false when it is too large to be held.
+bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int index, const QString& imagePath) {
+    const double dpi = g_RenderDpi;
+    PdfPage* page = pdfium.FPDF_LoadPage(document, index);
+    const int width = PixelsOf(pdfium.FPDF_GetPageWidth(page), dpi);
+    const int height = PixelsOf(pdfium.FPDF_GetPageHeight(page), dpi);
+    PdfBitmap* bitmap = pdfium.FPDFBitmap_Create(width, height, 0);
+    if (bitmap == nullptr) {
+        pdfium.FPDF_ClosePage(page);
+        return false;
+    }
+    pdfium.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, kOpaqueWhite);
+    pdfium.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, 0);
+    CRawImage image;
+    const bool created = image.Create(width, height, 24, kRenderedImageDpi) != 0;
+    if (created) {
+        CopyBlueGreenRed(static_cast<const uint8_t*>(pdfium.FPDFBitmap_GetBuffer(bitmap)), width, height, image);
+        image.Save(imagePath, kJpegQuality60);
+    }
+    pdfium.FPDFBitmap_Destroy(bitmap);
+    pdfium.FPDF_ClosePage(page);
+    return created;
+}
+
+// One source position of the scaler: the two neighbours and their weights.
+struct Neighbours {
+    int first;
+    int second;
+    uint32_t firstWeight;
+    uint32_t secondWeight;
+};
+
+Neighbours NeighboursOf(int target, double factor, int last) {
+    const double source = target / factor;
+    const int whole = int(source);
+    const auto fraction = uint32_t((source - whole) * kWeightOne);
+    return {std::min(whole, last), std::min(whole + 1, last), kWeightOne - fraction, fraction};
+}
+
+void ScaleRows(const CDib& source, CDib& target, double factor, int channels) {
+    std::vector<Neighbours> columns;
+    columns.reserve(size_t(target.m_nWidth));
+    for (int x = 0; x < target.m_nWidth; ++x) columns.push_back(NeighboursOf(x, factor, source.m_nWidth - 1));
+    for (int y = 0; y < target.m_nHeight; ++y) {
+        const Neighbours rows = NeighboursOf(y, factor, source.m_nHeight - 1);
+        const uint8_t* upper = source.m_ppRows[size_t(rows.first)];
+        const uint8_t* lower = source.m_ppRows[size_t(rows.second)];
+        uint8_t* out = target.m_ppRows[size_t(y)];
+        for (const Neighbours& column : columns) {
+            const int left = column.first * channels, right = column.second * channels;
+            for (int channel = 0; channel < channels; ++channel) {
+                const uint32_t top = column.firstWeight * upper[left + channel] + column.secondWeight * upper[right + channel];
+                const uint32_t bottom = column.firstWeight * lower[left + channel] + column.secondWeight * lower[right + channel];
+                const uint32_t value = (rows.firstWeight * top + rows.secondWeight * bottom) >> kProductShift;
+                *out++ = uint8_t(std::min<uint32_t>(value, 255));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int CBrantwellSysDoc::PdfPageToImage(const QByteArray& strPdfPath, const QString& strImagePath, int& nPageCount,
+                                     int nPageNumber) {
+    std::lock_guard lock(RenderLock());
+    const LoadedLibrary library(PdfiumPath());
+    PdfiumEntryPoints pdfium;
+    if (!pdfium.Resolve(library.Handle())) return 0;
+
+    pdfium.FPDF_InitLibrary(nullptr);
+    PdfDocument* document = pdfium.FPDF_LoadDocument(strPdfPath.constData(), nullptr);
+    pdfium.FPDF_GetDocPermissions(document);
+    const int pageCount = pdfium.FPDF_GetPageCount(document);
+    bool rendered = true;
+    if (nPageNumber >= 1 && nPageNumber <= pageCount)
+        rendered = RenderPage(pdfium, document, nPageNumber - 1, strImagePath);
+    if (rendered) nPageCount = pageCount;
+    pdfium.FPDF_CloseDocument(document);
+    pdfium.FPDF_DestroyLibrary();
+    return rendered ? 1 : 0;
+}
+
+int CBrantwellSysDoc::ScaleImage(CDib& image, float fFactor) {
+    const double factor = fFactor;
+    if (factor == 1.0) return 1;
+    const int channels = image.Is24Bit() ? 3 : image.Is8Bit() ? 1 : 0;
+    if (channels == 0) return 0;
+    CRawImage scaled;
+    const int dpi = channels == 3 ? image.m_nXDpi : kRenderedImageDpi;
+    if (scaled.Create(int(image.m_nWidth * factor + 0.5), int(image.m_nHeight * factor + 0.5), image.m_nBitCount,
+                      dpi) == 0)
+        return 0;
+    ScaleRows(image, scaled, factor, channels);
+    image.Free();
+    image.Copy(scaled);
+    return 1;
+}
+
+void CBrantwellSysDoc::FitImageToA4(const QString& strImagePath, QString& strNewPath) {
+    CRawImage image;
+    image.Load(strImagePath);
+    const double dpi = g_RenderDpi;
+    const double boxWidth = kA4LandscapeWidthPoints * dpi / kPointsPerInch;
+    const double boxHeight = kA4LandscapeHeightPoints * dpi / kPointsPerInch;
+    double factor = 1;
+    if (image.m_nWidth > boxWidth) factor = boxWidth / image.m_nWidth;
+    if (image.m_nHeight > boxHeight && boxHeight / image.m_nHeight < factor) factor = boxHeight / image.m_nHeight;
+    ScaleImage(image, float(factor));
+
+    // Two fits in a row must not get the same name.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    strNewPath = CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(kTimeStampStyle) + QStringLiteral(".jpg");
+    image.Save(strNewPath, kWriterDefaults);
+    image.Free();
+}
