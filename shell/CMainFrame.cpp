@@ -252,6 +252,7 @@ void CMainFrame::ShowChildView(QWidget*& view, const char* className, const QRec
         return;
     }
     view = CreateViewObject(QString::fromLatin1(className), this, rcWork);
+    if (m_pDocument) m_pDocument->AddView(view);  // so that FindView reaches it
     view->setGeometry(rcWork);
     CallViewOperation(view, "OnInitialUpdate");
     view->show();
