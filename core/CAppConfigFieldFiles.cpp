@@ -10,6 +10,25 @@
 
 namespace {
 
+// A field and a sub-field carry the same four attributes.
+template <typename Field>
+Field ReadFieldAttributes(const pugi::xml_node& node) {
+    Field field;
+    field.fieldCn = XmlFile::Text(node, "FieldName");
+    field.field = XmlFile::Text(node, "CloudName");
+    field.isShow = XmlFile::Integer(node, "bEditShow");
+    field.imperSort = XmlFile::Integer(node, "nImperSort");
+    return field;
+}
+
+template <typename Field>
+void WriteFieldAttributes(pugi::xml_node node, const Field& field, int imperSort) {
+    XmlFile::SetText(node, "FieldName", field.fieldCn);
+    XmlFile::SetText(node, "CloudName", field.field);
+    XmlFile::SetInteger(node, "bEditShow", field.isShow);
+    XmlFile::SetInteger(node, "nImperSort", imperSort);
+}
+
 const QString kInvoiceFieldFile = QStringLiteral("InvoiceField.xml");
 const QString kAnnexFieldFile = QStringLiteral("InvoiceAnnexField.xml");
 const QString kTitleFieldFile = QStringLiteral("TitleField.xml");
@@ -41,19 +60,9 @@ void LoadFieldFile(const QString& path, QString& version, QList<InvoiceTypeField
         type.typeName = XmlFile::Text(info, "InvoiceTypeName");
         type.typeIndex = XmlFile::Integer(info, "InvoiceTypeIndex");
         for (const pugi::xml_node& fieldElement : info.children("Field")) {
-            FieldItem field;
-            field.fieldCn = XmlFile::Text(fieldElement, "FieldName");
-            field.field = XmlFile::Text(fieldElement, "CloudName");
-            field.isShow = XmlFile::Integer(fieldElement, "bEditShow");
-            field.imperSort = XmlFile::Integer(fieldElement, "nImperSort");
-            for (const pugi::xml_node& detail : fieldElement.children("FieldDetail")) {
-                FieldDefine child;
-                child.fieldCn = XmlFile::Text(detail, "FieldName");
-                child.field = XmlFile::Text(detail, "CloudName");
-                child.isShow = XmlFile::Integer(detail, "bEditShow");
-                child.imperSort = XmlFile::Integer(detail, "nImperSort");
-                field.children.append(child);
-            }
+            FieldItem field = ReadFieldAttributes<FieldItem>(fieldElement);
+            for (const pugi::xml_node& detail : fieldElement.children("FieldDetail"))
+                field.children.append(ReadFieldAttributes<FieldDefine>(detail));
             type.fields.append(field);
         }
         types.append(type);
@@ -70,17 +79,9 @@ void SaveFieldFile(const QString& path, const QList<InvoiceTypeFields>& types, c
         XmlFile::SetInteger(info, "InvoiceTypeIndex", type.typeIndex);
         for (const FieldItem& field : type.fields) {
             pugi::xml_node fieldElement = info.append_child("Field");
-            XmlFile::SetText(fieldElement, "FieldName", field.fieldCn);
-            XmlFile::SetText(fieldElement, "CloudName", field.field);
-            XmlFile::SetInteger(fieldElement, "bEditShow", field.isShow);
-            XmlFile::SetInteger(fieldElement, "nImperSort", field.imperSort);
-            for (const FieldDefine& child : field.children) {
-                pugi::xml_node detail = fieldElement.append_child("FieldDetail");
-                XmlFile::SetText(detail, "FieldName", child.fieldCn);
-                XmlFile::SetText(detail, "CloudName", child.field);
-                XmlFile::SetInteger(detail, "bEditShow", child.isShow);
-                XmlFile::SetInteger(detail, "nImperSort", field.imperSort);  // a sub-field sorts with its field
-            }
+            WriteFieldAttributes(fieldElement, field, field.imperSort);
+            for (const FieldDefine& child : field.children)  // a sub-field sorts with its field
+                WriteFieldAttributes(fieldElement.append_child("FieldDetail"), child, field.imperSort);
         }
     }
     XmlFile::Save(document, path);
