@@ -248,6 +248,22 @@ public:
     // inputType "1" incoming invoice, "2" ledger invoice, "0" form invoice.
     int ChangeAngle(const QString& invId, const QString& angle, const QString& inputType);
 
+    // Commands on ledger invoices; the ids travel joined with ",". Deletes
+    // need the code and session that CheckMobileCode accepted.
+    int VerInvoicesMgt(const QList<int>& invIds, int orgId, QString& message);
+    int InvoicePushData(const QList<int>& invIds, int isAsync, QString& message);
+    int GetMobile(int orgId, QString& phone, QString& message);
+    int GetInvMobileCode(int uid, const QString& phone, QString& session, QString& message);
+    // The seconds are the reply's "data" whatever its code.
+    int CheckMobileCode(const QString& session, const QString& mobileCode, int& seconds, QString& message);
+    int DeleteInvoices(int uid, const QList<int>& invIds, const QString& mobileCode, const QString& session,
+                       QString& message);
+    int DelInvByTimenode(int uid, int orgId, const QString& year, const QString& month, const QString& day,
+                         const QString& mobileCode, const QString& session, QString& message);
+    // The rows go by label; they are replaced only on code 0.
+    int GetInvToReimbill(int invId, int& bid, QString& billName, QString& userName, QMap<QString, QString>& rows,
+                         QString& message);
+
     // Uploads of invoice pictures, scanned pages and attachments, each file
     // as a scrambled copy. They make no network check: without a network the
     // transfer fails and the result is -1. Attachment uploads hand back the

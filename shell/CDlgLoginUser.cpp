@@ -1,5 +1,8 @@
 #include "CDlgLoginUser.h"
 
+#include "CCDlgLoginRegistrOrg.h"
+#include "CDlgLoginForgetPWD.h"
+#include "CDlgLoginRegisterUser.h"
 #include "ShellResources.h"
 
 #include <AppMessageBox.h>
@@ -113,6 +116,9 @@ void CDlgLoginUser::CreateControls() {
 
     connect(m_btnLogin, &QAbstractButton::clicked, this, &CDlgLoginUser::OnBnClickedLogin);
     connect(m_btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_btnActivate, &QAbstractButton::clicked, this, [] { CDlgLoginRegisterUser().DoModal(); });
+    connect(m_btnForgetPwd, &QAbstractButton::clicked, this, [] { CDlgLoginForgetPWD().DoModal(); });
+    connect(m_btnRegisterOrg, &QAbstractButton::clicked, this, [] { CCDlgLoginRegistrOrg().DoModal(); });
 }
 
 void CDlgLoginUser::OnInitDialog() {

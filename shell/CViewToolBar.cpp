@@ -1,7 +1,9 @@
 #include "CViewToolBar.h"
 
 #include "CBrantwellSysApp.h"
+#include "CCDlgUserInfo.h"
 #include "CCUpdateDlg.h"
+#include "CDlgToobarChangePWD.h"
 #include "CMainFrame.h"
 #include "ShellMessages.h"
 #include "ShellResources.h"
@@ -150,8 +152,6 @@ void CViewToolBar::OnInitialUpdate() {
     if (m_menuUser == nullptr) LoadUserMenu();
 }
 
-// The personal information and password dialogs come with the account
-// dialogs; until then their items do nothing.
 void CViewToolBar::LoadUserMenu() {
     m_menuUser = new QMenu(QStringLiteral("用户"), this);
     m_menuUser->setStyleSheet(QStringLiteral("QMenu { background: white; }"
@@ -165,6 +165,10 @@ void CViewToolBar::LoadUserMenu() {
         m_menuUser->addAction(QString::fromUtf8(item.text))->setObjectName(QString::number(item.id));
     connect(m_menuUser->findChild<QAction*>(QString::number(ID_LOGOUT)), &QAction::triggered, this,
             &CViewToolBar::OnLogout);
+    connect(m_menuUser->findChild<QAction*>(QString::number(ID_USER_INFO)), &QAction::triggered, this,
+            [] { CCDlgUserInfo().DoModal(); });
+    connect(m_menuUser->findChild<QAction*>(QString::number(ID_CHANGE_PASSWORD)), &QAction::triggered, this,
+            &CViewToolBar::OnChangePassword);
 }
 
 void CViewToolBar::LoadButtonImages() {
@@ -408,6 +412,13 @@ bool CViewToolBar::eventFilter(QObject* watched, QEvent* event) {
 
 void CViewToolBar::OnUserMenu() {
     if (m_menuUser != nullptr) m_menuUser->exec(QCursor::pos() + QPoint(0, 10));
+}
+
+// A changed password restarts the program so that the user signs in again.
+void CViewToolBar::OnChangePassword() {
+    CDlgToobarChangePWD dlg;
+    dlg.SetAccount(g_CurrentUser.mobile);
+    if (dlg.DoModal() == IDOK) OnLogout();
 }
 
 void CViewToolBar::OnLogout() {

@@ -105,6 +105,7 @@ private:
     void OnAreaButton(int nArea);
     void OnAbout();
     void OnUserMenu();
+    void OnChangePassword();
     void OnLogout();
 
     CMainFrame* MainFrame() const;

@@ -24,6 +24,7 @@ std::atomic<bool> g_LogoutNoticeShown{false};
 UserInfo g_CurrentUser;
 QString g_DeleteSmsSession;
 QString g_DeleteSmsCode;
+int g_DeletePermissionSeconds = 0;
 QMap<QString, int> g_DetectedScanners;
 std::atomic<double> g_RenderDpi{300.0};
 std::unique_ptr<QLockFile> g_InstanceMutex;

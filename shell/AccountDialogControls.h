@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class CGdipButton;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The pieces the account dialogs share. Controls carry their control ids as
+// object names.
+namespace AccountDialogControls {
+
+enum class EditKind { Text, Digits, Password, ReadOnly };
+
+// The red line in which every check and service failure shows.
+QLabel* MakeMessageLine(QWidget* parent, int id);
+// An edit in the next row of the grid, with its label on the left.
+QLineEdit* AddEditRow(QGridLayout* grid, int id, const char* label, EditKind kind);
+CGdipButton* MakePictureButton(QWidget* parent, int id, int picture, const char* text);
+
+// 6 to 16 letters, digits or the symbols . _ ! @ # $ & * -
+bool IsAccountPassword(const QString& text);
+QString WithoutBlanks(QString text);
+
+}  // namespace AccountDialogControls
