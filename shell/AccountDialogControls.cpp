@@ -3,6 +3,8 @@
 #include <CGdipButton.h>
 #include <ControlDefs.h>
 
+#include <QAbstractButton>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,5 +59,15 @@ bool IsAccountPassword(const QString& text) {
 }
 
 QString WithoutBlanks(QString text) { return text.remove(QLatin1Char(' ')); }
+
+void StackDialog(QWidget* dialog, QLayout* fields, QLabel* message, QAbstractButton* confirm, QAbstractButton* cancel) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(confirm);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(fields);
+    layout->addWidget(message);
+    layout->addLayout(buttons);
+}
 
 }  // namespace AccountDialogControls

@@ -3,7 +3,9 @@
 #include <QString>
 
 class CGdipButton;
+class QAbstractButton;
 class QGridLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -19,6 +21,9 @@ QLabel* MakeMessageLine(QWidget* parent, int id);
 // An edit in the next row of the grid, with its label on the left.
 QLineEdit* AddEditRow(QGridLayout* grid, int id, const char* label, EditKind kind);
 CGdipButton* MakePictureButton(QWidget* parent, int id, int picture, const char* text);
+// Lays the dialog out top to bottom: its fields, the message line and the
+// confirm and cancel buttons side by side.
+void StackDialog(QWidget* dialog, QLayout* fields, QLabel* message, QAbstractButton* confirm, QAbstractButton* cancel);
 
 // 6 to 16 letters, digits or the symbols . _ ! @ # $ & * -
 bool IsAccountPassword(const QString& text);

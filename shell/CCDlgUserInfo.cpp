@@ -38,14 +38,10 @@ CCDlgUserInfo::CCDlgUserInfo(QWidget* parent) : QDialog(parent) {
     m_staticMessage = MakeMessageLine(this, IDC_STATIC_MESSAGE);
     auto* ok = MakePictureButton(this, IDC_BTN_OK, 479, "确定");
     auto* cancel = MakePictureButton(this, IDC_BTN_CANCEL, 478, "取消");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(account);
-    layout->addWidget(payee);
-    layout->addWidget(m_staticMessage);
-    layout->addLayout(buttons);
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(account);
+    fields->addWidget(payee);
+    StackDialog(this, fields, m_staticMessage, ok, cancel);
     connect(ok, &QAbstractButton::clicked, this, &CCDlgUserInfo::OnOK);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }

@@ -31,13 +31,7 @@ CDlgLoginForgetPWD::CDlgLoginForgetPWD(QWidget* parent) : QDialog(parent) {
     m_staticMessage = MakeMessageLine(this, IDC_STATIC_MESSAGE);
     auto* ok = MakePictureButton(this, IDC_BTN_OK, 479, "确定");
     auto* cancel = MakePictureButton(this, IDC_BTN_CANCEL, 478, "取消");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(m_staticMessage);
-    layout->addLayout(buttons);
+    StackDialog(this, grid, m_staticMessage, ok, cancel);
 
     m_countdown = new SmsCountdown(m_btnGetCode, "重新发送(%1s)", 0);
     connect(m_btnGetCode, &QPushButton::clicked, this, &CDlgLoginForgetPWD::OnBnClickedGetCode);

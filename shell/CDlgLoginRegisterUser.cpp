@@ -34,13 +34,7 @@ CDlgLoginRegisterUser::CDlgLoginRegisterUser(QWidget* parent) : QDialog(parent) 
     m_staticMessage = MakeMessageLine(this, IDC_STATIC_MESSAGE);
     auto* activate = MakePictureButton(this, IDC_BTN_ACTIVATE, 496, "激活");
     auto* cancel = MakePictureButton(this, IDC_BTN_CANCEL, 497, "取消");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(activate);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(m_staticMessage);
-    layout->addLayout(buttons);
+    StackDialog(this, grid, m_staticMessage, activate, cancel);
 
     m_countdown = new SmsCountdown(m_btnGetCode, "重新发送(%1s)", 0);
     connect(m_btnGetCode, &QPushButton::clicked, this, &CDlgLoginRegisterUser::OnBnClickedGetCode);
