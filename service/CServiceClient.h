@@ -108,7 +108,9 @@ public:
     int Logout(int uid);  // 1 signed out, 0 refused, -1 unreadable reply
     int ChangePwd(const QString& mobile, const QString& password, const QString& newpass, QString& message);
     int Register(const QString& mobile, const QString& password, const QString& email, QString& message);
-    int ForgetPass(int code, const QString& mobile, const QString& password, const QString& sid, QString& message);
+    // The code goes out as typed, leading zeros kept.
+    int ForgetPass(const QString& code, const QString& mobile, const QString& password, const QString& sid,
+                   QString& message);
     int GetMobileCode(const QString& mobile, const QString& tmpl, QString& sessionId, QString& message);
     int CheckCode(const QString& mobile, const QString& code, const QString& sid, QString& orgName, QString& name,
                   QString& email, QString& message);

@@ -88,7 +88,7 @@ int CServiceClient::Register(const QString& mobile, const QString& password, con
     return ResultOf(reply, message);
 }
 
-int CServiceClient::ForgetPass(int code, const QString& mobile, const QString& password, const QString& sid,
+int CServiceClient::ForgetPass(const QString& code, const QString& mobile, const QString& password, const QString& sid,
                                QString& message) {
     CJsonParser reply;
     const QString body = FillBody("code=%s&mobile=%s&password=%s&sid=%s&mome=''&format=json",

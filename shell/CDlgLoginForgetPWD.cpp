@@ -66,7 +66,7 @@ QString CDlgLoginForgetPWD::CheckInput() const {
 
 void CDlgLoginForgetPWD::OnOK() {
     QString message = CheckInput();
-    if (message.isEmpty() && g_ServiceClient.ForgetPass(m_editCode->text().toInt(), m_editMobile->text(),
+    if (message.isEmpty() && g_ServiceClient.ForgetPass(m_editCode->text(), m_editMobile->text(),
                                                         m_editPassword->text(), m_strSession, message) == 0)
         return accept();
     m_staticMessage->setText(message);

@@ -81,10 +81,6 @@ def same_text(typed):
     return lambda code: code == typed
 
 
-def same_number(typed):
-    return lambda code: int(code) == typed
-
-
 @locked
 def login(request, data):
     mobile, password = request.text("mobile"), request.text("password")
@@ -166,11 +162,11 @@ def activate(request, data):
 
 @locked
 def forget_password(request, data):
-    code, mobile = request.int("code"), request.text("mobile")
+    code, mobile = request.text("code"), request.text("mobile")
     password, sid = request.text("password"), request.text("sid")
     if not sid or request.cookie("sid") != sid:
         return fail(10010, "会话已失效,请重新获取验证码")
-    entry = take_code(data, mobile, TMPL_RESET, sid, same_number(code))
+    entry = take_code(data, mobile, TMPL_RESET, sid, same_text(code))
     if entry is None:
         return fail(10011, "验证码错误")
     entry["used"] = True
@@ -222,6 +218,8 @@ def admin_register(request, data):
     name, password = request.text("userName"), request.text("passwd")
     if request.text("platform") != "1":
         return fail(10013, "平台参数错误")
+    if not org["orgName"] or not org["dutyNo"]:
+        return fail(10015, "公司名称和税号不能为空")
     entry = take_code(data, phone, TMPL_ADMIN, sid, same_text(code))
     if entry is None:
         return fail(10011, "验证码错误")

@@ -122,19 +122,18 @@ TEST_F(AccountCalls, PasswordResetSendsTheSessionAsACookieOfItsOneRequest) {
     const QString typed = LastSmsCode();
     ASSERT_TRUE(typed.startsWith('0')) << typed.toStdString();
 
-    ASSERT_EQ(g_ServiceClient.ForgetPass(typed.toInt(), kAdminMobile, "reset-1", sid, message), 0)
-        << message.toStdString();
+    ASSERT_EQ(g_ServiceClient.ForgetPass(typed, kAdminMobile, "reset-1", sid, message), 0) << message.toStdString();
     const QJsonObject reset = LastRequest();
     EXPECT_EQ(HeaderValues(reset, "Cookie"), QStringList{"sid=" + sid});
-    EXPECT_EQ(reset["fields"].toObject()["code"].toInt(), typed.toInt());
-    EXPECT_TRUE(reset["body"].toString().startsWith("code=" + Base64Encode(QByteArray::number(typed.toInt())) + "&"))
-        << "the decimal text of the integer, without leading zeros";
+    EXPECT_EQ(reset["fields"].toObject()["code"].toString(), typed);
+    EXPECT_TRUE(reset["body"].toString().startsWith("code=" + Base64Encode(typed.toUtf8()) + "&"))
+        << "the digits as typed, leading zeros kept";
 
     EXPECT_EQ(SignIn(kAdminMobile, "reset-1"), 0);
     EXPECT_TRUE(HeaderValues(LastRequest(), "Cookie").isEmpty());
 
     DevService::Instance().InjectFault("/users/forgetpass", "http500");
-    EXPECT_EQ(g_ServiceClient.ForgetPass(1, kAdminMobile, "reset-2", sid, message), -1);
+    EXPECT_EQ(g_ServiceClient.ForgetPass("000001", kAdminMobile, "reset-2", sid, message), -1);
     EXPECT_EQ(SignIn(kAdminMobile, "reset-1"), 0);
     EXPECT_TRUE(HeaderValues(LastRequest(), "Cookie").isEmpty()) << "emptied after an unreadable reply too";
 }
