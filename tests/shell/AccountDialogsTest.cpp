@@ -1,10 +1,12 @@
 // The account dialogs driven offscreen against the stand-in: the SMS
-// permission of ledger deletes, activation, the password change and the
-// personal information.
+// permission of ledger deletes, activation, the password reset and change,
+// the organisation sign-up and the personal information.
 #include "FrameTest.h"
 
+#include <CCDlgLoginRegistrOrg.h>
 #include <CCDlgUserInfo.h>
 #include <CDlgBillManageGetLevelDelete.h>
+#include <CDlgLoginForgetPWD.h>
 #include <CDlgLoginRegisterUser.h>
 #include <CDlgToobarChangePWD.h>
 #include <CGdipButton.h>
@@ -56,6 +58,10 @@ protected:
     void SignIn(const char* mobile = "13800000001", const char* password = "demo123") {
         QString message;
         ASSERT_EQ(g_ServiceClient.Login(mobile, password, g_CurrentUser, 1, message), 0) << message.toStdString();
+    }
+    // A value of the last request to the route, as the stand-in decoded it.
+    static QString SentField(const QString& route, const QString& key) {
+        return LastRequestTo(route)["fields"].toObject()[key].toString();
     }
     static int SignInCode(const QString& mobile, const QString& password) {
         UserInfo user;
@@ -313,4 +319,186 @@ TEST_F(AccountDialogs, PersonalInformationChecksTheAddressAndChangesTheUserOnlyW
     const QJsonObject fields = LastRequestTo("/users/updateOneInfo")["fields"].toObject();
     EXPECT_EQ(fields["payee"], "");
     EXPECT_EQ(fields["email"], "Zhang@example.com.cn");
+}
+
+TEST_F(AccountDialogs, PasswordResetChecksLocallyThenSendsTheCodeAsTyped) {
+    using Dlg = CDlgLoginForgetPWD;
+    Dlg dlg;
+    const int result = RunModal(dlg, [&] {
+        auto message = [&] { return Child<QLabel>(&dlg, Dlg::IDC_STATIC_MESSAGE)->text(); };
+        auto* getCode = Child<QPushButton>(&dlg, Dlg::IDC_BTN_GET_CODE);
+        // The number is taken as typed: a pasted blank makes it malformed.
+        const struct {
+            const char* mobile;
+            const char* shown;
+        } refusedRequests[] = {
+            {"", " 请输入手机号！"},
+            {"1380000 0002", "手机号格式不正确"},
+            {"12800000002", "手机号格式不正确"},
+            {"13900000003", "该手机号未注册"},  // not activated yet: the service refuses
+        };
+        for (const auto& request : refusedRequests) {
+            Retype(&dlg, Dlg::IDC_EDIT_MOBILE, U(request.mobile));
+            Press(&dlg, Dlg::IDC_BTN_GET_CODE);
+            EXPECT_EQ(message(), U(request.shown)) << request.mobile;
+            EXPECT_TRUE(getCode->isEnabled()) << request.mobile;
+            EXPECT_EQ(getCode->text(), U("点击获取"));
+        }
+        EXPECT_TRUE(DevService::Instance().SentSms().isEmpty());
+
+        Retype(&dlg, Dlg::IDC_EDIT_MOBILE, "13800000002");
+        Press(&dlg, Dlg::IDC_BTN_GET_CODE);
+        EXPECT_EQ(getCode->text(), U("重新发送(120s)"));
+        EXPECT_FALSE(getCode->isEnabled());
+        const QString code = LastSmsCode();
+        ASSERT_TRUE(code.startsWith('0')) << code.toStdString();
+
+        const struct {
+            const char* mobile;
+            const char* password;
+            const char* confirmation;
+            const char* code;
+            const char* shown;
+        } refusedResets[] = {
+            {"", "abc123", "abc123", "123456", " 请输入手机号!"},
+            {"1380000 0002", "abc123", "abc123", "123456", "手机号格式不正确"},
+            {"13800000002", "", "", "123456", "请输入密码!"},
+            {"13800000002", "abc12", "abc12", "123456", "密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"},
+            {"13800000002", "abc 123", "abc 123", "123456", "密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"},
+            {"13800000002", "abc123", "abc124", "123456", "密码不一致!"},
+            {"13800000002", "abc123", "abc123", "", "请输入验证码!"},
+        };
+        for (const auto& reset : refusedResets) {
+            Retype(&dlg, Dlg::IDC_EDIT_MOBILE, U(reset.mobile));
+            Retype(&dlg, Dlg::IDC_EDIT_PASSWORD, U(reset.password));
+            Retype(&dlg, Dlg::IDC_EDIT_CONFIRM, U(reset.confirmation));
+            Retype(&dlg, Dlg::IDC_EDIT_CODE, U(reset.code));
+            Press(&dlg, Dlg::IDC_BTN_OK);
+            EXPECT_EQ(message(), U(reset.shown)) << reset.shown;
+        }
+        EXPECT_FALSE(Routes().contains("/users/forgetpass")) << "the local checks come first";
+
+        Retype(&dlg, Dlg::IDC_EDIT_MOBILE, "13800000002");
+        Retype(&dlg, Dlg::IDC_EDIT_CONFIRM, "abc123");
+        // The code without its leading zero is not the code sent.
+        Retype(&dlg, Dlg::IDC_EDIT_CODE, code.mid(1));
+        Press(&dlg, Dlg::IDC_BTN_OK);
+        EXPECT_EQ(message(), U("验证码错误"));
+        EXPECT_TRUE(dlg.isVisible());
+        Retype(&dlg, Dlg::IDC_EDIT_CODE, code);
+        Press(&dlg, Dlg::IDC_BTN_OK);
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(SentField("/users/forgetpass", "code"), LastSmsCode());
+    EXPECT_EQ(SignInCode("13800000002", "abc123"), 0);
+    EXPECT_NE(SignInCode("13800000002", "demo456"), 0);
+}
+
+TEST_F(AccountDialogs, OrganisationSignUpCreatesTheCompanyWithItsAdministrator) {
+    using Dlg = CCDlgLoginRegistrOrg;
+    struct Box {
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    std::vector<Box> shownBoxes;
+    SetAppMessageBoxHook([&](const QMessageBox& box) {
+        shownBoxes.push_back({box.text(), box.icon()});
+        return IDOK;
+    });
+    Dlg dlg;
+    const int result = RunModal(dlg, [&] {
+        auto message = [&] { return Child<QLabel>(&dlg, Dlg::IDC_STATIC_MESSAGE)->text(); };
+        auto signUps = [] { return int(Routes().count("/adminRegiste/adminRegister")); };
+        auto* getCode = Child<QPushButton>(&dlg, Dlg::IDC_BTN_GET_CODE);
+        const struct {
+            int id;
+            const char* text;
+        } typed[] = {
+            {Dlg::IDC_EDIT_ORG_NAME, " 新华 科技 "}, {Dlg::IDC_EDIT_DUTY_NO, "9111 0000"},
+            {Dlg::IDC_EDIT_ADDRESS, "北京 海淀"},    {Dlg::IDC_EDIT_ORG_MOBILE, "010 1234"},
+            {Dlg::IDC_EDIT_BANK, "招商银行"},        {Dlg::IDC_EDIT_ACCOUNT_NO, "6225 01"},
+            {Dlg::IDC_EDIT_NAME, "周 八"},           {Dlg::IDC_EDIT_EMAIL, "zhou@xinhua.cn"},
+            {Dlg::IDC_EDIT_MOBILE, "137 0000 0011"}, {Dlg::IDC_EDIT_CODE, "123456"},
+            {Dlg::IDC_EDIT_PASSWORD, "admin123"},    {Dlg::IDC_EDIT_CONFIRM, "admin123"},
+        };
+        for (const auto& field : typed) Retype(&dlg, field.id, U(field.text));
+
+        // Without a code request the session sent is empty.
+        Press(&dlg, Dlg::IDC_BTN_OK);
+        EXPECT_EQ(message(), U("验证码错误"));
+        EXPECT_EQ(SentField("/adminRegiste/adminRegister", "sessionId"), "");
+
+        const struct {
+            const char* mobile;
+            const char* shown;
+        } refusedRequests[] = {
+            {"", "手机号格式不正确"},
+            {"1370000001", "手机号格式不正确"},
+            {"13800000001", "该手机号已被使用"},
+        };
+        for (const auto& request : refusedRequests) {
+            Retype(&dlg, Dlg::IDC_EDIT_MOBILE, U(request.mobile));
+            Press(&dlg, Dlg::IDC_BTN_GET_CODE);
+            EXPECT_EQ(message(), U(request.shown)) << request.mobile;
+            EXPECT_TRUE(getCode->isEnabled());
+        }
+        Retype(&dlg, Dlg::IDC_EDIT_MOBILE, "137 0000 0011");
+        Press(&dlg, Dlg::IDC_BTN_GET_CODE);
+        EXPECT_EQ(message(), "") << "a good number clears the line";
+        EXPECT_EQ(DevService::Instance().SentSms().last()["mobile"], "13700000011");
+        EXPECT_EQ(getCode->text(), U("重新发送(120s)"));
+        EXPECT_FALSE(getCode->isEnabled());
+        QTest::qWait(1150);
+        EXPECT_EQ(getCode->text(), U("重新发送(119s)"));
+        Retype(&dlg, Dlg::IDC_EDIT_CODE, LastSmsCode());
+
+        // Each required text of the person left blank is reported in a box.
+        const int signUpsBefore = signUps();
+        for (int required : {Dlg::IDC_EDIT_CODE, Dlg::IDC_EDIT_NAME, Dlg::IDC_EDIT_PASSWORD, Dlg::IDC_EDIT_CONFIRM}) {
+            const QString kept = Child(&dlg, required)->text();
+            Retype(&dlg, required, "  ");
+            shownBoxes.clear();
+            Press(&dlg, Dlg::IDC_BTN_OK);
+            ASSERT_EQ(shownBoxes.size(), 1u) << required;
+            EXPECT_EQ(shownBoxes[0].text, U("必填项不能为空!"));
+            EXPECT_EQ(shownBoxes[0].icon, QMessageBox::Critical);
+            EXPECT_TRUE(dlg.isVisible());
+            Retype(&dlg, required, kept);
+        }
+        EXPECT_EQ(signUps(), signUpsBefore);
+
+        Retype(&dlg, Dlg::IDC_EDIT_CONFIRM, "admin124");
+        Press(&dlg, Dlg::IDC_BTN_OK);
+        EXPECT_EQ(message(), U("密码不一致,请重新填写!"));
+        EXPECT_EQ(signUps(), signUpsBefore);
+
+        // Company name and tax number are the service's to require.
+        Retype(&dlg, Dlg::IDC_EDIT_CONFIRM, "admin 123");
+        Retype(&dlg, Dlg::IDC_EDIT_ORG_NAME, " ");
+        Press(&dlg, Dlg::IDC_BTN_OK);
+        EXPECT_EQ(signUps(), signUpsBefore + 1) << "passwords differing only by blanks are equal";
+        EXPECT_EQ(message(), U("公司名称和税号不能为空"));
+        EXPECT_EQ(SentField("/adminRegiste/adminRegister", "orgName"), "");
+
+        Retype(&dlg, Dlg::IDC_EDIT_ORG_NAME, U(" 新华 科技 "));
+        shownBoxes.clear();
+        Press(&dlg, Dlg::IDC_BTN_OK);
+    });
+    ASSERT_EQ(result, IDOK);
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].text, U("注册成功!"));
+    const QJsonObject fields = LastRequestTo("/adminRegiste/adminRegister")["fields"].toObject();
+    EXPECT_EQ(fields["dutyNo"], "91110000");
+    EXPECT_EQ(fields["address"], U("北京 海淀")) << "sent as typed";
+    EXPECT_EQ(fields["accountNo"], "6225 01");
+
+    UserInfo admin;
+    QString text;
+    ASSERT_EQ(g_ServiceClient.Login("13700000011", "admin123", admin, 1, text), 0) << text.toStdString();
+    EXPECT_EQ(admin.name, U("周八"));
+    EXPECT_EQ(admin.email, "zhou@xinhua.cn");
+    QList<OrgInfo> companies;
+    ASSERT_EQ(g_ServiceClient.GetOrganizations(admin.orgId, companies), 0);
+    ASSERT_EQ(companies.size(), 1);
+    EXPECT_EQ(companies[0].orgName, U("新华科技"));
 }
