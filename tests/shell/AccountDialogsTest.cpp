@@ -11,6 +11,7 @@
 #include <CDlgToobarChangePWD.h>
 #include <CGdipButton.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -184,6 +185,22 @@ TEST_F(DeletePermission, RefusalsShowAndLeaveTheGlobals) {
     EXPECT_EQ(g_DeletePermissionSeconds, 0);
     EXPECT_NE(g_ServiceClient.DeleteInvoices(g_CurrentUser.uid, {201}, LastSmsCode(), g_DeleteSmsSession, message), 0);
     EXPECT_EQ(message, U("验证码或会话无效,请重新获取验证码"));
+}
+
+TEST_F(DeletePermission, FocusingTheCodeHidesTheMessageLineAgain) {
+    Grant("13800000001", [&](Dlg& dlg) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg)) << "focus events need the active window";
+        QLineEdit* code = Child(&dlg, Dlg::IDC_EDIT_CODE);
+        QTest::mouseClick(code, Qt::LeftButton);
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_TRUE(MessageShown(dlg)) << "the focus stayed in the code";
+        QTest::keyClick(code, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), code);
+        EXPECT_TRUE(MessageShown(dlg)) << "leaving the code keeps the line";
+        QTest::mouseClick(code, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), code);
+        EXPECT_FALSE(MessageShown(dlg));
+    });
 }
 
 TEST_F(DeletePermission, MobileChangeSendsTheNewNumbersCodeAndLeavesTheDeleteGlobals) {
