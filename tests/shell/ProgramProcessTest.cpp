@@ -59,6 +59,16 @@ std::map<qint64, QStringList> DriverSteps(const QString& path) {
     return steps;
 }
 
+bool ExitsNoted(const QString& path, int count) {
+    return WaitUntil(
+        [&] {
+            int exits = 0;
+            for (const auto& [pid, steps] : DriverSteps(path)) exits += steps.contains("exit");
+            return exits == count;
+        },
+        20000);
+}
+
 }  // namespace
 
 TEST_F(ProgramProcess, ASecondStartEndsSilentlyAndTheFirstKeepsRunning) {
@@ -103,12 +113,7 @@ TEST_F(ProgramProcess, AFailedStartupLoadRestartsTheProgramInANewProcess) {
     Start(first, BW_DRIVER_PATH);
     const qint64 firstPid = first.processId();
 
-    const auto exited = [&] {
-        int count = 0;
-        for (const auto& [pid, steps] : DriverSteps(stepsPath)) count += steps.contains("exit");
-        return count == 2;
-    };
-    ASSERT_TRUE(WaitUntil(exited, 20000)) << QFile(stepsPath).fileName().toStdString();
+    ASSERT_TRUE(ExitsNoted(stepsPath, 2)) << stepsPath.toStdString();
     const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
     ASSERT_EQ(steps.size(), 2u);
     ASSERT_TRUE(steps.count(firstPid));
@@ -173,12 +178,7 @@ TEST_F(ProgramProcess, SigningOutSavesTheAreaShownAndStartsTheProgramAgain) {
     Start(first, BW_DRIVER_PATH);
     const qint64 firstPid = first.processId();
 
-    const auto exited = [&] {
-        int count = 0;
-        for (const auto& [pid, steps] : DriverSteps(stepsPath)) count += steps.contains("exit");
-        return count == 2;
-    };
-    ASSERT_TRUE(WaitUntil(exited, 20000));
+    ASSERT_TRUE(ExitsNoted(stepsPath, 2));
     const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
     ASSERT_EQ(steps.size(), 2u);
     ASSERT_TRUE(steps.count(firstPid));
@@ -190,5 +190,40 @@ TEST_F(ProgramProcess, SigningOutSavesTheAreaShownAndStartsTheProgramAgain) {
     }
     EXPECT_EQ(Routes().count("/users/login"), 2);
     EXPECT_EQ(Routes().count("/users/logout"), 2);
+    EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
+}
+
+// A changed password restarts the program, and the new process signs in with
+// the new password.
+TEST_F(ProgramProcess, AChangedPasswordRestartsTheProgramForASignInWithTheNewPassword) {
+    const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
+    QFile::remove(stepsPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BW_DRIVER_LOG", stepsPath);
+    environment.insert("BW_DRIVER_MOBILE", "13800000001");
+    environment.insert("BW_DRIVER_PASSWORD", "demo123,fresh-456");
+    environment.insert("BW_DRIVER_ACTIONS", "password:fresh-456");
+    first.setProcessEnvironment(environment);
+    Start(first, BW_DRIVER_PATH);
+    const qint64 firstPid = first.processId();
+
+    ASSERT_TRUE(ExitsNoted(stepsPath, 2));
+    const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_TRUE(steps.count(firstPid));
+    EXPECT_EQ(steps.at(firstPid), QStringList({"start", "frame", "area 1", "acted", "exit"}));
+    for (const auto& [pid, restarted] : steps) {
+        if (pid != firstPid) {
+            EXPECT_EQ(restarted, QStringList({"start", "frame", "area 1", "exit"}));
+        }
+    }
+    QStringList signInPasswords;
+    for (const QJsonValue& entry : Log())
+        if (entry["route"] == "/users/login") signInPasswords.append(entry["fields"]["password"].toString());
+    EXPECT_EQ(signInPasswords, QStringList({"demo123", "fresh-456"}));
+    EXPECT_EQ(Routes().count("/users/changepwd"), 1);
+    UserInfo user;
+    QString message;
+    EXPECT_NE(g_ServiceClient.Login("13800000001", "demo123", user, 1, message), 0) << "the old password is gone";
     EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
 }

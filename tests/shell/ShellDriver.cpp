@@ -4,15 +4,21 @@
 // named by BW_DRIVER_LOG as "<pid> <step>", so that a test can follow a
 // restart into the next process.
 //
+// BW_DRIVER_PASSWORD may list passwords separated by ",": the n-th process
+// started signs in with the n-th, later ones with the last.
+//
 // BW_DRIVER_ACTIONS names what the first process that shows its frame does
 // before closing it, in order: "click:<control id>" presses a toolbar
-// button, "logout" chooses "注销" in the user menu. With it set, each process
-// notes the work area it opened. BW_DRIVER_INSTALLER names a file that the
-// started installer is copied to, in place of running it; its mode is noted.
+// button, "logout" chooses "注销" in the user menu, "password:<new>" chooses
+// "修改密码" there and changes the sign-in password to <new>. With it set,
+// each process notes the work area it opened. BW_DRIVER_INSTALLER names a
+// file that the started installer is copied to, in place of running it; its
+// mode is noted.
 #include "SignInRobot.h"
 
 #include <AppMessageBox.h>
 #include <CBrantwellSysApp.h>
+#include <CDlgToobarChangePWD.h>
 #include <CMainFrame.h>
 #include <CViewToolBar.h>
 #include <InstallerLauncher.h>
@@ -21,7 +27,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -50,6 +58,31 @@ InstallerStart CopyInstaller(const QString& installer, const QString&) {
     return InstallerStart::Started;
 }
 
+QString SignInPassword() {
+    const QStringList passwords = qEnvironmentVariable("BW_DRIVER_PASSWORD").split(',');
+    const int earlierStarts = int(Log().count(QLatin1String(" start\n")));
+    return passwords.value(earlierStarts, passwords.last());
+}
+
+// Answers the password change dialog once it is the active modal window:
+// the old password, the new one twice, then "确定". A change that does not
+// go through must not hold a test up.
+void ChangePasswordWhenAsked(const QString& oldPassword, const QString& newPassword) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* dlg = qobject_cast<CDlgToobarChangePWD*>(QApplication::activeModalWidget());
+        if (dlg == nullptr || !dlg->isVisible()) return;
+        poll->deleteLater();
+        const auto child = [dlg](int id) { return dlg->findChild<QWidget*>(QString::number(id)); };
+        QTest::keyClicks(child(CDlgToobarChangePWD::IDC_EDIT_OLD), oldPassword);
+        QTest::keyClicks(child(CDlgToobarChangePWD::IDC_EDIT_NEW), newPassword);
+        QTest::keyClicks(child(CDlgToobarChangePWD::IDC_EDIT_CONFIRM), newPassword);
+        QTimer::singleShot(5000, dlg, &QDialog::reject);
+        QTest::mouseClick(child(CDlgToobarChangePWD::IDC_BTN_OK), Qt::LeftButton);
+    });
+    poll->start(20);
+}
+
 int OpenedArea(const CMainFrame& frame) {
     for (int area = 1; area <= 8; ++area)
         if (QWidget* shown = frame.GetWorkArea(area); shown != nullptr && shown->isVisible()) return area;
@@ -57,8 +90,8 @@ int OpenedArea(const CMainFrame& frame) {
 }
 
 // The actions of BW_DRIVER_ACTIONS, once in the whole run; then the frame
-// closes unless it restarts the program.
-void Act(CMainFrame* frame) {
+// closes unless they restarted the program.
+void Act(CMainFrame* frame, const QString& password) {
     const QStringList actions = qEnvironmentVariable("BW_DRIVER_ACTIONS").split(',', Qt::SkipEmptyParts);
     if (!actions.isEmpty()) Note(QStringLiteral("area %1").arg(OpenedArea(*frame)));
     if (actions.isEmpty() || Log().contains(QLatin1String(" acted\n"))) {
@@ -72,8 +105,12 @@ void Act(CMainFrame* frame) {
             toolbar->findChild<QAbstractButton*>(action.mid(6))->click();
         else if (action == QLatin1String("logout"))
             toolbar->findChild<QAction*>(QString::number(CViewToolBar::ID_LOGOUT))->trigger();
+        else if (action.startsWith(QLatin1String("password:"))) {
+            ChangePasswordWhenAsked(password, action.mid(9));
+            toolbar->findChild<QAction*>(QString::number(CViewToolBar::ID_CHANGE_PASSWORD))->trigger();
+        }
     }
-    if (!actions.contains(QLatin1String("logout"))) frame->close();
+    if (frame->isVisible()) frame->close();
 }
 
 }  // namespace
@@ -86,14 +123,15 @@ int main(int argc, char** argv) {
         return IDOK;
     });
     if (qEnvironmentVariableIsSet("BW_DRIVER_INSTALLER")) SetInstallerLauncher(CopyInstaller);
-    SignInRobot robot(qEnvironmentVariable("BW_DRIVER_MOBILE"), qEnvironmentVariable("BW_DRIVER_PASSWORD"));
+    const QString password = SignInPassword();
+    SignInRobot robot(qEnvironmentVariable("BW_DRIVER_MOBILE"), password);
     CBrantwellSysApp theApp;
     Note(QStringLiteral("start"));
     const bool shown = theApp.InitInstance();
     Note(shown ? QStringLiteral("frame") : QStringLiteral("ended"));
     int exitCode = 0;
     if (shown) {
-        QTimer::singleShot(0, theApp.GetMainWnd(), [&theApp] { Act(theApp.GetMainWnd()); });
+        QTimer::singleShot(0, theApp.GetMainWnd(), [&] { Act(theApp.GetMainWnd(), password); });
         exitCode = QApplication::exec();
     }
     exitCode = theApp.ExitInstance(exitCode);
