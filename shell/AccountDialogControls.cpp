@@ -6,16 +6,38 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace AccountDialogControls {
 
 namespace {
+
 constexpr COLORREF kMessageText = 255;  // red
-}
+
+// Drops the keys that would type anything but a digit. Shortcuts such as
+// Ctrl+V pass, and pasted text goes in as it is, blanks included; the
+// dialogs decide what to make of it.
+class TypedDigitsOnly : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+        const QString typed = key->text();
+        return !typed.isEmpty() && typed.front().isPrint() &&
+               !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    }
+};
+
+}  // namespace
 
 QLabel* MakeMessageLine(QWidget* parent, int id) {
     auto* line = new QLabel(parent);
@@ -31,9 +53,7 @@ QLineEdit* AddEditRow(QGridLayout* grid, int id, const char* label, EditKind kin
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::number(id));
     switch (kind) {
-    case EditKind::Digits:
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
-        break;
+    case EditKind::Digits: edit->installEventFilter(new TypedDigitsOnly(edit)); break;
     case EditKind::Password: edit->setEchoMode(QLineEdit::Password); break;
     case EditKind::ReadOnly: edit->setEnabled(false); break;
     case EditKind::Text: break;

@@ -14,6 +14,7 @@ class QWidget;
 // object names.
 namespace AccountDialogControls {
 
+// Digits: only digits can be typed, pasted text goes in as it is.
 enum class EditKind { Text, Digits, Password, ReadOnly };
 
 // The red line in which every check and service failure shows.

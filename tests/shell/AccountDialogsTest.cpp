@@ -12,6 +12,7 @@
 #include <CGdipButton.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,13 @@ void Press(QWidget* dlg, int id) { QTest::mouseClick(Child<QAbstractButton>(dlg,
 void Retype(QWidget* dlg, int id, const QString& text) {
     Child(dlg, id)->clear();
     Child(dlg, id)->setText(text);
+}
+
+// Pastes the text with Ctrl+V in place of what the edit held.
+void Paste(QWidget* dlg, int id, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    Child(dlg, id)->clear();
+    QTest::keyClick(Child(dlg, id), Qt::Key_V, Qt::ControlModifier);
 }
 
 QString LastSmsCode() { return DevService::Instance().SentSms().last()["code"].toString(); }
@@ -226,7 +234,7 @@ TEST_F(AccountDialogs, ActivationChecksTheSixthDigitAndThePasswordRule) {
     const int result = RunModal(dlg, [&] {
         auto message = [&] { return Child<QLabel>(&dlg, Dlg::IDC_STATIC_MESSAGE)->text(); };
         auto checks = [] { return int(Routes().count("/users/checkCode")); };
-        QTest::keyClicks(Child(&dlg, Dlg::IDC_EDIT_MOBILE), "13900000003");
+        Paste(&dlg, Dlg::IDC_EDIT_MOBILE, "139 0000 0003");  // blanks are removed
         Press(&dlg, Dlg::IDC_BTN_GET_CODE);
         EXPECT_EQ(Child<QPushButton>(&dlg, Dlg::IDC_BTN_GET_CODE)->text(), U("重新发送(120s)"));
         EXPECT_FALSE(Child<QPushButton>(&dlg, Dlg::IDC_BTN_GET_CODE)->isEnabled());
@@ -344,7 +352,9 @@ TEST_F(AccountDialogs, PasswordResetChecksLocallyThenSendsTheCodeAsTyped) {
     const int result = RunModal(dlg, [&] {
         auto message = [&] { return Child<QLabel>(&dlg, Dlg::IDC_STATIC_MESSAGE)->text(); };
         auto* getCode = Child<QPushButton>(&dlg, Dlg::IDC_BTN_GET_CODE);
-        // The number is taken as typed: a pasted blank makes it malformed.
+        QTest::keyClicks(Child(&dlg, Dlg::IDC_EDIT_CODE), "0a1 2");
+        EXPECT_EQ(Child(&dlg, Dlg::IDC_EDIT_CODE)->text(), "012") << "only digits can be typed";
+        // The number is taken as it reads: a pasted blank makes it malformed.
         const struct {
             const char* mobile;
             const char* shown;
@@ -355,7 +365,7 @@ TEST_F(AccountDialogs, PasswordResetChecksLocallyThenSendsTheCodeAsTyped) {
             {"13900000003", "该手机号未注册"},  // not activated yet: the service refuses
         };
         for (const auto& request : refusedRequests) {
-            Retype(&dlg, Dlg::IDC_EDIT_MOBILE, U(request.mobile));
+            Paste(&dlg, Dlg::IDC_EDIT_MOBILE, U(request.mobile));
             Press(&dlg, Dlg::IDC_BTN_GET_CODE);
             EXPECT_EQ(message(), U(request.shown)) << request.mobile;
             EXPECT_TRUE(getCode->isEnabled()) << request.mobile;
@@ -459,7 +469,7 @@ TEST_F(AccountDialogs, OrganisationSignUpCreatesTheCompanyWithItsAdministrator) 
             EXPECT_EQ(message(), U(request.shown)) << request.mobile;
             EXPECT_TRUE(getCode->isEnabled());
         }
-        Retype(&dlg, Dlg::IDC_EDIT_MOBILE, "137 0000 0011");
+        Paste(&dlg, Dlg::IDC_EDIT_MOBILE, "137 0000 0011");
         Press(&dlg, Dlg::IDC_BTN_GET_CODE);
         EXPECT_EQ(message(), "") << "a good number clears the line";
         EXPECT_EQ(DevService::Instance().SentSms().last()["mobile"], "13700000011");
