@@ -21,7 +21,7 @@ bool PrepareForAllPixels(CDib& destination, int nWidth, int nHeight, int nBitCou
         return destination.Create(nWidth, nHeight, nBitCount, nDpi) != 0;
     const size_t nPixelBytes = size_t(nWidth) * size_t(nBitCount / 8);
     const size_t nPadding = size_t(destination.m_nBytesPerLine) - nPixelBytes;
-    for (int y = 0; y < nHeight && nPadding; ++y) std::memset(destination.m_ppRows[size_t(y)] + nPixelBytes, 0, nPadding);
+    for (int y = 0; y < nHeight; ++y) std::memset(destination.m_ppRows[size_t(y)] + nPixelBytes, 0, nPadding);
     return true;
 }
 

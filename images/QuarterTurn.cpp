@@ -25,20 +25,23 @@ struct SourceArea {
 // the band is written from one end to the other.
 constexpr int kBandColumns = 16;
 
+// Kept out of line: with both directions inlined into one caller the
+// compiler keeps the inner loop's pointers in memory, a third slower.
 template <int BytesPerPixel, TurnDirection direction>
-void TurnArea(const CDib& source, CDib& destination, SourceArea area) {
+__attribute__((noinline)) void TurnArea(const CDib& source, CDib& destination, SourceArea area) {
     constexpr bool bClockwise = direction == TurnDirection::Clockwise;
     const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
+    const uint8_t* const* sourceRows = source.m_ppRows.get();
     for (int nLeft = area.nLeft; nLeft < area.nRight; nLeft += kBandColumns) {
         const int nColumns = std::min(kBandColumns, area.nRight - nLeft);
         uint8_t* rows[kBandColumns];
         for (int k = 0; k < nColumns; ++k)
             rows[k] = destination.m_ppRows[size_t(bClockwise ? nLeft + k : nWidth - 1 - nLeft - k)];
+        const size_t nFromByte = size_t(nLeft) * BytesPerPixel;
         for (int y = area.nTop; y < area.nBottom; ++y) {
-            const uint8_t* in = source.m_ppRows[size_t(y)] + size_t(nLeft) * BytesPerPixel;
-            const size_t nTo = size_t(bClockwise ? nHeight - 1 - y : y) * BytesPerPixel;
-            for (int k = 0; k < nColumns; ++k)
-                std::memcpy(rows[k] + nTo, in + size_t(k) * BytesPerPixel, BytesPerPixel);
+            const uint8_t* in = sourceRows[size_t(y)] + nFromByte;
+            const size_t nToByte = size_t(bClockwise ? nHeight - 1 - y : y) * BytesPerPixel;
+            for (int k = 0; k < nColumns; ++k, in += BytesPerPixel) std::memcpy(rows[k] + nToByte, in, BytesPerPixel);
         }
     }
 }
