@@ -1,6 +1,7 @@
 #include "CImageProcessor.h"
 
 #include "CDib.h"
+#include "QuarterTurn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,41 +10,19 @@
 
 namespace {
 
-// Quarter turns move source columns into destination rows. A band of
-// source columns is turned at a time: every source row gives one short run
-// of adjacent pixels, and every destination row of the band is written from
-// one end to the other.
-constexpr int kBandColumns = 16;
-
 constexpr double kNoTurn = 1e-7;
 
-enum class Quarter { Right, Left };
-
-template <int BytesPerPixel, Quarter quarter>
-void TurnQuarterBytes(const CDib& source, CDib& destination) {
-    constexpr bool bRight = quarter == Quarter::Right;
-    const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
-    const uint8_t* const* sourceRows = source.m_ppRows.get();
-    for (int nLeft = 0; nLeft < nWidth; nLeft += kBandColumns) {
-        const int nColumns = std::min(kBandColumns, nWidth - nLeft);
-        // Source column x is destination row x (right) or W − 1 − x (left).
-        uint8_t* rows[kBandColumns];
-        for (int k = 0; k < nColumns; ++k)
-            rows[k] = destination.m_ppRows[size_t(bRight ? nLeft + k : nWidth - 1 - nLeft - k)];
-        for (int y = 0; y < nHeight; ++y) {
-            const uint8_t* in = sourceRows[size_t(y)] + size_t(nLeft) * BytesPerPixel;
-            const size_t nTo = size_t(bRight ? nHeight - 1 - y : y) * BytesPerPixel;
-            for (int k = 0; k < nColumns; ++k) std::memcpy(rows[k] + nTo, in + size_t(k) * BytesPerPixel, BytesPerPixel);
-        }
-    }
-}
-
-template <int BytesPerPixel>
-void TurnQuarterBytes(const CDib& source, CDib& destination, Quarter quarter) {
-    if (quarter == Quarter::Right)
-        TurnQuarterBytes<BytesPerPixel, Quarter::Right>(source, destination);
-    else
-        TurnQuarterBytes<BytesPerPixel, Quarter::Left>(source, destination);
+// As Create, except that a destination that already has the layout keeps
+// its pixels uncleared: the 8- and 24-bit turns write every one of them, and
+// clearing a page first would cost a whole extra pass over it.
+bool PrepareForAllPixels(CDib& destination, int nWidth, int nHeight, int nBitCount, int nDpi) {
+    if (destination.IsEmpty() || destination.m_nWidth != nWidth || destination.m_nHeight != nHeight ||
+        destination.m_nBitCount != nBitCount)
+        return destination.Create(nWidth, nHeight, nBitCount, nDpi) != 0;
+    const size_t nPixelBytes = size_t(nWidth) * size_t(nBitCount / 8);
+    const size_t nPadding = size_t(destination.m_nBytesPerLine) - nPixelBytes;
+    for (int y = 0; y < nHeight; ++y) std::memset(destination.m_ppRows[size_t(y)] + nPixelBytes, 0, nPadding);
+    return true;
 }
 
 // Calls visit(x, y) for every black pixel, skipping white bytes whole.
@@ -64,6 +43,24 @@ void ForEachBlackPixel(const CDib& image, Visit visit) {
 }
 
 void SetBlack(CDib& image, int x, int y) { image.m_ppRows[size_t(y)][x >> 3] |= uint8_t(0x80 >> (x & 7)); }
+
+int TurnQuarter(const CDib& source, CDib& destination, TurnDirection direction) {
+    const int nWidth = source.m_nWidth, nHeight = source.m_nHeight;
+    if (source.m_nBitCount != 1) {
+        if (!PrepareForAllPixels(destination, nHeight, nWidth, source.m_nBitCount, source.m_nXDpi)) return 0;
+        TurnQuarterPixels(source, destination, direction);
+        return 1;
+    }
+    if (!destination.Create(nHeight, nWidth, 1, source.m_nXDpi)) return 0;
+    const bool bClockwise = direction == TurnDirection::Clockwise;
+    ForEachBlackPixel(source, [&](int x, int y) {
+        if (bClockwise)
+            SetBlack(destination, nHeight - 1 - y, x);
+        else
+            SetBlack(destination, y, nWidth - 1 - x);
+    });
+    return 1;
+}
 
 void ReverseRow(const uint8_t* in, int nWidth, int nBytesPerPixel, uint8_t* out) {
     for (int x = 0; x < nWidth; ++x)
@@ -115,27 +112,11 @@ int CImageProcessor::ProcessByMode(CDib& destination, int nMode, double dValue) 
 }
 
 int CImageProcessor::TurnRight(CDib& destination) const {
-    const CDib& source = *m_pSource;
-    if (!destination.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi)) return 0;
-    const int nHeight = source.m_nHeight;
-    switch (source.m_nBitCount) {
-    case 1: ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, nHeight - 1 - y, x); }); break;
-    case 8: TurnQuarterBytes<1>(source, destination, Quarter::Right); break;
-    default: TurnQuarterBytes<3>(source, destination, Quarter::Right); break;
-    }
-    return 1;
+    return TurnQuarter(*m_pSource, destination, TurnDirection::Clockwise);
 }
 
 int CImageProcessor::TurnLeft(CDib& destination) const {
-    const CDib& source = *m_pSource;
-    if (!destination.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi)) return 0;
-    const int nWidth = source.m_nWidth;
-    switch (source.m_nBitCount) {
-    case 1: ForEachBlackPixel(source, [&](int x, int y) { SetBlack(destination, y, nWidth - 1 - x); }); break;
-    case 8: TurnQuarterBytes<1>(source, destination, Quarter::Left); break;
-    default: TurnQuarterBytes<3>(source, destination, Quarter::Left); break;
-    }
-    return 1;
+    return TurnQuarter(*m_pSource, destination, TurnDirection::Anticlockwise);
 }
 
 int CImageProcessor::TurnHalf(CDib& destination) const {

@@ -105,6 +105,8 @@ void BM_TurboJpegEncode(benchmark::State& state) {
     tjDestroy(handle);
 }
 
+// Both into a destination of the right size that earlier rounds have
+// already written, so that neither pays for fresh memory.
 void BM_QuarterTurn(benchmark::State& state) {
     CRawImage page = InvoicePage();
     CRawImage turned;
@@ -121,6 +123,24 @@ void BM_CopyPixelBuffer(benchmark::State& state) {
     }
 }
 
+// Both into a new image each round: the first touch of its 26 MB of fresh
+// pages is part of what a caller waits for.
+void BM_QuarterTurnNewImage(benchmark::State& state) {
+    CRawImage page = InvoicePage();
+    for (auto _ : state) {
+        CRawImage turned;
+        benchmark::DoNotOptimize(page.Rotate(&turned, 1, 0));
+    }
+}
+
+void BM_CopyNewImage(benchmark::State& state) {
+    const CRawImage page = InvoicePage();
+    for (auto _ : state) {
+        CRawImage copy;
+        benchmark::DoNotOptimize(copy.Copy(page));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_CDibLoadJpeg)->Unit(benchmark::kMillisecond);
@@ -129,4 +149,6 @@ BENCHMARK(BM_CDibSaveJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurboJpegEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuarterTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPixelBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuarterTurnNewImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyNewImage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <CRotateProcessor.h>
 #include <CRotator.h>
+#include <QuarterTurn.h>
 
 #include <cmath>
 #include <cstring>
@@ -79,6 +80,67 @@ TEST_F(ImageRotation, ExactTurnsMoveEveryPixel) {
                 EXPECT_EQ(inPlace.GetWidth(), turned.GetWidth());
                 EXPECT_EQ(ValueAt(inPlace, 5, 6), ValueAt(turned, 5, 6));
             }
+}
+
+// Every pixel holds its own position (up to 4096 × 4096), so that any pixel
+// put in the wrong place shows.
+CRawImage Numbered(int width, int height) {
+    CRawImage image;
+    image.Create(width, height, 24, 300);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* pixel = image.m_ppRows[size_t(y)] + 3 * x;
+            pixel[0] = uint8_t(x);
+            pixel[1] = uint8_t(y);
+            pixel[2] = uint8_t(x >> 8 | (y >> 8) << 4);
+        }
+    return image;
+}
+
+// The block turn writes exactly the portable turn's pixels: sizes with
+// ragged edges, narrower or lower than a block, and wider than a band.
+TEST_F(ImageRotation, TheBlockTurnGivesThePortableTurnsPixels) {
+    if (FastestTurnKernel() != TurnKernel::Avx2) GTEST_SKIP() << "this processor has no AVX2";
+    const std::pair<int, int> sizes[] = {{8, 8}, {9, 17}, {17, 9}, {7, 300}, {300, 7}, {523, 30}, {1030, 19}};
+    for (const auto& [width, height] : sizes)
+        for (const TurnDirection direction : {TurnDirection::Clockwise, TurnDirection::Anticlockwise}) {
+            const CRawImage source = Numbered(width, height);
+            // Different leftovers in the two results, so that a pixel
+            // neither turn writes shows too.
+            CRawImage byBlocks, portable;
+            ASSERT_EQ(byBlocks.Create(height, width, 24, 300), 1);
+            ASSERT_EQ(portable.Create(height, width, 24, 300), 1);
+            const size_t bytes = size_t(width) * size_t(byBlocks.m_nBytesPerLine);
+            std::memset(byBlocks.m_pBits.get(), 0x5A, bytes);
+            std::memset(portable.m_pBits.get(), 0xA5, bytes);
+            TurnQuarterPixels(source, byBlocks, direction, TurnKernel::Avx2);
+            TurnQuarterPixels(source, portable, direction, TurnKernel::Portable);
+            int differentRows = 0;
+            for (int y = 0; y < width; ++y)
+                differentRows += std::memcmp(byBlocks.m_ppRows[size_t(y)], portable.m_ppRows[size_t(y)], size_t(3 * height)) != 0;
+            EXPECT_EQ(differentRows, 0) << width << "x" << height << " clockwise " << (direction == TurnDirection::Clockwise);
+        }
+}
+
+// A destination that already has the turned layout is written whole: every
+// pixel from the source, its row padding cleared as a new image has it.
+TEST_F(ImageRotation, TurningIntoAPreviousResultReplacesItWhole) {
+    for (const int bits : {8, 24}) {
+        CRawImage source = Pattern(6, 5, bits);
+        CRawImage turned;
+        ASSERT_EQ(source.Rotate(&turned, 1, 0), 1);
+        std::memset(turned.m_pBits.get(), 0x77, size_t(turned.m_nHeight) * size_t(turned.m_nBytesPerLine));
+        ASSERT_EQ(source.Rotate(&turned, 3, 0), 1);
+        bool allMoved = true;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) allMoved = allMoved && ValueAt(turned, y, 5 - x) == ValueAt(source, x, y);
+        EXPECT_TRUE(allMoved) << bits;
+        const int pixelBytes = 5 * bits / 8;
+        ASSERT_LT(pixelBytes, turned.m_nBytesPerLine);
+        for (int y = 0; y < 6; ++y)
+            for (int b = pixelBytes; b < turned.m_nBytesPerLine; ++b)
+                EXPECT_EQ(turned.m_ppRows[size_t(y)][b], 0) << bits << " row " << y;
+    }
 }
 
 TEST_F(ImageRotation, NothingToTurnLeavesImagesAsTheyWere) {
