@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -62,6 +63,14 @@ QLineEdit* AddEditRow(QGridLayout* grid, int id, const char* label, EditKind kin
     grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
+}
+
+QPushButton* AddGetCodeButton(QGridLayout* grid, int id, int row, int column) {
+    auto* button = new QPushButton(QStringLiteral("点击获取"));
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    grid->addWidget(button, row, column);
+    return button;
 }
 
 CGdipButton* MakePictureButton(QWidget* parent, int id, int picture, const char* text) {

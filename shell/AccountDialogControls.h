@@ -8,6 +8,7 @@ class QGridLayout;
 class QLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // The pieces the account dialogs share. Controls carry their control ids as
@@ -21,6 +22,8 @@ enum class EditKind { Text, Digits, Password, ReadOnly };
 QLabel* MakeMessageLine(QWidget* parent, int id);
 // An edit in the next row of the grid, with its label on the left.
 QLineEdit* AddEditRow(QGridLayout* grid, int id, const char* label, EditKind kind);
+// The "点击获取" button that asks for an SMS code, placed in the grid's cell.
+QPushButton* AddGetCodeButton(QGridLayout* grid, int id, int row, int column);
 CGdipButton* MakePictureButton(QWidget* parent, int id, int picture, const char* text);
 // Lays the dialog out top to bottom: its fields, the message line and the
 // confirm and cancel buttons side by side.

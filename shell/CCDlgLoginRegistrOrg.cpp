@@ -62,10 +62,8 @@ QGroupBox* MakeGroup(const char* title, const Row (&rows)[6]) {
 CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("企业账户注册"));
     QGroupBox* person = MakeGroup("个人信息", kPersonRows);
-    m_btnGetCode = new QPushButton(QStringLiteral("点击获取"));
-    m_btnGetCode->setObjectName(QString::number(IDC_BTN_GET_CODE));
-    m_btnGetCode->setAutoDefault(false);
-    static_cast<QGridLayout*>(person->layout())->addWidget(m_btnGetCode, 2, 3);  // beside the mobile number
+    // beside the mobile number
+    m_btnGetCode = AddGetCodeButton(static_cast<QGridLayout*>(person->layout()), IDC_BTN_GET_CODE, 2, 3);
     m_staticMessage = MakeMessageLine(this, IDC_STATIC_MESSAGE);
     auto* ok = MakePictureButton(this, IDC_BTN_OK, 498, "注册");
     auto* cancel = MakePictureButton(this, IDC_BTN_CANCEL, 497, "取消");

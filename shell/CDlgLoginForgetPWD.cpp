@@ -22,10 +22,7 @@ CDlgLoginForgetPWD::CDlgLoginForgetPWD(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     m_editMobile = AddEditRow(grid, IDC_EDIT_MOBILE, "手 机 号:", EditKind::Digits);
     m_editCode = AddEditRow(grid, IDC_EDIT_CODE, "验 证 码:", EditKind::Digits);
-    m_btnGetCode = new QPushButton(QStringLiteral("点击获取"));
-    m_btnGetCode->setObjectName(QString::number(IDC_BTN_GET_CODE));
-    m_btnGetCode->setAutoDefault(false);
-    grid->addWidget(m_btnGetCode, 1, 2);
+    m_btnGetCode = AddGetCodeButton(grid, IDC_BTN_GET_CODE, 1, 2);
     m_editPassword = AddEditRow(grid, IDC_EDIT_PASSWORD, "新 密 码:", EditKind::Password);
     m_editConfirm = AddEditRow(grid, IDC_EDIT_CONFIRM, "确认密码:", EditKind::Password);
     m_staticMessage = MakeMessageLine(this, IDC_STATIC_MESSAGE);

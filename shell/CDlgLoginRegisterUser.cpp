@@ -22,10 +22,7 @@ CDlgLoginRegisterUser::CDlgLoginRegisterUser(QWidget* parent) : QDialog(parent) 
     auto* grid = new QGridLayout;
     m_editMobile = AddEditRow(grid, IDC_EDIT_MOBILE, "手 机 号:", EditKind::Digits);
     m_editCode = AddEditRow(grid, IDC_EDIT_CODE, "验 证 码:", EditKind::Digits);
-    m_btnGetCode = new QPushButton(QStringLiteral("点击获取"));
-    m_btnGetCode->setObjectName(QString::number(IDC_BTN_GET_CODE));
-    m_btnGetCode->setAutoDefault(false);
-    grid->addWidget(m_btnGetCode, 1, 2);
+    m_btnGetCode = AddGetCodeButton(grid, IDC_BTN_GET_CODE, 1, 2);
     m_editCompany = AddEditRow(grid, IDC_EDIT_COMPANY, "公司名称: ", EditKind::ReadOnly);
     m_editName = AddEditRow(grid, IDC_EDIT_NAME, "姓    名:", EditKind::ReadOnly);
     m_editEmail = AddEditRow(grid, IDC_EDIT_EMAIL, "邮    箱:", EditKind::Text);

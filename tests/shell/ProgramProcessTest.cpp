@@ -43,6 +43,11 @@ protected:
         return WaitUntil([&] { return LockHolder() == process.processId(); }, 10000);
     }
 
+    // Runs the driver with the actions and waits until it and the process it
+    // started again have both ended: the first signs in, acts and ends, the
+    // second goes through the steps given.
+    void ExpectDriverRestart(const QString& passwords, const QString& actions, const QStringList& restartedSteps);
+
     QProcess first;
     QProcess second;
 };
@@ -67,6 +72,31 @@ bool ExitsNoted(const QString& path, int count) {
             return exits == count;
         },
         20000);
+}
+
+void ProgramProcess::ExpectDriverRestart(const QString& passwords, const QString& actions,
+                                         const QStringList& restartedSteps) {
+    const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
+    QFile::remove(stepsPath);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BW_DRIVER_LOG", stepsPath);
+    environment.insert("BW_DRIVER_MOBILE", "13800000001");
+    environment.insert("BW_DRIVER_PASSWORD", passwords);
+    environment.insert("BW_DRIVER_ACTIONS", actions);
+    first.setProcessEnvironment(environment);
+    Start(first, BW_DRIVER_PATH);
+    const qint64 firstPid = first.processId();
+
+    ASSERT_TRUE(ExitsNoted(stepsPath, 2));
+    const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_TRUE(steps.count(firstPid));
+    EXPECT_EQ(steps.at(firstPid), QStringList({"start", "frame", "area 1", "acted", "exit"}));
+    for (const auto& [pid, restarted] : steps) {
+        if (pid != firstPid) {
+            EXPECT_EQ(restarted, restartedSteps);
+        }
+    }
 }
 
 }  // namespace
@@ -167,27 +197,8 @@ TEST_F(ProgramProcess, ARequiredUpdateStartsTheWholeInstallerSignsOutAndEndsWith
 // "注销" closes the frame the ordinary way, with the work area shown saved,
 // and the program starts again in a new process that opens that area.
 TEST_F(ProgramProcess, SigningOutSavesTheAreaShownAndStartsTheProgramAgain) {
-    const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
-    QFile::remove(stepsPath);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("BW_DRIVER_LOG", stepsPath);
-    environment.insert("BW_DRIVER_MOBILE", "13800000001");
-    environment.insert("BW_DRIVER_PASSWORD", "demo123");
-    environment.insert("BW_DRIVER_ACTIONS", "click:1005,logout");
-    first.setProcessEnvironment(environment);
-    Start(first, BW_DRIVER_PATH);
-    const qint64 firstPid = first.processId();
-
-    ASSERT_TRUE(ExitsNoted(stepsPath, 2));
-    const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
-    ASSERT_EQ(steps.size(), 2u);
-    ASSERT_TRUE(steps.count(firstPid));
-    EXPECT_EQ(steps.at(firstPid), QStringList({"start", "frame", "area 1", "acted", "exit"}));
-    for (const auto& [pid, restarted] : steps) {
-        if (pid != firstPid) {
-            EXPECT_EQ(restarted, QStringList({"start", "frame", "area 6", "exit"}));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectDriverRestart("demo123", "click:1005,logout", {"start", "frame", "area 6", "exit"}));
     EXPECT_EQ(Routes().count("/users/login"), 2);
     EXPECT_EQ(Routes().count("/users/logout"), 2);
     EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
@@ -196,27 +207,8 @@ TEST_F(ProgramProcess, SigningOutSavesTheAreaShownAndStartsTheProgramAgain) {
 // A changed password restarts the program, and the new process signs in with
 // the new password.
 TEST_F(ProgramProcess, AChangedPasswordRestartsTheProgramForASignInWithTheNewPassword) {
-    const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
-    QFile::remove(stepsPath);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("BW_DRIVER_LOG", stepsPath);
-    environment.insert("BW_DRIVER_MOBILE", "13800000001");
-    environment.insert("BW_DRIVER_PASSWORD", "demo123,fresh-456");
-    environment.insert("BW_DRIVER_ACTIONS", "password:fresh-456");
-    first.setProcessEnvironment(environment);
-    Start(first, BW_DRIVER_PATH);
-    const qint64 firstPid = first.processId();
-
-    ASSERT_TRUE(ExitsNoted(stepsPath, 2));
-    const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
-    ASSERT_EQ(steps.size(), 2u);
-    ASSERT_TRUE(steps.count(firstPid));
-    EXPECT_EQ(steps.at(firstPid), QStringList({"start", "frame", "area 1", "acted", "exit"}));
-    for (const auto& [pid, restarted] : steps) {
-        if (pid != firstPid) {
-            EXPECT_EQ(restarted, QStringList({"start", "frame", "area 1", "exit"}));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectDriverRestart("demo123,fresh-456", "password:fresh-456", {"start", "frame", "area 1", "exit"}));
     QStringList signInPasswords;
     for (const QJsonValue& entry : Log())
         if (entry["route"] == "/users/login") signInPasswords.append(entry["fields"]["password"].toString());
