@@ -46,15 +46,15 @@ public:
     // The scanner, called by the scan workers in this order: ScanStart,
     // SelectSource with the detected model, GetScannerSerial (first scan of
     // the session), ApplyScanSettings, then ScanImage and IsHavePaper page by
-    // page until no paper is left. Model names and page paths are in code
-    // page 936. The scanning library makes the calls one at a time.
+    // page until no paper is left. Model names are in code page 936. The
+    // scanning library makes the calls one at a time.
     static int ScanStart();
     static int SelectSource(const QByteArray& strModelName);
     // The scan settings of the configuration as the library's parameters;
     // they apply from the next page.
     static int ApplyScanSettings();
     // 0 when the page file was written; its extension picks the format.
-    static int ScanImage(const QByteArray& strFilePath);
+    static int ScanImage(const QString& strFilePath);
     // 1 while the feeder holds further pages.
     static int IsHavePaper();
     static void ScanEnd();
