@@ -10,6 +10,7 @@
 #include <NetworkState.h>
 #include <QtPrinters.h>
 #include <ServiceRoot.h>
+#include <WaitUntil.h>
 
 #include <QFile>
 #include <QJsonArray>
