@@ -116,6 +116,8 @@ public:
     void LoadListColumns();
     void AutoSizeColumns();
     bool HasFieldError(const InvoiceInfo& invoice) const;
+    // The list column that shows the key; -1 when no shown column does.
+    int ColumnOfKey(const QString& key) const;
 
     // Commands of the run-time menus (column menu, company menu).
     void OnCommand(int id);

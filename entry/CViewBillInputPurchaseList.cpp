@@ -170,13 +170,26 @@ int CViewBillInputPurchase::AddInvoiceRow(const InvoiceInfo& invoice, bool bInse
     return r;
 }
 
+// Only shown columns have a list column; a hidden one may sort anywhere
+// among them, so each text goes to its own column's place.
 void CViewBillInputPurchase::FillRowColumns(const InvoiceInfo& invoice, int nRow) {
-    for (qsizetype j = 0; j < m_vecColumns.size(); ++j) {
-        const int column = int(j) + 2;
-        const QString& key = m_vecColumns[j].key;
-        m_listInvoice.SetItemText(nRow, column, ColumnText(invoice, key, nRow));
-        if (key == QLatin1String("examineState")) SetStateColours(invoice, nRow, column);
+    int column = 2;
+    for (const TitleFieldInfo& info : std::as_const(m_vecColumns)) {
+        if (info.bShow == 0) continue;
+        m_listInvoice.SetItemText(nRow, column, ColumnText(invoice, info.key, nRow));
+        if (info.key == QLatin1String("examineState")) SetStateColours(invoice, nRow, column);
+        ++column;
     }
+}
+
+int CViewBillInputPurchase::ColumnOfKey(const QString& key) const {
+    int column = 2;
+    for (const TitleFieldInfo& info : m_vecColumns) {
+        if (info.bShow == 0) continue;
+        if (info.key == key) return column;
+        ++column;
+    }
+    return -1;
 }
 
 QString CViewBillInputPurchase::ColumnText(const InvoiceInfo& invoice, const QString& key, int nRow) const {
