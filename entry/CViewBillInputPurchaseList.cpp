@@ -69,10 +69,8 @@ const QRegularExpression& DatePattern() {
 // user, the settings of the first company (0 while the company list is
 // empty), the two filter texts and the page shown.
 int CViewBillInputPurchase::RequestListPage() {
-    const int setId = g_AppConfig.Companies.isEmpty() ? 0 : g_AppConfig.Companies.first().setId;
     QString message;
-    return g_ServiceClient.GetPur(m_nOrgId, g_CurrentUser.uid, setId, m_strExamineState, m_strCollectionType,
-                                  m_nCurPage, m_nPageSize, m_vecInvoice, m_nTotalCount, m_nTotalPages, message);
+    return RequestPage(m_nCurPage, m_nPageSize, m_vecInvoice, m_nTotalCount, m_nTotalPages, message);
 }
 
 void CViewBillInputPurchase::ReloadFirstPage() {
