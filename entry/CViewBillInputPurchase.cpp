@@ -16,6 +16,16 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+// The view's pictures are compiled into this static library; naming the
+// initialiser keeps the linker from dropping them.
+static void EnsureEntryResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(entry);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace {
 
 constexpr COLORREF kCheckTipBackground = RGB(240, 220, 248);
@@ -44,6 +54,7 @@ void SetBackground(QWidget* control, const QBrush& brush, const QColor& text) {
 
 CViewBillInputPurchase::CViewBillInputPurchase(QWidget* parent)
     : QWidget(parent), m_dlgWaiting(this), m_dlgProgress(this) {
+    EnsureEntryResources();
     setObjectName(QStringLiteral("CViewBillInputPurchase"));
     CreateDialogControls();
     ConnectNotifications();

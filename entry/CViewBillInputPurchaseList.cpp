@@ -147,21 +147,24 @@ int CViewBillInputPurchase::AddInvoiceRow(const InvoiceInfo& invoice, bool bInse
             m_curInvoice = invoice;
         }
     }
-    if (invoice.invoiceType == kAttachmentType) {
-        // An attachment record linked to its invoice shows as an empty row.
-        if (!invoice.annexid.isEmpty()) return r;
-        for (const FieldItem& field : invoice.fields)
-            if (field.field == QLatin1String("amountTax") && !field.value.isEmpty()) {
-                m_listInvoice.SetItemText(r, 4, field.value);
-                break;
-            }
-    }
+    // An attachment record linked to its invoice shows as an empty row.
+    const bool attachment = invoice.invoiceType == kAttachmentType;
+    if (attachment && !invoice.annexid.isEmpty()) return r;
     if (!invoice.annexid.isEmpty()) {
         m_listInvoice.SetCellImage(r, 1, 1, 2);
         m_listInvoice.SetCellTextColor(r, 1, kAttachmentColour);
     }
     if (IndexOfInvoice(m_vecChecked, invoice.id) >= 0) m_listInvoice.SetCheck(r, true);
     FillRowColumns(invoice, r);
+    // A loose attachment record shows its tax amount in column 4, over what
+    // that column's own rule wrote.
+    if (attachment) {
+        for (const FieldItem& field : invoice.fields)
+            if (field.field == QLatin1String("amountTax") && !field.value.isEmpty()) {
+                m_listInvoice.SetItemText(r, 4, field.value);
+                break;
+            }
+    }
     return r;
 }
 

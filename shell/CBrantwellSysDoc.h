@@ -1,6 +1,7 @@
 #pragma once
 
 #include <FieldRecords.h>
+#include <InvoiceInfo.h>
 
 #include <QByteArray>
 #include <QList>
@@ -29,6 +30,10 @@ public:
     CBrantwellSysDoc& operator=(const CBrantwellSysDoc&) = delete;
 
     void LoadStartupData();
+
+    // The program's document, which the main frame holds: the one constructed
+    // last and not yet destroyed; null when there is none.
+    static CBrantwellSysDoc* Active();
 
     // Columns of a file written for fewer than six lists take, column by
     // column, the missing lists' order digits and the sixth list's shown bit
@@ -97,6 +102,9 @@ public:
 
     // The list columns' version that the service reported; empty until then.
     QString m_strTitleVersion;
+    // What a capture input hands its worker; each worker takes a copy, so the
+    // next input may fill it again while a worker runs.
+    ImageBatch m_batchCapture;
 
 private:
     void LoadListColumns();

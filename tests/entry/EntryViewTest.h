@@ -46,12 +46,12 @@ protected:
     }
 
     // n incoming invoices of the signed-in user, ids from 1, all verified.
-    static QJsonArray Invoices(int n) {
+    static QJsonArray SeededInvoices(int n) {
         QJsonArray invoices;
-        for (int i = 1; i <= n; ++i) invoices.append(Invoice(i));
+        for (int i = 1; i <= n; ++i) invoices.append(SeededInvoice(i));
         return invoices;
     }
-    static QJsonObject Invoice(int id) {
+    static QJsonObject SeededInvoice(int id) {
         return QJsonObject{{"id", id},
                            {"vid", 60000 + id},
                            {"uid", kUid},
@@ -99,7 +99,7 @@ protected:
         return found;
     }
     // A value of the request as the stand-in decoded it, numbers as their text.
-    static QString Field(const QJsonObject& request, const char* key) {
+    static QString RequestField(const QJsonObject& request, const char* key) {
         return request["fields"].toObject()[key].toVariant().toString();
     }
 
