@@ -239,6 +239,7 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(GetDlgItem<QComboBox>(IDC_COMBO_INPUT_WAY), &QComboBox::activated, this,
             &CViewBillInputPurchase::OnCbnSelchangeInputWay);
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
+    connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
 }
 
 void CViewBillInputPurchase::customEvent(QEvent* event) {
