@@ -9,6 +9,7 @@
 #include <OrgRecords.h>
 #include <Restrict_Edit.h>
 #include <CToolTipCtrl.h>
+#include <WindowTimers.h>
 
 #include <QBrush>
 #include <QIcon>
@@ -22,6 +23,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class AcceleratorTable;
 class CImageButton;
@@ -234,8 +237,61 @@ public:
     QTreeWidget m_treeCompany;
     CGdipButton m_btnPush;
 
+    // Polling of pending invoices and the push progress.
 public:
+    enum : int { kTimerPoll = 1, kTimerConfirm = 2, kTimerPushProgress = 3 };
+    // The fields a tick compares to decide whether a row is rewritten.
+    enum class PageMergeFields { StateAndDescription, State, StateAndPush };
+    // What a tick's reload found: the page could not be loaded, an invoice on
+    // it is pending (or the page grew), or nothing is pending.
+    enum class PageMergeResult { Failed, Pending, NothingPending };
+    // Any thread: starts (or restarts) the timer on the view's thread.
+    void StartPollTimer(int id, int milliseconds);
+    void KillPollTimer(int id);
+    bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
+    void OnTimer(int nIDEvent);
+    // Brings the fresh page into the list, rewriting only the rows that
+    // differ in the fields; true when nothing on it is pending.
+    bool MergePage(const QList<InvoiceInfo>& fresh, PageMergeFields fields);
+
+private:
+    void OnPollTick();
+    void OnConfirmTick();
+    void OnPushProgressTick();
+    PageMergeResult ReloadAndMergePage(PageMergeFields fields);
+    bool RequestShownPage(QList<InvoiceInfo>& fresh);
+    void RefreshCheckedCopies();
+
+    WindowTimers m_timers{this, [this](int id) { OnTimer(id); }};
+
+    // Paging and the selection across pages.
+public:
+    // One page of the filtered list, on any thread; the view's members are
+    // only read. Returns the service's code.
+    int RequestPage(int page, int length, QList<InvoiceInfo>& invoices, int& total, int& totalPages,
+                    QString& message) const;
+    void OnBnClickedFirstPage();
+    void OnBnClickedPrevPage();
+    void OnBnClickedNextPage();
+    void OnBnClickedLastPage();
+    void OnBnClickedSelectAllPages();
+    // The select-all worker's end, on the user-interface thread.
+    void OnSelectAllPagesLoaded();
+
+    // Guards m_vecChecked while the select-all worker fills it.
+    std::mutex m_mutexChecked;
+
+private:
+    void ConnectPagingNotifications();
+    void ShowPage(int page);
+    void SelectAllPages();
+    void ClearAllChecks();
+    void EndSelectAllWorker();
+
+    std::jthread m_selectAllWorker;
+
     // Scanner capture.
+public:
     void OnBnClickedScanner();
     // Checks for a supported scanner and starts the scan worker; a start
     // while a run goes on does nothing. Also the input menu's input kind 1.

@@ -95,7 +95,7 @@ QString ScanPages(CViewBillInputPurchase& view, const ImageBatch& batch) {
             std::this_thread::sleep_for(kPauseBeforeUpload);
             if (UploadPage(path, batch.orgId)) {
                 // The list follows the run from its first page on.
-                if (page == 0) view.StartPollTimer(1, view.m_nPollPeriod);
+                if (page == 0) view.StartPollTimer(CViewBillInputPurchase::kTimerPoll, view.m_nPollPeriod);
                 if (g_AppConfig.IsSaveImage == 0) QFile::remove(path);
             } else {
                 failedPages += QStringLiteral("第%1张,").arg(page + 1);
@@ -109,7 +109,7 @@ QString ScanPages(CViewBillInputPurchase& view, const ImageBatch& batch) {
 }
 
 void EndRun(CViewBillInputPurchase& view) {
-    view.StartPollTimer(1, view.m_nPollPeriod);
+    view.StartPollTimer(CViewBillInputPurchase::kTimerPoll, view.m_nPollPeriod);
     int running = view.m_nRunningInputs.load();
     while (running > 0 && !view.m_nRunningInputs.compare_exchange_weak(running, running - 1)) {
     }

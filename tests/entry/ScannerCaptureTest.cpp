@@ -61,6 +61,8 @@ protected:
         SaneTestDevice::Admit();
         g_DetectedScanners.clear();
         DevService::Instance().SeedPurchases(0);
+        // Recognition waits for the test to move its clock on.
+        DevService::Instance().SetData({{"recognitionSeconds", 3600}});
         QDir(FailedScansFolder()).removeRecursively();
         SetAppMessageBoxHook([this](const QMessageBox& box) {
             boxes.append(box.text());
@@ -91,7 +93,7 @@ protected:
     }
     QString RowText(int row) const {
         QStringList cells;
-        for (int column = 0; column < view->m_vecColumns.size() + 2; ++column)
+        for (int column = 0; column < view->m_listInvoice.Model().ColumnCount(); ++column)
             cells.append(view->m_listInvoice.GetItemText(row, column));
         return cells.join('|');
     }
@@ -135,7 +137,7 @@ TEST_F(ScannerCaptureTest, TenFeederPagesBecomeTenUploadsThatTheListFollowsThrou
 
     ASSERT_TRUE(WaitUntil([this] { return view->m_listInvoice.GetItemCount() == kFeederPages; }, 5000));
     EXPECT_TRUE(EveryRowShows(U("识别中")));
-    DevService::Instance().AdvanceRecognitionClock(60);
+    DevService::Instance().AdvanceRecognitionClock(7200);
     const QSet<QString> recognised = RecognisedNumbers();
     ASSERT_TRUE(WaitUntil([this] { return EveryRowShows(U("查验成功")); }, 10000)) << RowText(0).toStdString();
     for (int row = 0; row < kFeederPages; ++row) {
