@@ -19,7 +19,8 @@ public:
     QString RootUrl();
     // Forgets the log and the faults and reseeds the demo data.
     void Reset();
-    // What the service received, oldest first.
+    // What the service received, oldest first; each entry's "receivedAt" is
+    // the stand-in's steady clock in seconds when the request arrived.
     QJsonArray Log();
     // Fails the next call to the path: kind "code" (with code and message),
     // "http500", "notbase64" or "noreply"; or, kind "message", lets it answer
