@@ -240,6 +240,7 @@ void CViewBillInputPurchase::ConnectNotifications() {
             &CViewBillInputPurchase::OnCbnSelchangeInputWay);
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
     ConnectPagingNotifications();
+    connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
 }
 
 void CViewBillInputPurchase::customEvent(QEvent* event) {

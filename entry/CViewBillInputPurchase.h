@@ -191,7 +191,7 @@ public:
     QString m_strExamineState;
     QString m_strCollectionType;
     std::atomic<int> m_nRunningInputs{0};
-    int m_bScanning = 0;
+    std::atomic<int> m_bScanning{0};  // the scan worker changes it too
     QList<InvoiceKeyFields> m_vecExcelRows;
     QList<InvoiceKeyFields> m_vecExcelFailed;
     int m_nExcelSuccess = 0;
@@ -232,7 +232,7 @@ public:
     Restrict_Edit m_editCell;
     QList<QList<TitleFieldInfo>> m_vecColumnGroups;
     int m_nPollPeriod = 3000;
-    int m_bScanStarted = 0;
+    std::atomic<int> m_bScanStarted{0};  // the scan worker changes it too
     CDlgProgress m_dlgProgress;
     QTreeWidget m_treeCompany;
     CGdipButton m_btnPush;
@@ -289,4 +289,11 @@ private:
     void EndSelectAllWorker();
 
     std::jthread m_selectAllWorker;
+
+    // Scanner capture.
+public:
+    void OnBnClickedScanner();
+    // Checks for a supported scanner and starts the scan worker; a start
+    // while a run goes on does nothing. Also the input menu's input kind 1.
+    void StartScan();
 };

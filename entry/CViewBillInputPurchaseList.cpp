@@ -168,12 +168,16 @@ int CViewBillInputPurchase::AddInvoiceRow(const InvoiceInfo& invoice, bool bInse
     return r;
 }
 
+// Only shown entries have a list column: a hidden entry may still carry an
+// order among the shown ones (the shipped column files have such), and its
+// text must not push the later texts out from under their captions.
 void CViewBillInputPurchase::FillRowColumns(const InvoiceInfo& invoice, int nRow) {
-    for (qsizetype j = 0; j < m_vecColumns.size(); ++j) {
-        const int column = int(j) + 2;
-        const QString& key = m_vecColumns[j].key;
-        m_listInvoice.SetItemText(nRow, column, ColumnText(invoice, key, nRow));
-        if (key == QLatin1String("examineState")) SetStateColours(invoice, nRow, column);
+    int column = 2;
+    for (const TitleFieldInfo& info : std::as_const(m_vecColumns)) {
+        if (info.bShow == 0) continue;
+        m_listInvoice.SetItemText(nRow, column, ColumnText(invoice, info.key, nRow));
+        if (info.key == QLatin1String("examineState")) SetStateColours(invoice, nRow, column);
+        ++column;
     }
 }
 
