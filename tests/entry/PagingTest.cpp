@@ -1,11 +1,14 @@
 #include "EntryViewTest.h"
 
 #include <AppMessageBox.h>
+#include <WaitUntil.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <set>
 
@@ -165,6 +168,36 @@ TEST_F(PagingTest, SelectAllPagesAsksFirstAbove2000Invoices) {
             EXPECT_EQ(view->m_vecChecked.size(), c.invoices);
             EXPECT_TRUE(AllPagesBox()->isChecked());
         }
+    }
+}
+
+// Esc ends the wait at once; the worker stops after the request it is in and
+// checks what it loaded, which is not every invoice, so the box ends
+// unticked. Unticking the box before the worker is done clears its checks too.
+TEST_F(PagingTest, EscDuringSelectAllKeepsWhatWasLoaded) {
+    for (const bool untickAtOnce : {false, true}) {
+        SCOPED_TRACE(untickAtOnce ? "unticked at once" : "left as it is");
+        Seed(SeededInvoices(151));
+        const qsizetype before = RequestsTo(kGetPur).size();
+        OpenView();
+        DevService::Instance().InjectHold(kGetPur, 1000);
+        QTimer::singleShot(150, &view->m_dlgWaiting, [this] { QTest::keyClick(&view->m_dlgWaiting, Qt::Key_Escape); });
+        QElapsedTimer waited;
+        waited.start();
+        AllPagesBox()->click();
+        EXPECT_LT(waited.elapsed(), 800);  // the dialog did not wait for the reply
+        if (untickAtOnce) {
+            AllPagesBox()->click();
+            QTest::qWait(1300);  // past the held reply
+            EXPECT_TRUE(CheckedRows().empty());
+            EXPECT_TRUE(view->m_vecChecked.isEmpty());
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return CheckedRows() == AllRows(); }, 5000));
+            EXPECT_EQ(view->m_vecChecked.size(), 150);
+        }
+        EXPECT_FALSE(AllPagesBox()->isChecked());
+        EXPECT_EQ(RequestsTo(kGetPur).size(), before + 2);  // the opening's and the worker's first
+        view.reset();
     }
 }
 
