@@ -23,7 +23,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 class AcceleratorTable;
@@ -266,20 +265,28 @@ private:
 
     // Paging and the selection across pages.
 public:
-    // One page of the filtered list, on any thread; the view's members are
-    // only read. Returns the service's code.
-    int RequestPage(int page, int length, QList<InvoiceInfo>& invoices, int& total, int& totalPages,
+    // What every list request sends besides the page: the company filter,
+    // the signed-in user, the settings of the first company and the two
+    // filter texts. A copy lets a worker ask without reading the view.
+    struct ListQuery {
+        int orgId = 0;
+        int uid = 0;
+        int setId = 0;
+        QString examineState;
+        QString collectionType;
+        // Returns the service's code.
+        int GetPage(int page, int length, QList<InvoiceInfo>& invoices, int& total, int& totalPages,
                     QString& message) const;
+    };
+    ListQuery CurrentListQuery() const;
     void OnBnClickedFirstPage();
     void OnBnClickedPrevPage();
     void OnBnClickedNextPage();
     void OnBnClickedLastPage();
     void OnBnClickedSelectAllPages();
-    // The select-all worker's end, on the user-interface thread.
-    void OnSelectAllPagesLoaded();
-
-    // Guards m_vecChecked while the select-all worker fills it.
-    std::mutex m_mutexChecked;
+    // The select-all worker's end, on the user-interface thread: the
+    // invoices it loaded become the checked set.
+    void OnSelectAllPagesLoaded(const QList<InvoiceInfo>& loaded);
 
 private:
     void ConnectPagingNotifications();

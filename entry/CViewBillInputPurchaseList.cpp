@@ -70,7 +70,7 @@ const QRegularExpression& DatePattern() {
 // empty), the two filter texts and the page shown.
 int CViewBillInputPurchase::RequestListPage() {
     QString message;
-    return RequestPage(m_nCurPage, m_nPageSize, m_vecInvoice, m_nTotalCount, m_nTotalPages, message);
+    return CurrentListQuery().GetPage(m_nCurPage, m_nPageSize, m_vecInvoice, m_nTotalCount, m_nTotalPages, message);
 }
 
 void CViewBillInputPurchase::ReloadFirstPage() {

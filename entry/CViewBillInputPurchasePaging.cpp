@@ -22,11 +22,15 @@ constexpr int kSelectAllWarningCount = 2000;
 
 // The settings of the first company go with every request (0 while the
 // company list is empty).
-int CViewBillInputPurchase::RequestPage(int page, int length, QList<InvoiceInfo>& invoices, int& total,
-                                        int& totalPages, QString& message) const {
+CViewBillInputPurchase::ListQuery CViewBillInputPurchase::CurrentListQuery() const {
     const int setId = g_AppConfig.Companies.isEmpty() ? 0 : g_AppConfig.Companies.first().setId;
-    return g_ServiceClient.GetPur(m_nOrgId, g_CurrentUser.uid, setId, m_strExamineState, m_strCollectionType, page,
-                                  length, invoices, total, totalPages, message);
+    return {m_nOrgId, g_CurrentUser.uid, setId, m_strExamineState, m_strCollectionType};
+}
+
+int CViewBillInputPurchase::ListQuery::GetPage(int page, int length, QList<InvoiceInfo>& invoices, int& total,
+                                               int& totalPages, QString& message) const {
+    return g_ServiceClient.GetPur(orgId, uid, setId, examineState, collectionType, page, length, invoices, total,
+                                  totalPages, message);
 }
 
 void CViewBillInputPurchase::ConnectPagingNotifications() {
@@ -83,7 +87,7 @@ void CViewBillInputPurchase::SelectAllPages() {
     EndSelectAllWorker();
     m_dlgWaiting.SetWaiting(1);
     m_dlgWaiting.SetBusy(1);
-    m_selectAllWorker = std::jthread(SelectAllPagesWorkerProc, this);
+    m_selectAllWorker = std::jthread(SelectAllPagesWorkerProc, this, CurrentListQuery());
     m_dlgWaiting.exec();
 }
 
@@ -95,25 +99,23 @@ void CViewBillInputPurchase::ClearAllChecks() {
 }
 
 // A worker whose wait the user ended with Esc stops after its current
-// request; it is waited for, and its end delivered, before the checked set
-// is touched again, so that its late end cannot tick rows or end a new wait.
+// request; it is waited for, and its end delivered, before the checks are
+// cleared or a new wait begins, so that its late end can neither tick rows
+// again nor end the new wait.
 void CViewBillInputPurchase::EndSelectAllWorker() {
     if (!m_selectAllWorker.joinable()) return;
     m_selectAllWorker.join();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-// Ticks the rows shown whose invoices the worker checked, then lets the
+// Ticks the rows shown whose invoices the worker loaded, then lets the
 // waiting dialog end.
-void CViewBillInputPurchase::OnSelectAllPagesLoaded() {
-    {
-        const std::lock_guard lock(m_mutexChecked);
-        for (int row = 0; row < m_vecInvoice.size(); ++row) {
-            const int id = m_vecInvoice[row].id;
-            const bool checked = std::any_of(m_vecChecked.cbegin(), m_vecChecked.cend(),
-                                             [id](const InvoiceInfo& invoice) { return invoice.id == id; });
-            if (checked) m_listInvoice.SetCheck(row, true);
-        }
+void CViewBillInputPurchase::OnSelectAllPagesLoaded(const QList<InvoiceInfo>& loaded) {
+    m_vecChecked = loaded;
+    for (int row = 0; row < m_vecInvoice.size(); ++row) {
+        const int id = m_vecInvoice[row].id;
+        if (std::any_of(loaded.cbegin(), loaded.cend(), [id](const InvoiceInfo& invoice) { return invoice.id == id; }))
+            m_listInvoice.SetCheck(row, true);
     }
     SyncCheckedSet();
     m_dlgWaiting.SetBusy(0);

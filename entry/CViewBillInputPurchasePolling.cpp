@@ -5,8 +5,6 @@
 #include <AppMessageBox.h>
 #include <CServiceClient.h>
 
-#include <mutex>
-
 namespace {
 
 constexpr int kPendingState = 4;
@@ -101,7 +99,7 @@ bool CViewBillInputPurchase::RequestShownPage(QList<InvoiceInfo>& fresh) {
     int total = m_nTotalCount;
     int totalPages = m_nTotalPages;
     QString message;
-    const int code = RequestPage(m_nCurPage, m_nPageSize, fresh, total, totalPages, message);
+    const int code = CurrentListQuery().GetPage(m_nCurPage, m_nPageSize, fresh, total, totalPages, message);
     if (code == kEmptyPage)
         fresh.clear();
     else if (code != 0 || message != QStringLiteral("成功"))
@@ -111,10 +109,7 @@ bool CViewBillInputPurchase::RequestShownPage(QList<InvoiceInfo>& fresh) {
     return true;
 }
 
-// The lock is held throughout, as the rows look up the checked set that the
-// select-all worker may be filling.
 bool CViewBillInputPurchase::MergePage(const QList<InvoiceInfo>& fresh, PageMergeFields fields) {
-    const std::lock_guard lock(m_mutexChecked);
     bool nothingPending = true;
     const int shown = int(m_vecInvoice.size());
     for (int i = 0; i < fresh.size(); ++i) {

@@ -1,10 +1,8 @@
 #include "SelectAllPagesWorkerProc.h"
 
-#include "CViewBillInputPurchase.h"
-
 #include <QMetaObject>
 
-#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -12,31 +10,25 @@ constexpr int kInvoicesPerRequest = 150;
 
 }  // namespace
 
-int SelectAllPagesWorkerProc(CViewBillInputPurchase* view) {
-    CDlgWaitingImg& waiting = view->m_dlgWaiting;
+// The wait may end (Esc) at any time: loading stops after the request in
+// progress, and what was loaded is still handed over.
+int SelectAllPagesWorkerProc(CViewBillInputPurchase* view, CViewBillInputPurchase::ListQuery query) {
+    const CDlgWaitingImg& waiting = view->m_dlgWaiting;
     if (!waiting.IsWaiting()) return 0;
-    {
-        const std::lock_guard lock(view->m_mutexChecked);
-        view->m_vecChecked.clear();
-    }
     int total = 0;
     int totalPages = 0;
     QString message;
-    QList<InvoiceInfo> invoices;
-    view->RequestPage(1, kInvoicesPerRequest, invoices, total, totalPages, message);
-    {
-        const std::lock_guard lock(view->m_mutexChecked);
-        view->m_vecChecked = invoices;
-    }
+    QList<InvoiceInfo> loaded;
+    query.GetPage(1, kInvoicesPerRequest, loaded, total, totalPages, message);
     for (int page = 2; page <= totalPages && waiting.IsWaiting(); ++page) {
-        invoices.clear();
-        view->RequestPage(page, kInvoicesPerRequest, invoices, total, totalPages, message);
-        const std::lock_guard lock(view->m_mutexChecked);
+        QList<InvoiceInfo> invoices;
+        query.GetPage(page, kInvoicesPerRequest, invoices, total, totalPages, message);
         for (const InvoiceInfo& invoice : std::as_const(invoices)) {
             if (!waiting.IsWaiting()) break;
-            view->m_vecChecked.append(invoice);
+            loaded.append(invoice);
         }
     }
-    QMetaObject::invokeMethod(view, [view] { view->OnSelectAllPagesLoaded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        view, [view, loaded = std::move(loaded)] { view->OnSelectAllPagesLoaded(loaded); }, Qt::QueuedConnection);
     return 0;
 }

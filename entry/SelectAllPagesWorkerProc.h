@@ -1,9 +1,9 @@
 #pragma once
 
-class CViewBillInputPurchase;
+#include "CViewBillInputPurchase.h"
 
-// Loads every invoice of every page (with the view's filters) into the view's
-// checked set, behind the view's waiting dialog. It only fetches: ticking the
-// rows shown is handed to the user-interface thread, and the lock of the
-// checked set is held only while it is filled, never while waiting.
-int SelectAllPagesWorkerProc(CViewBillInputPurchase* view);
+// Loads every invoice of every page of the query, behind the view's waiting
+// dialog, and hands them to the view's user-interface thread, which makes
+// them the checked set and ticks the rows shown. The worker only fetches: it
+// reads nothing of the view but the waiting dialog's flags.
+int SelectAllPagesWorkerProc(CViewBillInputPurchase* view, CViewBillInputPurchase::ListQuery query);
