@@ -10,6 +10,7 @@
 #include <NetworkState.h>
 #include <QtPrinters.h>
 #include <ServiceRoot.h>
+#include <WaitUntil.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -25,8 +26,6 @@
 // view is made and initialised as the main frame does.
 class EntryViewTest : public ::testing::Test {
 protected:
-    static constexpr int kUid = 1001;
-
     void SetUp() override {
         DevService::Instance().Reset();
         SetServiceRoot(DevService::Instance().RootUrl());
@@ -45,39 +44,9 @@ protected:
         document.reset();
     }
 
-    // n incoming invoices of the signed-in user, ids from 1, all verified.
-    static QJsonArray SeededInvoices(int n) {
-        QJsonArray invoices;
-        for (int i = 1; i <= n; ++i) invoices.append(SeededInvoice(i));
-        return invoices;
-    }
-    static QJsonObject SeededInvoice(int id) {
-        return QJsonObject{{"id", id},
-                           {"vid", 60000 + id},
-                           {"uid", kUid},
-                           {"orgId", 1},
-                           {"depId", 101},
-                           {"invoiceType", 1},
-                           {"collectionType", 1},
-                           {"examineState", 2},
-                           {"invoiceCode", "3100232130"},
-                           {"invoiceNumber", QString("%1").arg(id, 8, 10, QChar('0'))},
-                           {"billingDate", "2024-03-19"},
-                           {"totalAmount", "600.00"},
-                           {"amountTax", "678.00"},
-                           {"checkCode", ""},
-                           {"inputer", QString::fromUtf8("张三")},
-                           {"inputTime", "2024-03-21 09:15:32.0"},
-                           {"imgPath", ""},
-                           {"origFileName", ""},
-                           {"annexid", ""},
-                           {"angle", 0},
-                           {"checks", QJsonObject{{"ocrRecog", QJsonArray{1, QString::fromUtf8("识别成功")}}}},
-                           {"mome", QJsonObject{}},
-                           {"val", QJsonObject{{"invoiceCode", "3100232130"}}},
-                           {"pushState", 0}};
-    }
-    static void Seed(const QJsonArray& invoices) { DevService::Instance().SetData({{"purInvoices", invoices}}); }
+    // The stand-in's incoming invoices: n of the signed-in user and the
+    // first company, all verified.
+    static void Seed(int n) { DevService::Instance().SeedPurchases(n); }
 
     // The document's load of the reference data, then the view at a size
     // that shows more than ten rows.
@@ -86,7 +55,7 @@ protected:
         view = std::make_unique<CViewBillInputPurchase>();
         view->resize(size);
         view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         view->OnInitialUpdate();
         return view.get();
     }

@@ -51,7 +51,7 @@ class ListRowsTest : public EntryViewTest {
 protected:
     void SetUp() override {
         EntryViewTest::SetUp();
-        Seed({});
+        Seed(0);
         OpenView();
         g_AppConfig.TitleFields = {Column("index", "序号", 1),           Column("examineState", "查验状态", 2),
                                    Column("totalAmount", "金额", 3),     Column("invoiceLists", "商品明细", 4),

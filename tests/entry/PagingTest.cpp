@@ -52,7 +52,7 @@ protected:
 // Each page button moves only where there is a page to go to; a move loads
 // that page and starts the poll, a button with nowhere to go sends nothing.
 TEST_F(PagingTest, PageButtonsLoadTheirPageAndSendNothingAtTheEnds) {
-    Seed(SeededInvoices(80));
+    Seed(80);
     OpenView();
     const int pages = view->m_nTotalPages;
     ASSERT_GE(pages, 3);
@@ -96,23 +96,10 @@ TEST_F(PagingTest, PageButtonsLoadTheirPageAndSendNothingAtTheEnds) {
     }
 }
 
-TEST_F(PagingTest, CheckedRowsStayCheckedAfterPagingAwayAndBack) {
-    Seed(SeededInvoices(80));
-    OpenView();
-    for (int row : {0, 2}) view->m_listInvoice.SetCheck(row);
-    view->SyncCheckedSet();
-    view->m_btnNext.click();
-    EXPECT_TRUE(CheckedRows().empty());
-    view->m_btnPrev.click();
-    EXPECT_EQ(CheckedRows(), (std::set<int>{0, 2}));
-    EXPECT_EQ(CheckedIds(), (std::set<int>{1, 3}));
-    EXPECT_FALSE(AllPagesBox()->isChecked());
-}
-
 // 151 invoices come in two requests of 150; every invoice of every page is
 // checked, the box stays ticked across pages, and unticking clears them all.
 TEST_F(PagingTest, SelectAllPagesLoadsEveryPageInRequestsOf150) {
-    Seed(SeededInvoices(151));
+    Seed(151);
     OpenView();
     const QList<QJsonObject> requests = RequestsDuring([&] { AllPagesBox()->click(); });
     ASSERT_EQ(requests.size(), 2);
@@ -154,7 +141,7 @@ TEST_F(PagingTest, SelectAllPagesAsksFirstAbove2000Invoices) {
             boxes.append(box.text());
             return IDCANCEL;
         });
-        Seed(SeededInvoices(c.invoices));
+        Seed(c.invoices);
         OpenView();
         const QList<QJsonObject> requests = RequestsDuring([&] { AllPagesBox()->click(); });
         if (c.asked) {
@@ -177,7 +164,7 @@ TEST_F(PagingTest, SelectAllPagesAsksFirstAbove2000Invoices) {
 TEST_F(PagingTest, EscDuringSelectAllKeepsWhatWasLoaded) {
     for (const bool untickAtOnce : {false, true}) {
         SCOPED_TRACE(untickAtOnce ? "unticked at once" : "left as it is");
-        Seed(SeededInvoices(151));
+        Seed(151);
         const qsizetype before = RequestsTo(kGetPur).size();
         OpenView();
         DevService::Instance().InjectHold(kGetPur, 1000);

@@ -45,10 +45,19 @@ protected:
     // A pending invoice that the stand-in's recognition leaves pending until
     // its clock is moved on by kFarAhead seconds.
     static constexpr qint64 kFarAhead = 1'000'000'000;
-    static QJsonObject PendingInvoice(int id) {
-        QJsonObject invoice = SeededInvoice(id);
-        invoice["examineState"] = 4;
-        invoice["dueAt"] = double(kFarAhead);
+    static QJsonObject StoredInvoice(int id, bool pending) {
+        QJsonObject invoice{{"id", id}, {"vid", 60000 + id}, {"uid", 1001}, {"orgId", 1}, {"depId", 101},
+                            {"invoiceType", 1}, {"collectionType", 1}, {"examineState", 2},
+                            {"invoiceCode", "3100232130"}, {"invoiceNumber", QString("%1").arg(id, 8, 10, QChar('0'))},
+                            {"billingDate", "2024-03-19"}, {"totalAmount", "600.00"}, {"amountTax", "678.00"},
+                            {"checkCode", ""}, {"inputTime", "2024-03-21 09:15:32.0"}, {"imgPath", ""},
+                            {"origFileName", QString("page_%1.jpg").arg(id)}, {"annexid", ""}, {"angle", 0},
+                            {"checks", QJsonObject{}}, {"mome", QJsonObject{}}, {"val", QJsonObject{}},
+                            {"pushState", 0}};
+        if (pending) {
+            invoice["examineState"] = 4;
+            invoice["dueAt"] = double(kFarAhead);
+        }
         return invoice;
     }
     static void RecogniseEverything() {
@@ -114,7 +123,7 @@ TEST_F(PollingTest, MergeRewritesOnlyTheRowsThatDifferInTheTimersFields) {
         {"page grew", Fields::StateAndDescription, {Shown(1), Shown(2), Shown(3), Shown(4)}, {3}, 1, 0, false},
         {"first invoice gone", Fields::StateAndDescription, {Shown(2), Shown(3)}, {0, 1}, 0, 1, true},
     };
-    Seed(SeededInvoices(1));
+    Seed(1);
     OpenView();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +148,8 @@ TEST_F(PollingTest, MergeRewritesOnlyTheRowsThatDifferInTheTimersFields) {
 // While an invoice is pending the page is asked every 3 s; the tick that
 // finds nothing pending hands over to one check 5 s later, then polling stops.
 TEST_F(PollingTest, PollsEveryThreeSecondsWhilePendingThenOnceAfterFiveThenStops) {
-    Seed({SeededInvoice(1), SeededInvoice(2), PendingInvoice(3)});
+    DevService::Instance().SetData(
+        {{"purInvoices", QJsonArray{StoredInvoice(1, false), StoredInvoice(2, false), StoredInvoice(3, true)}}});
     OpenView();
     ASSERT_EQ(view->m_listInvoice.GetItemCount(), 3);
     RowChanges changes(view->m_listInvoice);
@@ -183,14 +193,14 @@ TEST_F(PollingTest, AFailedPollKeepsRowsCountsAndTheTimer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Seed(SeededInvoices(5));
+        Seed(5);
         OpenView();
         const QString label = PageLabel();
         view->StartPollTimer(CViewBillInputPurchase::kTimerPoll, view->m_nPollPeriod);
         if (c.stillPolling)
             DevService::Instance().InjectFault(kGetPur, c.kind, c.code, QString::fromUtf8(c.msg));
         else
-            Seed({});
+            Seed(0);
         view->OnTimer(CViewBillInputPurchase::kTimerPoll);
         EXPECT_EQ(view->IsTimerActive(CViewBillInputPurchase::kTimerPoll), c.stillPolling);
         EXPECT_EQ(view->IsTimerActive(CViewBillInputPurchase::kTimerConfirm), !c.stillPolling);
@@ -204,7 +214,7 @@ TEST_F(PollingTest, AFailedPollKeepsRowsCountsAndTheTimer) {
 // Timer 3 follows the push: each tick shows the progress, and the tick that
 // finds it over reloads the page, rewriting the pushed rows, and stops.
 TEST_F(PollingTest, PushProgressShowsEachTickAndReloadsWhenThePushIsOver) {
-    Seed(SeededInvoices(3));
+    Seed(3);
     OpenView();
     QString message;
     ASSERT_EQ(g_ServiceClient.PurDataPush("1,3", 1, message), 0);
@@ -234,7 +244,7 @@ TEST_F(PollingTest, PushProgressShowsEachTickAndReloadsWhenThePushIsOver) {
 }
 
 TEST_F(PollingTest, AFailedPushProgressIsShownEndsTheDialogAndStops) {
-    Seed(SeededInvoices(3));
+    Seed(3);
     OpenView();
     QStringList boxes;
     SetAppMessageBoxHook([&](const QMessageBox& box) {
