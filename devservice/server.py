@@ -73,6 +73,7 @@ class Handler(BaseHTTPRequestHandler):
             "body": body.decode("gbk", errors="replace"),
             "bodyBase64": base64.b64encode(body).decode("ascii"),
             "fields": {},
+            "receivedAt": time.monotonic(),
         }
         control.record(entry)
         try:

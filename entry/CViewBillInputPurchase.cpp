@@ -239,6 +239,8 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(GetDlgItem<QComboBox>(IDC_COMBO_INPUT_WAY), &QComboBox::activated, this,
             &CViewBillInputPurchase::OnCbnSelchangeInputWay);
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
+    ConnectPagingNotifications();
+    connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
 }
 
 void CViewBillInputPurchase::customEvent(QEvent* event) {
@@ -380,6 +382,7 @@ bool CViewBillInputPurchase::JumpToPage() {
     for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
     UpdatePageLabel();
     pageEdit->setText(QString::number(m_nCurPage));
+    StartPollTimer(kTimerPoll, m_nPollPeriod);
     GetDlgItem<QTextEdit>(IDC_RICHEDIT_CHECK)->clear();
     SyncCheckedSet();
     return false;

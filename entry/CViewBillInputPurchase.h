@@ -9,6 +9,7 @@
 #include <OrgRecords.h>
 #include <Restrict_Edit.h>
 #include <CToolTipCtrl.h>
+#include <WindowTimers.h>
 
 #include <QBrush>
 #include <QIcon>
@@ -22,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 class AcceleratorTable;
 class CImageButton;
@@ -190,7 +192,7 @@ public:
     QString m_strExamineState;
     QString m_strCollectionType;
     std::atomic<int> m_nRunningInputs{0};
-    int m_bScanning = 0;
+    std::atomic<int> m_bScanning{0};  // the scan worker changes it too
     QList<InvoiceKeyFields> m_vecExcelRows;
     QList<InvoiceKeyFields> m_vecExcelFailed;
     int m_nExcelSuccess = 0;
@@ -231,8 +233,76 @@ public:
     Restrict_Edit m_editCell;
     QList<QList<TitleFieldInfo>> m_vecColumnGroups;
     int m_nPollPeriod = 3000;
-    int m_bScanStarted = 0;
+    std::atomic<int> m_bScanStarted{0};  // the scan worker changes it too
     CDlgProgress m_dlgProgress;
     QTreeWidget m_treeCompany;
     CGdipButton m_btnPush;
+
+    // Polling of pending invoices and the push progress.
+public:
+    enum : int { kTimerPoll = 1, kTimerConfirm = 2, kTimerPushProgress = 3 };
+    // The fields a tick compares to decide whether a row is rewritten.
+    enum class PageMergeFields { StateAndDescription, State, StateAndPush };
+    // What a tick's reload found: the page could not be loaded, an invoice on
+    // it is pending (or the page grew), or nothing is pending.
+    enum class PageMergeResult { Failed, Pending, NothingPending };
+    // Any thread: starts (or restarts) the timer on the view's thread.
+    void StartPollTimer(int id, int milliseconds);
+    void KillPollTimer(int id);
+    bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
+    void OnTimer(int nIDEvent);
+    // Brings the fresh page into the list, rewriting only the rows that
+    // differ in the fields; true when nothing on it is pending.
+    bool MergePage(const QList<InvoiceInfo>& fresh, PageMergeFields fields);
+
+private:
+    void OnPollTick();
+    void OnConfirmTick();
+    void OnPushProgressTick();
+    PageMergeResult ReloadAndMergePage(PageMergeFields fields);
+    bool RequestShownPage(QList<InvoiceInfo>& fresh);
+    void RefreshCheckedCopies();
+
+    WindowTimers m_timers{this, [this](int id) { OnTimer(id); }};
+
+    // Paging and the selection across pages.
+public:
+    // What every list request sends besides the page: the company filter,
+    // the signed-in user, the settings of the first company and the two
+    // filter texts. A copy lets a worker ask without reading the view.
+    struct ListQuery {
+        int orgId = 0;
+        int uid = 0;
+        int setId = 0;
+        QString examineState;
+        QString collectionType;
+        // Returns the service's code.
+        int GetPage(int page, int length, QList<InvoiceInfo>& invoices, int& total, int& totalPages,
+                    QString& message) const;
+    };
+    ListQuery CurrentListQuery() const;
+    void OnBnClickedFirstPage();
+    void OnBnClickedPrevPage();
+    void OnBnClickedNextPage();
+    void OnBnClickedLastPage();
+    void OnBnClickedSelectAllPages();
+    // The select-all worker's end, on the user-interface thread: the
+    // invoices it loaded become the checked set.
+    void OnSelectAllPagesLoaded(const QList<InvoiceInfo>& loaded);
+
+private:
+    void ConnectPagingNotifications();
+    void ShowPage(int page);
+    void SelectAllPages();
+    void ClearAllChecks();
+    void EndSelectAllWorker();
+
+    std::jthread m_selectAllWorker;
+
+    // Scanner capture.
+public:
+    void OnBnClickedScanner();
+    // Checks for a supported scanner and starts the scan worker; a start
+    // while a run goes on does nothing. Also the input menu's input kind 1.
+    void StartScan();
 };

@@ -69,10 +69,8 @@ const QRegularExpression& DatePattern() {
 // user, the settings of the first company (0 while the company list is
 // empty), the two filter texts and the page shown.
 int CViewBillInputPurchase::RequestListPage() {
-    const int setId = g_AppConfig.Companies.isEmpty() ? 0 : g_AppConfig.Companies.first().setId;
     QString message;
-    return g_ServiceClient.GetPur(m_nOrgId, g_CurrentUser.uid, setId, m_strExamineState, m_strCollectionType,
-                                  m_nCurPage, m_nPageSize, m_vecInvoice, m_nTotalCount, m_nTotalPages, message);
+    return CurrentListQuery().GetPage(m_nCurPage, m_nPageSize, m_vecInvoice, m_nTotalCount, m_nTotalPages, message);
 }
 
 void CViewBillInputPurchase::ReloadFirstPage() {
@@ -170,8 +168,9 @@ int CViewBillInputPurchase::AddInvoiceRow(const InvoiceInfo& invoice, bool bInse
     return r;
 }
 
-// Only shown columns have a list column; a hidden one may sort anywhere
-// among them, so each text goes to its own column's place.
+// Only shown entries have a list column: a hidden entry may still carry an
+// order among the shown ones (the shipped column files have such), and its
+// text must not push the later texts out from under their captions.
 void CViewBillInputPurchase::FillRowColumns(const InvoiceInfo& invoice, int nRow) {
     int column = 2;
     for (const TitleFieldInfo& info : std::as_const(m_vecColumns)) {

@@ -42,6 +42,12 @@ void DevService::SeedPurchases(int count, int examineState) {
     Control("POST", "seedPurchases", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
+void DevService::AdvanceRecognitionClock(int seconds) {
+    // A coded service value: base64 with "+" sent as "*" and "/" as "-".
+    const QByteArray value = QByteArray::number(seconds).toBase64().replace('+', '*').replace('/', '-');
+    Control("POST", "advanceClock", "seconds=" + value);
+}
+
 void DevService::SetData(const QJsonObject& members) {
     Control("POST", "data", QJsonDocument(members).toJson(QJsonDocument::Compact));
 }
