@@ -8,6 +8,7 @@
 #include <SaneTestDevice.h>
 #include <WaitUntil.h>
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
@@ -111,7 +112,27 @@ protected:
 
 TEST_F(ScannerCaptureTest, TenFeederPagesBecomeTenUploadsThatTheListFollowsThroughRecognition) {
     ASSERT_GE(view->m_nPageSize, kFeederPages) << "the view shows at least ten rows";
+    QComboBox* filters[] = {view->GetDlgItem<QComboBox>(CViewBillInputPurchase::IDC_COMBO_EXAMINE_STATE),
+                            view->GetDlgItem<QComboBox>(CViewBillInputPurchase::IDC_COMBO_INPUT_WAY)};
+    for (QComboBox* filter : filters) {
+        filter->setCurrentIndex(2);
+        emit filter->activated(2);
+    }
+    ASSERT_FALSE(view->m_strExamineState.isEmpty());
+    ASSERT_FALSE(view->m_strCollectionType.isEmpty());
+    const qsizetype before = Log().size();
     Scan();
+
+    // The run starts from the unfiltered first page.
+    const QJsonArray log = Log();
+    QJsonObject reload;
+    for (qsizetype i = before; i < log.size() && reload.isEmpty(); ++i)
+        if (log[i]["route"].toString() == "/invoicepur/getPur") reload = log[i].toObject();
+    ASSERT_FALSE(reload.isEmpty());
+    EXPECT_EQ(RequestField(reload, "examineState"), "");
+    EXPECT_EQ(RequestField(reload, "collectionType"), "");
+    EXPECT_EQ(RequestField(reload, "page"), "1");
+    for (QComboBox* filter : filters) EXPECT_EQ(filter->currentIndex(), 0);
 
     const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
     ASSERT_EQ(uploads.size(), kFeederPages);
@@ -230,7 +251,7 @@ TEST_F(ScannerCaptureTest, AClickDuringARunStartsNoSecondRunAndAMissingScannerEn
     EXPECT_EQ(view->m_nRunningInputs, 0);
     const qsizetype uploaded = RequestsTo(kUploadRoute).size();
     EXPECT_LT(uploaded, kFeederPages);
-    EXPECT_EQ(boxes.size(), 1) << "the pages scanned before the end were uploaded";
+    EXPECT_EQ(boxes.size(), 1) << "ending the connection fails no upload";
 
     SaneTestDevice::Admit();
     Scan();
