@@ -232,6 +232,31 @@ TEST_F(ScannerCaptureTest, WithoutAScannerTheUserIsToldAndNothingStarts) {
     EXPECT_TRUE(RequestsTo(kScanReportRoute).isEmpty());
 }
 
+// The pages go to the only company, else to none, whichever company the
+// menu's choice named.
+TEST_F(ScannerCaptureTest, TheCompanyMenuRunsAWaitingScanWhosePagesGoToTheOnlyCompany) {
+    struct Case {
+        int companies;
+        const char* orgId;
+    };
+    const QList<OrgInfo> demoCompanies = g_AppConfig.Companies;
+    ASSERT_EQ(demoCompanies.size(), 2);
+    for (const Case& c : {Case{2, "0"}, Case{1, "1"}}) {
+        SCOPED_TRACE(c.companies);
+        g_AppConfig.Companies = demoCompanies.mid(0, c.companies);
+        view->m_vecMenuOrgs = demoCompanies;
+        view->m_nInputKind = 1;
+        const qsizetype before = RequestsTo(kUploadRoute).size();
+        view->OnCommand(CViewBillInputPurchase::ID_COMPANY_MENU_FIRST + 1);
+        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        EXPECT_EQ(view->m_nInputKind, 0);
+        EXPECT_EQ(view->m_nInputOrgId, demoCompanies[1].orgId);
+        const QList<QJsonObject> uploads = RequestsTo(kUploadRoute).mid(before);
+        ASSERT_EQ(uploads.size(), kFeederPages);
+        for (const QJsonObject& upload : uploads) EXPECT_EQ(RequestField(upload, "orgId"), c.orgId);
+    }
+}
+
 // A click during a run checks for the scanner again: with the scanner there
 // it starts nothing; without it the connection ends under the running
 // worker, whose later scanner calls fail, so that it ends early and cleanly.
