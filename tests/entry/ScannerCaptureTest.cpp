@@ -13,11 +13,11 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QStringDecoder>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ constexpr char kUploadRoute[] = "/invoicepur/inputInvoicePur";
 constexpr char kScanReportRoute[] = "/common/saveScanInfo";
 const QRegularExpression kPageName(R"(^\d{17}\.(jpg|tif|bmp)$)");
 
-// Small grey pages, so that ten of them scan in moments.
+// Small grey-scale pages, so that ten of them scan in moments.
 const SaneTestDevice::Settings kSmallPages = {
     {"number_of_devices", "1"}, {"mode", "Gray"},  {"depth", "8"},    {"resolution", "75.0"},
     {"test-picture", "\"Solid black\""},           {"read-status-code", "\"Default\""},
@@ -163,8 +163,8 @@ TEST_F(ScannerCaptureTest, TenFeederPagesBecomeTenUploadsThatTheListFollowsThrou
     ASSERT_TRUE(WaitUntil([this] { return EveryRowShows(U("查验成功")); }, 10000)) << RowText(0).toStdString();
     for (int row = 0; row < kFeederPages; ++row) {
         const QStringList cells = RowText(row).split('|');
-        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const QString& cell) { return recognised.contains(cell); }))
-            << RowText(row).toStdString();
+        const auto isRecognisedNumber = [&](const QString& cell) { return recognised.contains(cell); };
+        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), isRecognisedNumber)) << RowText(row).toStdString();
     }
 
     Scan();
@@ -218,7 +218,9 @@ TEST_F(ScannerCaptureTest, ARefusedUploadIsReportedByItsPageAndItsFileKeptInFail
     EXPECT_TRUE(PageFiles(CAppUtility::GetTempFolder()).isEmpty());
     QFile log(CAppUtility::GetLocalAppDataFolder() + "/log.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QStringDecoder(QStringDecoder::Utf16LE).decode(log.readAll()).operator QString().contains(keptPath));
+    QStringDecoder fromUtf16(QStringDecoder::Utf16LE);
+    const QString logText = fromUtf16.decode(log.readAll());
+    EXPECT_TRUE(logText.contains(keptPath)) << "the log names where the page went";
 }
 
 TEST_F(ScannerCaptureTest, WithoutAScannerTheUserIsToldAndNothingStarts) {
