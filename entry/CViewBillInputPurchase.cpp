@@ -269,7 +269,10 @@ void CViewBillInputPurchase::OnCommand(int id) {
 // m_nInputOrgId; whatever the choice, the menu's purpose is used up.
 void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
     const qsizetype n = id - ID_COMPANY_MENU_FIRST;
-    if (n < m_vecMenuOrgs.size()) m_nInputOrgId = m_vecMenuOrgs[n].orgId;
+    if (n < m_vecMenuOrgs.size()) {
+        m_nInputOrgId = m_vecMenuOrgs[n].orgId;
+        if (m_nInputKind == 1) StartScan();
+    }
     m_nInputKind = 0;
 }
 
