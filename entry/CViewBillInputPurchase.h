@@ -132,8 +132,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct PictureButton {
+        CGdipButton* button;
+        int id;
+        const char* caption;
+        int png;
+    };
+    QList<PictureButton> PictureButtons();
     void CreateDialogControls();
-    void CreateInputButtons();
+    void CreateButtons();
     void CreateListArea();
     void CreatePreviewArea();
     void ConnectNotifications();
