@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTimer>
+
+#include <PostedMessage.h>
 
 namespace {
 
@@ -88,4 +91,18 @@ TEST_F(ViewLayoutTest, RenderedViewShowsSeparatorsAndStateColours) {
     EXPECT_GT(PixelsNear(image, row(1), QColor(255, 0, 0)), 5) << "the failed row's state in red";
     EXPECT_GT(PixelsNear(image, row(2), QColor(237, 175, 31)), 5) << "the suspected row's state in amber";
     EXPECT_EQ(PixelsNear(image, row(3), QColor(255, 0, 0)), 0) << "a verified row has no red";
+}
+
+// The image-file worker's message runs the progress dialog until it ends.
+TEST_F(ViewLayoutTest, ProgressMessageRunsTheProgressDialog) {
+    Seed(0);
+    OpenView();
+    bool shownWhileRunning = false;
+    QTimer::singleShot(100, [&] {
+        shownWhileRunning = view->m_dlgProgress.isVisible();
+        view->m_dlgProgress.Finish();
+    });
+    PostAppMessage(view.get(), View::WM_SHOW_PROGRESS);
+    ASSERT_TRUE(WaitUntil([&] { return shownWhileRunning; }));
+    EXPECT_TRUE(WaitUntil([&] { return !view->m_dlgProgress.isVisible(); }));
 }
