@@ -7,6 +7,7 @@
 #include <ViewClassRegistry.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 
 // The main frame of the program, opening work area 1 as its first area.
@@ -64,5 +65,23 @@ TEST_F(WorkAreaTest, TheFrameShowsTheEntryViewWithItsFirstPage) {
     EXPECT_EQ(RequestsTo("/invoicepur/getPur").size(), 2) << "coming back reloads page 1 once";
     EXPECT_EQ(RequestField(RequestsTo("/invoicepur/getPur").last(), "page"), "1");
     EXPECT_EQ(entry->m_listInvoice.GetItemCount(), rows);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// Inside the frame the view's keys still act: PageDown and Ctrl+PageDown
+// page through the list, whichever control has the focus.
+TEST_F(WorkAreaTest, PageKeysPageThroughTheListInTheFrame) {
+    Seed(80);
+    OpenFrame();
+    auto* entry = qobject_cast<CViewBillInputPurchase*>(frame->GetWorkArea(1));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto* pageEdit = entry->GetDlgItem<QLineEdit>(CViewBillInputPurchase::IDC_EDIT_PAGE);
+    pageEdit->setFocus();
+    QTest::keyClick(pageEdit, Qt::Key_PageDown);
+    EXPECT_EQ(RequestField(RequestsTo("/invoicepur/getPur").last(), "page"), "2");
+    EXPECT_EQ(pageEdit->text(), "2");
+    QTest::keyClick(pageEdit, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(pageEdit->text(), QString::number(entry->m_nTotalPages));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
