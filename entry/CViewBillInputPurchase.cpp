@@ -3,7 +3,6 @@
 #include "AcceleratorTable.h"
 
 #include <CAppConfig.h>
-#include <CAppUtility.h>
 #include <CImageButton.h>
 #include <CXPGroupBox.h>
 #include <PostedMessage.h>
@@ -30,13 +29,6 @@ namespace {
 
 constexpr COLORREF kCheckTipBackground = RGB(240, 220, 248);
 constexpr COLORREF kCheckTipText = RGB(80, 0, 200);
-
-// Each picture button with its caption and its picture.
-struct ButtonPicture {
-    int id;
-    const char* caption;
-    int png;
-};
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -70,19 +62,29 @@ CViewBillInputPurchase::~CViewBillInputPurchase() {
 // What dialog template 333 holds: every control at its id, placed later by
 // the layout routines.
 void CViewBillInputPurchase::CreateDialogControls() {
-    CreateInputButtons();
+    CreateButtons();
     CreateListArea();
     CreatePreviewArea();
 }
 
-void CViewBillInputPurchase::CreateInputButtons() {
-    const ButtonPicture inputs[] = {{IDC_BTN_SCANNER, "扫描仪录入", 414}, {IDC_BTN_SCAN_GUN, "扫码枪录入", 415},
-                                    {IDC_BTN_EXCEL, "EXCEL录入", 416},    {IDC_BTN_MANUAL, "手动录入", 417},
-                                    {IDC_BTN_IMAGES, "图片录入", 413}};
-    for (size_t i = 0; i < m_btnInput.size(); ++i) {
-        m_btnInput[i].setParent(this);
-        m_btnInput[i].setObjectName(QString::number(inputs[i].id));
-        m_btnInput[i].setText(Text(inputs[i].caption));
+// Every picture button with its control id, caption and picture.
+QList<CViewBillInputPurchase::PictureButton> CViewBillInputPurchase::PictureButtons() {
+    return {{&m_btnInput[0], IDC_BTN_SCANNER, "扫描仪录入", 414}, {&m_btnInput[1], IDC_BTN_SCAN_GUN, "扫码枪录入", 415},
+            {&m_btnInput[2], IDC_BTN_EXCEL, "EXCEL录入", 416},    {&m_btnInput[3], IDC_BTN_MANUAL, "手动录入", 417},
+            {&m_btnInput[4], IDC_BTN_IMAGES, "图片录入", 413},    {&m_btnDelete, IDC_BTN_DELETE, "删除", 404},
+            {&m_btnPutIn, IDC_BTN_PUT_IN, "入库", 403},           {&m_btnFirst, IDC_BTN_FIRST, "首页", 424},
+            {&m_btnPrev, IDC_BTN_PREV, "上一页", 422},            {&m_btnNext, IDC_BTN_NEXT, "下一页", 423},
+            {&m_btnLast, IDC_BTN_LAST, "尾页", 421},              {&m_btnReverify, IDC_BTN_REVERIFY, "重审", 431},
+            {&m_btnAutoBind, IDC_BTN_AUTO_BIND, "自动关联", 545}, {&m_btnIgnore, IDC_BTN_IGNORE, "忽略本警告", 548},
+            {&m_btnExport, IDC_BTN_EXPORT, "导出", 426},          {&m_btnCompany, IDC_BTN_COMPANY, "归属公司", 585},
+            {&m_btnPush, IDC_BTN_PUSH, "推送", 551}};
+}
+
+void CViewBillInputPurchase::CreateButtons() {
+    for (const PictureButton& picture : PictureButtons()) {
+        picture.button->setParent(this);
+        picture.button->setObjectName(QString::number(picture.id));
+        picture.button->setText(Text(picture.caption));
     }
     auto* scanGun = new QLineEdit(this);
     scanGun->setObjectName(QString::number(IDC_EDIT_SCAN_GUN));
@@ -119,19 +121,6 @@ void CViewBillInputPurchase::CreateListArea() {
     pageLabel->setObjectName(QString::number(IDC_STATIC_PAGE));
     pageLabel->setFixedSize(pageLabel->fontMetrics().horizontalAdvance(Text("共99999页  9999999条")) + 8,
                             pageLabel->fontMetrics().height() + 4);
-
-    const std::pair<CGdipButton*, ButtonPicture> buttons[] = {
-        {&m_btnDelete, {IDC_BTN_DELETE, "删除", 404}},       {&m_btnPutIn, {IDC_BTN_PUT_IN, "入库", 403}},
-        {&m_btnFirst, {IDC_BTN_FIRST, "首页", 424}},         {&m_btnPrev, {IDC_BTN_PREV, "上一页", 422}},
-        {&m_btnNext, {IDC_BTN_NEXT, "下一页", 423}},         {&m_btnLast, {IDC_BTN_LAST, "尾页", 421}},
-        {&m_btnReverify, {IDC_BTN_REVERIFY, "重审", 431}},   {&m_btnAutoBind, {IDC_BTN_AUTO_BIND, "自动关联", 545}},
-        {&m_btnIgnore, {IDC_BTN_IGNORE, "忽略本警告", 548}}, {&m_btnExport, {IDC_BTN_EXPORT, "导出", 426}},
-        {&m_btnCompany, {IDC_BTN_COMPANY, "归属公司", 585}}, {&m_btnPush, {IDC_BTN_PUSH, "推送", 551}}};
-    for (const auto& [button, picture] : buttons) {
-        button->setParent(this);
-        button->setObjectName(QString::number(picture.id));
-        button->setText(Text(picture.caption));
-    }
 }
 
 void CViewBillInputPurchase::CreatePreviewArea() {
@@ -203,13 +192,7 @@ void CViewBillInputPurchase::AddKeyHints() {
 }
 
 void CViewBillInputPurchase::LoadButtonImages() {
-    const std::pair<CGdipButton*, int> pictures[] = {
-        {&m_btnInput[0], 414}, {&m_btnInput[1], 415}, {&m_btnInput[2], 416}, {&m_btnInput[3], 417},
-        {&m_btnInput[4], 413}, {&m_btnDelete, 404},   {&m_btnPutIn, 403},    {&m_btnFirst, 424},
-        {&m_btnPrev, 422},     {&m_btnNext, 423},     {&m_btnLast, 421},     {&m_btnReverify, 431},
-        {&m_btnAutoBind, 545}, {&m_btnIgnore, 548},   {&m_btnExport, 426},   {&m_btnCompany, 585},
-        {&m_btnPush, 551}};
-    for (const auto& [button, png] : pictures) button->LoadStdImage(png, QStringLiteral("PNG"));
+    for (const PictureButton& picture : PictureButtons()) picture.button->LoadStdImage(picture.png, QStringLiteral("PNG"));
     m_btnReverify.setEnabled(true);
 }
 
@@ -269,7 +252,10 @@ void CViewBillInputPurchase::OnCommand(int id) {
 // m_nInputOrgId; whatever the choice, the menu's purpose is used up.
 void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
     const qsizetype n = id - ID_COMPANY_MENU_FIRST;
-    if (n < m_vecMenuOrgs.size()) m_nInputOrgId = m_vecMenuOrgs[n].orgId;
+    if (n < m_vecMenuOrgs.size()) {
+        m_nInputOrgId = m_vecMenuOrgs[n].orgId;
+        if (m_nInputKind == 1) StartScan();
+    }
     m_nInputKind = 0;
 }
 

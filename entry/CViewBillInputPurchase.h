@@ -118,6 +118,8 @@ public:
     void LoadListColumns();
     void AutoSizeColumns();
     bool HasFieldError(const InvoiceInfo& invoice) const;
+    // The list column that shows the key; -1 when no shown column does.
+    int ColumnOfKey(const QString& key) const;
 
     // Commands of the run-time menus (column menu, company menu).
     void OnCommand(int id);
@@ -130,8 +132,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct PictureButton {
+        CGdipButton* button;
+        int id;
+        const char* caption;
+        int png;
+    };
+    QList<PictureButton> PictureButtons();
     void CreateDialogControls();
-    void CreateInputButtons();
+    void CreateButtons();
     void CreateListArea();
     void CreatePreviewArea();
     void ConnectNotifications();

@@ -14,10 +14,11 @@
 
 namespace {
 
+constexpr COLORREF kSeparatorColour = RGB(99, 190, 239);
+
 QRect Rect(double x, double y, double width, double height) {
     return QRect(int(x), int(y), int(width), int(height));
 }
-
 
 }  // namespace
 
@@ -148,7 +149,7 @@ void CViewBillInputPurchase::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     const int W = width();
     const int nBand = BandHeight();
-    painter.setPen(QPen(ColorFromRef(RGB(99, 190, 239)), 2, Qt::SolidLine));
+    painter.setPen(QPen(ColorFromRef(kSeparatorColour), 2, Qt::SolidLine));
     painter.drawLine(0, nBand, W, nBand);
     painter.drawLine(int(W * 0.6), nBand, int(W * 0.6), height());
 }

@@ -181,6 +181,16 @@ void CViewBillInputPurchase::FillRowColumns(const InvoiceInfo& invoice, int nRow
     }
 }
 
+int CViewBillInputPurchase::ColumnOfKey(const QString& key) const {
+    int column = 2;
+    for (const TitleFieldInfo& info : m_vecColumns) {
+        if (info.bShow == 0) continue;
+        if (info.key == key) return column;
+        ++column;
+    }
+    return -1;
+}
+
 QString CViewBillInputPurchase::ColumnText(const InvoiceInfo& invoice, const QString& key, int nRow) const {
     if (key == QLatin1String("inputTime")) {
         QString formatted;

@@ -66,12 +66,7 @@ protected:
         view->InitListColumns();
     }
 
-    // List column of a key: behind the check box and attachment columns.
-    int ColumnOf(const QString& key) const {
-        for (qsizetype j = 0; j < view->m_vecColumns.size(); ++j)
-            if (view->m_vecColumns[j].key == key) return int(j) + 2;
-        return -1;
-    }
+    int ColumnOf(const QString& key) const { return view->ColumnOfKey(key); }
     QString Text(int row, const char* key) const {
         return view->m_listInvoice.GetItemText(row, ColumnOf(QString::fromLatin1(key)));
     }

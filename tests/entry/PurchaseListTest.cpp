@@ -212,3 +212,59 @@ TEST_F(PurchaseListTest, HeaderClickChecksThePage) {
         document.reset();
     }
 }
+
+// Coming back to the work area rebuilds the list from what was loaded and
+// starts again from page 1 of every company, the filter texts still in force
+// though both boxes show "全部".
+TEST_F(PurchaseListTest, RefillKeepsTheFilterTextsAndResetsTheCompany) {
+    Seed(80);
+    OpenView();
+    Choose(View::IDC_COMBO_EXAMINE_STATE, 1);
+    view->m_treeCompany.setCurrentItem(view->m_treeCompany.topLevelItem(0)->child(0));
+    ASSERT_EQ(RequestField(LastListRequest(), "orgId"), QString::number(g_AppConfig.Companies.first().orgId));
+    view->m_nCurPage = 2;
+
+    view->RefillList();
+    const QJsonObject request = LastListRequest();
+    EXPECT_EQ(RequestField(request, "orgId"), "0");
+    EXPECT_EQ(RequestField(request, "examineState"), "2");
+    EXPECT_EQ(RequestField(request, "page"), "1");
+    EXPECT_EQ(view->GetDlgItem<QComboBox>(View::IDC_COMBO_EXAMINE_STATE)->currentIndex(), 0);
+    EXPECT_EQ(view->m_treeCompany.currentItem(), view->m_treeCompany.topLevelItem(0));
+    EXPECT_EQ(view->m_listInvoice.GetItemCount(), view->m_nPageSize);
+}
+
+// A click on a cell of a custom column opens the editor over it with the
+// cell's text; other columns stay as they are.
+TEST_F(PurchaseListTest, CustomColumnCellsOpenTheEditor) {
+    Seed(3);
+    OpenView();
+    TitleFieldInfo custom;
+    custom.key = "mome1";
+    custom.caption = QString::fromUtf8("项目编号");
+    custom.bShow = 1;
+    custom.bVisible = 1;
+    custom.strVisible = "1";
+    custom.OrderIndex = "001";
+    g_AppConfig.CustomTitleFields = {custom};
+    g_AppConfig.CustomFieldSetup.openMome = 1;
+    InvoiceInfo invoice = view->m_vecInvoice[1];
+    invoice.mome.insert("mome1", "XM-7");
+    view->m_vecInvoice[1] = invoice;
+    view->InitListColumns();
+    for (const InvoiceInfo& each : std::as_const(view->m_vecInvoice)) view->AddInvoiceRow(each, true, 0);
+    const int column = view->ColumnOfKey("mome1");
+    ASSERT_GE(column, 2);
+
+    ClickCell(Cell(1, column - 1).center());
+    EXPECT_FALSE(view->m_editCell.isVisible()) << "a standard column";
+    ClickCell(Cell(1, column).center());
+    ASSERT_TRUE(view->m_editCell.isVisible());
+    EXPECT_EQ(view->m_editCell.text(), "XM-7");
+    EXPECT_EQ(view->m_editCell.cursorPosition(), 4);
+    EXPECT_TRUE(view->m_editCell.hasFocus());
+    const QRect cell = Cell(1, column).translated(view->m_listInvoice.viewport()->mapTo(view.get(), QPoint()));
+    EXPECT_EQ(view->m_editCell.geometry().topLeft(), cell.topLeft());
+    EXPECT_EQ(view->m_nEditRow, 1);
+    EXPECT_EQ(view->m_nEditCol, column);
+}

@@ -8,15 +8,16 @@
 #include <SaneTestDevice.h>
 #include <WaitUntil.h>
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QStringDecoder>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ constexpr char kUploadRoute[] = "/invoicepur/inputInvoicePur";
 constexpr char kScanReportRoute[] = "/common/saveScanInfo";
 const QRegularExpression kPageName(R"(^\d{17}\.(jpg|tif|bmp)$)");
 
-// Small grey pages, so that ten of them scan in moments.
+// Small grey-scale pages, so that ten of them scan in moments.
 const SaneTestDevice::Settings kSmallPages = {
     {"number_of_devices", "1"}, {"mode", "Gray"},  {"depth", "8"},    {"resolution", "75.0"},
     {"test-picture", "\"Solid black\""},           {"read-status-code", "\"Default\""},
@@ -111,7 +112,27 @@ protected:
 
 TEST_F(ScannerCaptureTest, TenFeederPagesBecomeTenUploadsThatTheListFollowsThroughRecognition) {
     ASSERT_GE(view->m_nPageSize, kFeederPages) << "the view shows at least ten rows";
+    QComboBox* filters[] = {view->GetDlgItem<QComboBox>(CViewBillInputPurchase::IDC_COMBO_EXAMINE_STATE),
+                            view->GetDlgItem<QComboBox>(CViewBillInputPurchase::IDC_COMBO_INPUT_WAY)};
+    for (QComboBox* filter : filters) {
+        filter->setCurrentIndex(2);
+        emit filter->activated(2);
+    }
+    ASSERT_FALSE(view->m_strExamineState.isEmpty());
+    ASSERT_FALSE(view->m_strCollectionType.isEmpty());
+    const qsizetype before = Log().size();
     Scan();
+
+    // The run starts from the unfiltered first page.
+    const QJsonArray log = Log();
+    QJsonObject reload;
+    for (qsizetype i = before; i < log.size() && reload.isEmpty(); ++i)
+        if (log[i]["route"].toString() == "/invoicepur/getPur") reload = log[i].toObject();
+    ASSERT_FALSE(reload.isEmpty());
+    EXPECT_EQ(RequestField(reload, "examineState"), "");
+    EXPECT_EQ(RequestField(reload, "collectionType"), "");
+    EXPECT_EQ(RequestField(reload, "page"), "1");
+    for (QComboBox* filter : filters) EXPECT_EQ(filter->currentIndex(), 0);
 
     const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
     ASSERT_EQ(uploads.size(), kFeederPages);
@@ -142,8 +163,8 @@ TEST_F(ScannerCaptureTest, TenFeederPagesBecomeTenUploadsThatTheListFollowsThrou
     ASSERT_TRUE(WaitUntil([this] { return EveryRowShows(U("查验成功")); }, 10000)) << RowText(0).toStdString();
     for (int row = 0; row < kFeederPages; ++row) {
         const QStringList cells = RowText(row).split('|');
-        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const QString& cell) { return recognised.contains(cell); }))
-            << RowText(row).toStdString();
+        const auto isRecognisedNumber = [&](const QString& cell) { return recognised.contains(cell); };
+        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), isRecognisedNumber)) << RowText(row).toStdString();
     }
 
     Scan();
@@ -197,7 +218,9 @@ TEST_F(ScannerCaptureTest, ARefusedUploadIsReportedByItsPageAndItsFileKeptInFail
     EXPECT_TRUE(PageFiles(CAppUtility::GetTempFolder()).isEmpty());
     QFile log(CAppUtility::GetLocalAppDataFolder() + "/log.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QStringDecoder(QStringDecoder::Utf16LE).decode(log.readAll()).operator QString().contains(keptPath));
+    QStringDecoder fromUtf16(QStringDecoder::Utf16LE);
+    const QString logText = fromUtf16.decode(log.readAll());
+    EXPECT_TRUE(logText.contains(keptPath)) << "the log names where the page went";
 }
 
 TEST_F(ScannerCaptureTest, WithoutAScannerTheUserIsToldAndNothingStarts) {
@@ -209,6 +232,31 @@ TEST_F(ScannerCaptureTest, WithoutAScannerTheUserIsToldAndNothingStarts) {
     EXPECT_EQ(view->m_nInputKind, 1);
     EXPECT_TRUE(RequestsTo(kUploadRoute).isEmpty());
     EXPECT_TRUE(RequestsTo(kScanReportRoute).isEmpty());
+}
+
+// The pages go to the only company, else to none, whichever company the
+// menu's choice named.
+TEST_F(ScannerCaptureTest, TheCompanyMenuRunsAWaitingScanWhosePagesGoToTheOnlyCompany) {
+    struct Case {
+        int companies;
+        const char* orgId;
+    };
+    const QList<OrgInfo> demoCompanies = g_AppConfig.Companies;
+    ASSERT_EQ(demoCompanies.size(), 2);
+    for (const Case& c : {Case{2, "0"}, Case{1, "1"}}) {
+        SCOPED_TRACE(c.companies);
+        g_AppConfig.Companies = demoCompanies.mid(0, c.companies);
+        view->m_vecMenuOrgs = demoCompanies;
+        view->m_nInputKind = 1;
+        const qsizetype before = RequestsTo(kUploadRoute).size();
+        view->OnCommand(CViewBillInputPurchase::ID_COMPANY_MENU_FIRST + 1);
+        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        EXPECT_EQ(view->m_nInputKind, 0);
+        EXPECT_EQ(view->m_nInputOrgId, demoCompanies[1].orgId);
+        const QList<QJsonObject> uploads = RequestsTo(kUploadRoute).mid(before);
+        ASSERT_EQ(uploads.size(), kFeederPages);
+        for (const QJsonObject& upload : uploads) EXPECT_EQ(RequestField(upload, "orgId"), c.orgId);
+    }
 }
 
 // A click during a run checks for the scanner again: with the scanner there
@@ -230,7 +278,7 @@ TEST_F(ScannerCaptureTest, AClickDuringARunStartsNoSecondRunAndAMissingScannerEn
     EXPECT_EQ(view->m_nRunningInputs, 0);
     const qsizetype uploaded = RequestsTo(kUploadRoute).size();
     EXPECT_LT(uploaded, kFeederPages);
-    EXPECT_EQ(boxes.size(), 1) << "the pages scanned before the end were uploaded";
+    EXPECT_EQ(boxes.size(), 1) << "ending the connection fails no upload";
 
     SaneTestDevice::Admit();
     Scan();
