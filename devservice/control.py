@@ -14,13 +14,15 @@ class Fault:
     is held back for ms milliseconds, then sent as usual; "reply": the given
     JSON value is sent, coded, in place of the handler's reply; "message": the
     path answers as usual (and does its work), but with the given code and
-    message.
+    message. The fault waits for its turn: the first `after` calls to the
+    path pass untouched (so a test can fail the third upload of a run).
     """
     kind: str
     code: int = -1
     msg: str = ""
     ms: int = 0
     reply: object = None
+    after: int = 0
 
 
 class TestControl:
@@ -48,7 +50,12 @@ class TestControl:
     def take_fault(self, route: str):
         with self._lock:
             queue = self._faults.get(route)
-            return queue.pop(0) if queue else None
+            if not queue:
+                return None
+            if queue[0].after > 0:
+                queue[0].after -= 1
+                return None
+            return queue.pop(0)
 
     def reset(self) -> None:
         with self._lock:

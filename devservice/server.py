@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import handlers  # noqa: E402
 from control import Fault, TestControl  # noqa: E402
+from purchase_seed import seed_purchases  # noqa: E402
 from protocol import RawReply, encode_reply, scramble, split_form  # noqa: E402
 from service_request import ServiceRequest, decode_token  # noqa: E402
 from store import Store  # noqa: E402
@@ -72,6 +73,7 @@ class Handler(BaseHTTPRequestHandler):
             "body": body.decode("gbk", errors="replace"),
             "bodyBase64": base64.b64encode(body).decode("ascii"),
             "fields": {},
+            "receivedAt": time.monotonic(),
         }
         control.record(entry)
         try:
@@ -127,13 +129,19 @@ class Handler(BaseHTTPRequestHandler):
             spec = json.loads(body or b"{}")
             try:
                 control.add_fault(spec["path"], Fault(spec.get("kind", "code"), int(spec.get("code", -1)),
-                                                      spec.get("msg", ""), int(spec.get("ms", 0)), spec.get("reply")))
+                                                      spec.get("msg", ""), int(spec.get("ms", 0)), spec.get("reply"),
+                                                      int(spec.get("after", 0))))
             except (KeyError, ValueError) as error:
                 self._send_json({"error": str(error)}, 400)
                 return
             self._send_json({"ok": True})
         elif name == "data":
             self.server.store.replace_members(json.loads(body or b"{}"))
+            self._send_json({"ok": True})
+        elif name == "seedPurchases":
+            spec = json.loads(body or b"{}")
+            with self.server.store.lock:
+                seed_purchases(self.server.store.data, int(spec.get("count", 0)), int(spec.get("examineState", 2)))
             self._send_json({"ok": True})
         elif name == "sms":
             self._send_json({"sms": self.server.store.sent_sms()})

@@ -37,16 +37,25 @@ const TitleFieldInfo* SavedColumn(const QList<TitleFieldInfo>& saved, const QStr
     return found;
 }
 
+// Constant-initialised, so it needs no place among the ordered globals.
+constinit CBrantwellSysDoc* g_activeDocument = nullptr;
+
 }  // namespace
 
-CBrantwellSysDoc::CBrantwellSysDoc() { LoadStartupData(); }
+CBrantwellSysDoc::CBrantwellSysDoc() {
+    g_activeDocument = this;
+    LoadStartupData();
+}
 
 CBrantwellSysDoc::~CBrantwellSysDoc() {
+    if (g_activeDocument == this) g_activeDocument = nullptr;
     ScanEnd();
     g_AppConfig.SaveTitleFields(g_AppConfig.TitleFields, m_strTitleVersion);
     if (m_bCustomColumnsBuilt) g_AppConfig.SaveCustomTitleFields(g_AppConfig.CustomTitleFields);
     CAppUtility::ClearTempFolder();
 }
+
+CBrantwellSysDoc* CBrantwellSysDoc::Active() { return g_activeDocument; }
 
 // The essential calls stop the load at their first failure; the others leave
 // the local data or an empty list.

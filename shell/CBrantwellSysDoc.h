@@ -1,6 +1,7 @@
 #pragma once
 
 #include <FieldRecords.h>
+#include <InvoiceInfo.h>
 
 #include <QByteArray>
 #include <QList>
@@ -30,6 +31,10 @@ public:
 
     void LoadStartupData();
 
+    // The program's document, which the main frame holds: the one constructed
+    // last and not yet destroyed; null when there is none.
+    static CBrantwellSysDoc* Active();
+
     // Columns of a file written for fewer than six lists take, column by
     // column, the missing lists' order digits and the sixth list's shown bit
     // from the shipped file; every column it knows becomes visible in all six
@@ -46,15 +51,15 @@ public:
     // The scanner, called by the scan workers in this order: ScanStart,
     // SelectSource with the detected model, GetScannerSerial (first scan of
     // the session), ApplyScanSettings, then ScanImage and IsHavePaper page by
-    // page until no paper is left. Model names and page paths are in code
-    // page 936. The scanning library makes the calls one at a time.
+    // page until no paper is left. Model names are in code page 936. The
+    // scanning library makes the calls one at a time.
     static int ScanStart();
     static int SelectSource(const QByteArray& strModelName);
     // The scan settings of the configuration as the library's parameters;
     // they apply from the next page.
     static int ApplyScanSettings();
     // 0 when the page file was written; its extension picks the format.
-    static int ScanImage(const QByteArray& strFilePath);
+    static int ScanImage(const QString& strFilePath);
     // 1 while the feeder holds further pages.
     static int IsHavePaper();
     static void ScanEnd();
@@ -97,6 +102,9 @@ public:
 
     // The list columns' version that the service reported; empty until then.
     QString m_strTitleVersion;
+    // What a capture input hands its worker; each worker takes a copy, so the
+    // next input may fill it again while a worker runs.
+    ImageBatch m_batchCapture;
 
 private:
     void LoadListColumns();

@@ -10,6 +10,7 @@
 #include <StillImageDevices.h>
 #include <SupportedScannerModels.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -79,7 +80,9 @@ int CBrantwellSysDoc::ApplyScanSettings() {
     return 0;
 }
 
-int CBrantwellSysDoc::ScanImage(const QByteArray& strFilePath) { return SK_TwainScanImage(strFilePath.constData()); }
+int CBrantwellSysDoc::ScanImage(const QString& strFilePath) {
+    return SK_TwainScanImage(QFile::encodeName(strFilePath).constData());
+}
 
 int CBrantwellSysDoc::IsHavePaper() { return SK_IsHavePaper(); }
 

@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimerEvent>
 
 namespace {
 
@@ -145,7 +144,7 @@ void CViewToolBar::OnInitialUpdate() {
     m_staticTitle->setText(kProductName);
     LoadButtonImages();
     StyleLabels();
-    SetTimer(TIMER_NETWORK, kNetworkMs);
+    m_timers.SetTimer(TIMER_NETWORK, kNetworkMs);
     CheckForUpdate();
     OfferWorkAreas();
     LayOutUserName();
@@ -217,7 +216,7 @@ void CViewToolBar::OfferWorkAreas() {
         if (!approver && g_CurrentWorkArea == 8) g_CurrentWorkArea = 5;
         MarkAndOpen(g_CurrentWorkArea);
         UpdateWaitFlag();
-        SetTimer(TIMER_WAIT_FLAG, kWaitFlagMs);
+        m_timers.SetTimer(TIMER_WAIT_FLAG, kWaitFlagMs);
         buttonRow = {IDC_BTN_PURCHASE, IDC_BTN_BILL_MANAGE, IDC_BTN_MY_EXPENSE};
         OfferApprovals(buttonRow);
         buttonRow += {IDC_BTN_EXPENSE_REVIEW, IDC_BTN_USER_MANAGE, IDC_BTN_SYSTEM_SETTING, IDC_BTN_ABOUT};
@@ -241,7 +240,7 @@ void CViewToolBar::OfferApprovals(QList<int>& buttonRow) {
         return;
     }
     UpdateRedSpot();
-    SetTimer(TIMER_RED_SPOT, kRedSpotMs);
+    m_timers.SetTimer(TIMER_RED_SPOT, kRedSpotMs);
     buttonRow.append(IDC_BTN_APPROVAL);
 }
 
@@ -298,16 +297,6 @@ void CViewToolBar::StyleLabels() {
     link.setUnderline(true);
     m_staticUserName->setFont(link);
     SetTextColour(m_staticUserName, kBlue);
-}
-
-void CViewToolBar::SetTimer(int nIDEvent, int milliseconds) {
-    if (m_timerIds.key(nIDEvent, 0) != 0) return;
-    m_timerIds.insert(startTimer(milliseconds), nIDEvent);
-}
-
-void CViewToolBar::timerEvent(QTimerEvent* event) {
-    const int nIDEvent = m_timerIds.value(event->timerId(), 0);
-    if (nIDEvent != 0) OnTimer(nIDEvent);
 }
 
 void CViewToolBar::OnTimer(int nIDEvent) {

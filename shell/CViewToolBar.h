@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ControlDefs.h>
+#include <WindowTimers.h>
 
 #include <QImage>
 #include <QMap>
@@ -68,7 +69,6 @@ public:
     void RefreshUserName();
 
 protected:
-    void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -95,7 +95,6 @@ private:
     void LayOutUserName();
     void LoadUserMenu();
     void StyleLabels();
-    void SetTimer(int nIDEvent, int milliseconds);
     void OnTimer(int nIDEvent);
     void CheckNetwork();
     void Poll(Indicator& indicator, PollCall call, std::function<void(bool changed)> then);
@@ -126,7 +125,7 @@ private:
     QPushButton* m_btnMaximize = nullptr;
     QPushButton* m_btnTemp = nullptr;
     QMenu* m_menuUser = nullptr;
-    QMap<int, int> m_timerIds;  // Qt's timer id → ours
+    WindowTimers m_timers{this, [this](int nIDEvent) { OnTimer(nIDEvent); }};
     // Last, so that it is destroyed first: it waits for the questions still
     // out, whose answers are then dropped with the bar.
     QThreadPool m_pollPool;

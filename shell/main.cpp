@@ -1,3 +1,8 @@
 #include "RunBrantwellSys.h"
 
-int main(int argc, char** argv) { return RunBrantwellSys(argc, argv); }
+#include <EntryViewClasses.h>
+
+int main(int argc, char** argv) {
+    RegisterEntryViewClasses();
+    return RunBrantwellSys(argc, argv);
+}

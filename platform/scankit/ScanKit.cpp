@@ -10,6 +10,7 @@
 #include <PostedMessage.h>
 
 #include <QApplication>
+#include <QFile>
 
 #include <atomic>
 #include <mutex>
@@ -85,7 +86,7 @@ int SK_TwainScanImage(const char* szFilePath) {
         const int answer = RunDeviceDialog(lock);
         if (answer != SK_SUCCESS) return answer;
     }
-    return session.ScanPage(CodePage::FromGbk(QByteArray(szFilePath)), g_endRequested);
+    return session.ScanPage(QFile::decodeName(szFilePath), g_endRequested);
 }
 
 int SK_IsHavePaper() {

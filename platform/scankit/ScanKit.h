@@ -6,7 +6,8 @@ class QWidget;
 // attached SANE device. The calls may come from any thread (scan workers);
 // they are made one at a time inside the library, and ending the session
 // while a worker scans is safe: the worker's page is stopped and its later
-// calls fail. Texts are in code page 936 (the program's ANSI code page).
+// calls fail. Product names are in code page 936 (the program's ANSI code
+// page); file paths are the system's own file names (UTF-8).
 
 // Results of the calls that report one.
 enum : int {

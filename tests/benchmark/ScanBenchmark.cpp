@@ -7,7 +7,6 @@
 
 #include <CAppConfig.h>
 #include <CBrantwellSysDoc.h>
-#include <CodePage.h>
 #include <ScanKit.h>
 
 #include <QCoreApplication>
@@ -44,7 +43,7 @@ void BM_ScanKitTenPages(benchmark::State& state) {
         int pages = 0;
         do {
             const QString page = Folder().filePath(QString("scankit%1.jpg").arg(pages));
-            if (SK_TwainScanImage(CodePage::ToGbk(page).constData()) != SK_SUCCESS) break;
+            if (SK_TwainScanImage(QFile::encodeName(page).constData()) != SK_SUCCESS) break;
             ++pages;
         } while (SK_IsHavePaper() == 1);
         SK_TwainScanEnd();
@@ -66,7 +65,7 @@ void BM_DocumentScanLoopTenPages(benchmark::State& state) {
         int pages = 0;
         do {
             const QString page = Folder().filePath(QString("document%1.jpg").arg(pages));
-            if (CBrantwellSysDoc::ScanImage(CodePage::ToGbk(page)) != 0) break;
+            if (CBrantwellSysDoc::ScanImage(page) != 0) break;
             ++pages;
         } while (CBrantwellSysDoc::IsHavePaper() == 1);
         CBrantwellSysDoc::ScanEnd();

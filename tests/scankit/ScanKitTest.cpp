@@ -6,7 +6,7 @@
 #include <StillImageDevices.h>
 #include <SupportedScannerModels.h>
 
-#include <CodePage.h>
+#include <SaneTestDevice.h>
 #include <WaitUntil.h>
 
 #include <QApplication>
@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr char kTestDevice[] = "Noname frontend-tester";
+constexpr const char* kTestDevice = SaneTestDevice::kName;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr int kPageWidthMm = 80, kPageHeightMm = 100;  // the test device's scan area
 constexpr int kDeviceDpi = 75;                        // its resolution in our test.conf
@@ -61,11 +61,6 @@ QSize PageSizeAt(int dpi) {
 }
 
 int DpiOf(const QImage& image) { return int(std::lround(image.dotsPerMeterX() * 0.0254)); }
-
-bool WriteText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
 
 void Choose(CScanOptionsDialog& dialog, const char* option, const QString& value) {
     auto* combo = dialog.findChild<QComboBox*>(option);
@@ -112,18 +107,7 @@ protected:
     void UseTestDevice(const Settings& overrides) {
         Settings settings = kTestBackend;
         for (const auto& [key, value] : overrides) settings[key] = value;
-        QByteArray conf;
-        for (const auto& [key, value] : settings) conf += key + " " + value + "\n";
-        ASSERT_TRUE(WriteText(ConfigFolder().filePath("dll.conf"), "test\n"));
-        ASSERT_TRUE(WriteText(ConfigFolder().filePath("test.conf"), conf));
-    }
-
-    // SANE reads SANE_CONFIG_DIR once per process, so all tests share the folder.
-    static const QTemporaryDir& ConfigFolder() {
-        static const QTemporaryDir folder;
-        static const bool named = setenv("SANE_CONFIG_DIR", folder.path().toLocal8Bit().constData(), 1) == 0;
-        EXPECT_TRUE(named);
-        return folder;
+        ASSERT_TRUE(SaneTestDevice::Configure(settings));
     }
 
     static void OpenSession() {
@@ -149,7 +133,7 @@ protected:
     }
 
     QString PagePath(const QString& name) const { return m_pages.filePath(name); }
-    int ScanTo(const QString& name) const { return SK_TwainScanImage(CodePage::ToGbk(PagePath(name)).constData()); }
+    int ScanTo(const QString& name) const { return SK_TwainScanImage(QFile::encodeName(PagePath(name)).constData()); }
 
     QTemporaryDir m_pages;
     QObject m_dialogWatch;
@@ -164,7 +148,7 @@ TEST_F(ScanKitTest, DeviceListDescribesDevicesByVendorAndModelAlsoDuringASession
     EXPECT_EQ(ScanTo("after-list.jpg"), SK_SUCCESS) << "listing devices must not end SANE under the session";
 
     SK_TwainScanEnd();
-    ASSERT_TRUE(QFile::remove(ConfigFolder().filePath("dll.conf")));
+    ASSERT_TRUE(QFile::remove(SaneTestDevice::ConfigFolder() + "/dll.conf"));
     EXPECT_EQ(StillImageDeviceDescriptions(), QStringList());
 }
 
@@ -246,7 +230,7 @@ TEST_F(ScanKitTest, PixelFlavourOneTurnsZeroSamplesWhiteInEveryLayout) {
     }
 }
 
-TEST_F(ScanKitTest, ExtensionPicksTheFormatAndPathsAreCodePage936) {
+TEST_F(ScanKitTest, ExtensionPicksTheFormatAndPathsAreNativeFileNames) {
     OpenSession();
     struct Case {
         QString name;
@@ -263,7 +247,7 @@ TEST_F(ScanKitTest, ExtensionPicksTheFormatAndPathsAreCodePage936) {
         EXPECT_EQ(reader.format(), c.format);
         EXPECT_EQ(reader.size(), PageSizeAt(kDeviceDpi));
     }
-    EXPECT_EQ(SK_TwainScanImage(CodePage::ToGbk(PagePath("missing-folder/page.jpg")).constData()), SK_FAILURE);
+    EXPECT_EQ(ScanTo("missing-folder/page.jpg"), SK_FAILURE);
 }
 
 TEST_F(ScanKitTest, DeviceTroubleEndsThePageAndTheRun) {
@@ -300,7 +284,7 @@ TEST_F(ScanKitTest, EndingTheSessionStopsAWorkerInTheMiddleOfAPage) {
     EXPECT_EQ(worker.Result(), 0);
     EXPECT_EQ(pagesWritten, 0);
     EXPECT_FALSE(QFile::exists(PagePath("slow0.jpg")));
-    EXPECT_EQ(SK_TwainScanImage(CodePage::ToGbk(PagePath("later.jpg")).constData()), SK_FAILURE);
+    EXPECT_EQ(ScanTo("later.jpg"), SK_FAILURE);
 }
 
 TEST_F(ScanKitTest, SettingsDialogChangesTheDeviceAndItKeepsThem) {

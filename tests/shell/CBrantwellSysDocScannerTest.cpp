@@ -1,10 +1,10 @@
-// The document's scanner services on SANE's test backend ("Noname
-// frontend-tester"), set up by a test.conf of each test's own and admitted
-// as a supported model by the setting; pages read back with Qt's readers.
+// The document's scanner services on SANE's test backend, set up by a
+// test.conf of each test's own and admitted as a supported model by the
+// setting; pages read back with Qt's readers.
 #include "ShellTest.h"
 
 #include <CBrantwellSysDoc.h>
-#include <CodePage.h>
+#include <SaneTestDevice.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -22,13 +22,11 @@
 
 namespace {
 
-constexpr char kTestDevice[] = "Noname frontend-tester";
+constexpr const char* kTestDevice = SaneTestDevice::kName;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr int kPageSideMm = 20;  // the scan area of our test.conf, kept small for the 600 dpi pages
 
-using Settings = std::map<QByteArray, QByteArray>;
-
-const Settings kTestBackend = {
+const SaneTestDevice::Settings kTestBackend = {
     {"number_of_devices", "1"},  {"mode", "Gray"},           {"depth", "8"},
     {"resolution", "75.0"},      {"test-picture", "\"Solid black\""},
     {"read-status-code", "\"Default\""},
@@ -52,32 +50,21 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         UseTestDevice({});
-        qputenv("BW_EXTRA_SCANNER_MODELS", kTestDevice);
+        SaneTestDevice::Admit();
         g_DetectedScanners.clear();
         QDir(DriverFolder()).removeRecursively();
         g_AppConfig.ScanPara = ScanPara();
     }
     void TearDown() override {
         CBrantwellSysDoc::ScanEnd();
-        qunsetenv("BW_EXTRA_SCANNER_MODELS");
+        SaneTestDevice::Withdraw();
     }
 
     // Takes effect when the next session starts.
-    static void UseTestDevice(const Settings& overrides) {
-        Settings settings = kTestBackend;
+    static void UseTestDevice(const SaneTestDevice::Settings& overrides) {
+        SaneTestDevice::Settings settings = kTestBackend;
         for (const auto& [key, value] : overrides) settings[key] = value;
-        QByteArray conf;
-        for (const auto& [key, value] : settings) conf += key + " " + value + "\n";
-        ASSERT_TRUE(WriteText(SaneConfigFolder().filePath("dll.conf"), "test\n"));
-        ASSERT_TRUE(WriteText(SaneConfigFolder().filePath("test.conf"), conf));
-    }
-
-    // SANE reads SANE_CONFIG_DIR once per process, so all tests share the folder.
-    static const QTemporaryDir& SaneConfigFolder() {
-        static const QTemporaryDir folder;
-        static const bool named = setenv("SANE_CONFIG_DIR", folder.path().toLocal8Bit().constData(), 1) == 0;
-        EXPECT_TRUE(named);
-        return folder;
+        ASSERT_TRUE(SaneTestDevice::Configure(settings));
     }
 
     // As the scan workers begin: session, source, serial number, settings.
@@ -95,7 +82,7 @@ protected:
     QList<int> ScanWhilePaper(const QString& prefix) const {
         QList<int> results;
         do {
-            results.append(CBrantwellSysDoc::ScanImage(CodePage::ToGbk(PagePath(prefix, int(results.size())))));
+            results.append(CBrantwellSysDoc::ScanImage(PagePath(prefix, int(results.size()))));
         } while (CBrantwellSysDoc::IsHavePaper() == 1 && results.size() < 20);
         return results;
     }
@@ -194,7 +181,7 @@ TEST_F(DocumentScanner, ScanSettingsChooseResolutionAndPixelFlavourOfTheNextPage
         CBrantwellSysDoc::SelectSource(kTestDevice);
         CBrantwellSysDoc::ApplyScanSettings();
         const QString path = PagePath("resolution", c.resolution + 10 * c.imageInvert);
-        ASSERT_EQ(CBrantwellSysDoc::ScanImage(CodePage::ToGbk(path)), 0);
+        ASSERT_EQ(CBrantwellSysDoc::ScanImage(path), 0);
         const QImage read(path);
         EXPECT_EQ(DpiOf(read), c.dpi);
         EXPECT_EQ(read.size(), QSize(PageSideAt(c.dpi), PageSideAt(c.dpi)));
@@ -225,7 +212,7 @@ TEST_F(DocumentScanner, TheDocumentsEndEndsTheScanningSession) {
     BeginScanning();
     ASSERT_EQ(CBrantwellSysDoc::IsHavePaper(), 1) << "the next page is started ahead";
     document.reset();
-    EXPECT_NE(CBrantwellSysDoc::ScanImage(CodePage::ToGbk(PagePath("after", 0))), 0);
+    EXPECT_NE(CBrantwellSysDoc::ScanImage(PagePath("after", 0)), 0);
     EXPECT_FALSE(QFile::exists(PagePath("after", 0)));
 }
 

@@ -27,14 +27,25 @@ void DevService::Reset() { Control("POST", "reset"); }
 
 QJsonArray DevService::Log() { return QJsonDocument::fromJson(Control("GET", "log")).object()["entries"].toArray(); }
 
-void DevService::InjectFault(const QString& path, const QString& kind, int code, const QString& msg) {
-    const QJsonObject spec{{"path", path}, {"kind", kind}, {"code", code}, {"msg", msg}};
+void DevService::InjectFault(const QString& path, const QString& kind, int code, const QString& msg, int after) {
+    const QJsonObject spec{{"path", path}, {"kind", kind}, {"code", code}, {"msg", msg}, {"after", after}};
     Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
 void DevService::InjectReply(const QString& path, const QJsonValue& reply) {
     const QJsonObject spec{{"path", path}, {"kind", "reply"}, {"reply", reply}};
     Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
+void DevService::SeedPurchases(int count, int examineState) {
+    const QJsonObject spec{{"count", count}, {"examineState", examineState}};
+    Control("POST", "seedPurchases", QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
+void DevService::AdvanceRecognitionClock(int seconds) {
+    // A coded service value: base64 with "+" sent as "*" and "/" as "-".
+    const QByteArray value = QByteArray::number(seconds).toBase64().replace('+', '*').replace('/', '-');
+    Control("POST", "advanceClock", "seconds=" + value);
 }
 
 void DevService::SetData(const QJsonObject& members) {

@@ -19,15 +19,25 @@ public:
     QString RootUrl();
     // Forgets the log and the faults and reseeds the demo data.
     void Reset();
-    // What the service received, oldest first.
+    // What the service received, oldest first; each entry's "receivedAt" is
+    // the stand-in's steady clock in seconds when the request arrived.
     QJsonArray Log();
     // Fails the next call to the path: kind "code" (with code and message),
     // "http500", "notbase64" or "noreply"; or, kind "message", lets it answer
-    // as usual but with the given code and message in place of its own.
-    void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {});
+    // as usual but with the given code and message in place of its own. With
+    // `after` the first that many calls pass and the one after them fails.
+    void InjectFault(const QString& path, const QString& kind, int code = -1, const QString& msg = {},
+                     int after = 0);
     // Answers the next call to the path with the value, coded as the service
     // codes its replies, in place of the handler's reply.
     void InjectReply(const QString& path, const QJsonValue& reply);
+    // Replaces every incoming (purchase) invoice by `count` invoices of the
+    // demo user (uid 1001) and the first company, numbered 1 to count; state 4
+    // leaves them pending until the recognition clock passes their due time.
+    void SeedPurchases(int count, int examineState = 2);
+    // Moves the recognition clock on, so that uploads waiting for recognition
+    // come due without waiting.
+    void AdvanceRecognitionClock(int seconds);
     // Replaces top-level members of the demo data until the next reset.
     void SetData(const QJsonObject& members);
     // Holds the next reply of the path back for the given time, then sends it.

@@ -1,0 +1,51 @@
+#include "WindowTimers.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <QTimerEvent>
+
+#include <utility>
+
+WindowTimers::WindowTimers(QObject* owner, Handler onTimer) : QObject(owner), m_onTimer(std::move(onTimer)) {}
+
+void WindowTimers::SetTimer(int id, int milliseconds) {
+    OnOwnerThread([this, id, milliseconds] { Start(id, milliseconds); });
+}
+
+void WindowTimers::KillTimer(int id) {
+    OnOwnerThread([this, id] { Stop(id); });
+}
+
+bool WindowTimers::IsActive(int id) const {
+    const auto found = m_timers.find(id);
+    return found != m_timers.end() && found->second.isActive();
+}
+
+template <typename Action>
+void WindowTimers::OnOwnerThread(Action action) {
+    if (QThread::currentThread() == thread())
+        action();
+    else
+        QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+}
+
+void WindowTimers::Start(int id, int milliseconds) {
+    m_timers[id].start(milliseconds, Qt::PreciseTimer, this);
+}
+
+void WindowTimers::Stop(int id) {
+    const auto found = m_timers.find(id);
+    if (found != m_timers.end()) found->second.stop();
+}
+
+void WindowTimers::timerEvent(QTimerEvent* event) {
+    for (const auto& [id, timer] : m_timers) {
+        if (timer.timerId() == event->timerId()) {
+            // The handler may start or kill timers, so the map is not
+            // walked any further.
+            m_onTimer(id);
+            return;
+        }
+    }
+    QObject::timerEvent(event);
+}

@@ -1,0 +1,315 @@
+#pragma once
+
+#include <CDlgProgress.h>
+#include <CDlgWaitingImg.h>
+#include <CGdipButton.h>
+#include <CListCtrlCl.h>
+#include <FieldRecords.h>
+#include <InvoiceInfo.h>
+#include <OrgRecords.h>
+#include <Restrict_Edit.h>
+#include <CToolTipCtrl.h>
+#include <WindowTimers.h>
+
+#include <QBrush>
+#include <QIcon>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class AcceleratorTable;
+class CImageButton;
+class QThread;
+
+// Work area 1, the purchase invoice entry view: the company's incoming
+// invoices page by page with their filters and company tree, the check
+// results and picture of the selected invoice, and the buttons that capture
+// new invoices and act on the checked ones. Controls are children known by
+// their control ids (object names); those without a member are reached with
+// GetDlgItem. The layout is computed at start-up and by RefillList only.
+class CViewBillInputPurchase : public QWidget {
+    Q_OBJECT
+public:
+    enum : int { IDD = 333, IDR_ACCELERATOR = 531 };
+    // Controls.
+    enum : int {
+        IDC_BTN_SCANNER = 1152,
+        IDC_BTN_SCAN_GUN = 1153,
+        IDC_BTN_EXCEL = 1154,
+        IDC_BTN_MANUAL = 1155,
+        IDC_BTN_IMAGES = 1156,
+        IDC_LIST_INVOICE = 1157,
+        IDC_COMBO_EXAMINE_STATE = 1158,
+        IDC_COMBO_INPUT_WAY = 1159,
+        IDC_BTN_DELETE = 1160,
+        IDC_BTN_PUT_IN = 1162,
+        IDC_TAB_PREVIEW = 1164,
+        IDC_GROUP_CHECK = 1165,
+        IDC_STATIC_EXAMINE_STATE = 1185,
+        IDC_STATIC_INPUT_WAY = 1186,
+        IDC_EDIT_SCAN_GUN = 1201,
+        IDC_BTN_FIRST = 1202,
+        IDC_BTN_PREV = 1203,
+        IDC_BTN_NEXT = 1204,
+        IDC_BTN_LAST = 1205,
+        IDC_EDIT_PAGE = 1206,
+        IDC_STATIC_PAGE = 1207,
+        IDC_CHECK_ALL_PAGES = 1208,
+        IDC_BTN_REVERIFY = 1466,
+        IDC_BTN_AUTO_BIND = 1675,
+        IDC_BTN_IGNORE = 1679,
+        IDC_BTN_EXPORT = 1738,
+        IDC_EDIT_CELL = 1761,
+        IDC_TREE_COMPANY = 1840,
+        IDC_BTN_COMPANY = 1841,
+        IDC_BTN_PUSH = 1869,
+        IDC_RICHEDIT_CHECK = 1876,
+    };
+    // Command ranges of the run-time menus.
+    enum : int {
+        ID_COLUMN_MENU_FIRST = 50000,
+        ID_COLUMN_MENU_LAST = 50500,
+        ID_COMPANY_MENU_FIRST = 52000,
+        ID_COMPANY_MENU_LAST = 52999,
+    };
+    // Private messages.
+    static constexpr unsigned WM_LIST_COLUMN_ORDER = 0x4c9;
+    static constexpr unsigned WM_PURCHASE_PREVIEW_READY = 0x4d3;
+    static constexpr unsigned WM_SHOW_PROGRESS = 0x4d5;
+    // Where a cell's tip is registered: its row plus this.
+    static constexpr int kCellTipIdBase = 5000;
+
+    explicit CViewBillInputPurchase(QWidget* parent = nullptr);
+    ~CViewBillInputPurchase() override;
+
+    // The control of the dialog template with that id; null for none.
+    template <typename Control>
+    Control* GetDlgItem(int id) const {
+        return findChild<Control*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    }
+
+public slots:
+    // Run by the main frame once the view has its place.
+    void OnInitialUpdate();
+    // Columns and rows again from the loaded invoices, without a request; the
+    // list area's layout and the company tree are rebuilt, which reloads
+    // page 1 through the tree's selection.
+    void RefillList();
+
+public:
+    // The list.
+    void ReloadFirstPage();
+    // The page m_nCurPage under the filters into m_vecInvoice and the two
+    // counts; a failed request leaves all three as they were. Returns the
+    // service's code.
+    int RequestListPage();
+    int AddInvoiceRow(const InvoiceInfo& invoice, bool bInsert, int nRow);
+    void UpdatePageLabel();
+    void SyncCheckedSet();
+    void InitListColumns();
+    void LoadListColumns();
+    void AutoSizeColumns();
+    bool HasFieldError(const InvoiceInfo& invoice) const;
+    // The list column that shows the key; -1 when no shown column does.
+    int ColumnOfKey(const QString& key) const;
+
+    // Commands of the run-time menus (column menu, company menu).
+    void OnCommand(int id);
+
+    void FillCompanyTree();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PictureButton {
+        CGdipButton* button;
+        int id;
+        const char* caption;
+        int png;
+    };
+    QList<PictureButton> PictureButtons();
+    void CreateDialogControls();
+    void CreateButtons();
+    void CreateListArea();
+    void CreatePreviewArea();
+    void ConnectNotifications();
+    void ApplyWhiteBackgrounds();
+    void AddKeyHints();
+    void LoadButtonImages();
+    void LoadTreeImages();
+    void SetUpPreviewTabs();
+
+    // Layout.
+    int BandHeight() const;
+    void LayoutInputButtons();
+    void LayoutListArea();
+    void LayoutFilterRow(int nBand);
+    void LayoutPagingRow(int nBand, int nListHeight);
+    void FillFilterBoxes();
+    void LayoutCheckGroup();
+    void LayoutPreviewTab();
+
+    // Messages and keys.
+    long OnShowProgress(quintptr wParam, qintptr lParam);
+    long OnListColumnOrder(quintptr wParam, qintptr lParam);
+    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    void TranslateAccelerator(const QKeyEvent& key);
+    bool OnEnterKey(QWidget* focus);
+    bool JumpToPage();
+
+    // The list.
+    void FillRowColumns(const InvoiceInfo& invoice, int nRow);
+    QString ColumnText(const InvoiceInfo& invoice, const QString& key, int nRow) const;
+    void SetStateColours(const InvoiceInfo& invoice, int nRow, int nColumn);
+    void ColourRow(int nRow, int nColumn, COLORREF colour);
+    void OnCbnSelchangeExamineState();
+    void OnCbnSelchangeInputWay();
+    void ApplyFilters();
+    void OnHdnItemclickList(const NMHEADER& header);
+    void OnHdnEndDrag(const NMHEADER& header);
+    void OnHeaderRightClick(const QPoint& position);
+    void OnNMClickList(const NMITEMACTIVATE& item);
+    void OnNMSetfocusList();
+    void OnNMKillfocusList();
+    void PlaceCellEditor(int nRow, int nColumn);
+    void OnColumnMenuCommand(int id);
+    void OnCompanyMenuCommand(int id);
+    void OnTvnSelchangedCompanyTree(QTreeWidgetItem* current);
+
+public:
+    // Members, in their declared order.
+    quintptr m_hklPrevious = 0;  // keyboard layouts are not switched on this platform
+    const AcceleratorTable* m_hAccel = nullptr;
+    int m_nSavedSelMark = -1;
+    int m_nCurPage = 1;
+    int m_nTotalCount = 0;
+    int m_nPageSize = 35;
+    int m_nTotalPages = 0;
+    QString m_strExamineState;
+    QString m_strCollectionType;
+    std::atomic<int> m_nRunningInputs{0};
+    std::atomic<int> m_bScanning{0};  // the scan worker changes it too
+    QList<InvoiceKeyFields> m_vecExcelRows;
+    QList<InvoiceKeyFields> m_vecExcelFailed;
+    int m_nExcelSuccess = 0;
+    int m_nExcelPending = 0;
+    QList<CImageButton*> m_vecCheckButtons;
+    CToolTipCtrl m_tipCheck;
+    CToolTipCtrl m_tipKeys;
+    CListCtrlCl m_listInvoice;
+    QList<TitleFieldInfo> m_vecColumns;
+    QList<InvoiceInfo> m_vecInvoice;
+    QList<InvoiceInfo> m_vecChecked;
+    int m_nMaxColumnOrder = 0;
+    QString m_strPreviewPath;
+    CDlgWaitingImg m_dlgWaiting;
+    InvoiceInfo m_curInvoice;
+    int m_nPreviewResult = 0;
+    QThread* m_pPreviewThread = nullptr;
+    QList<QIcon> m_imageListTree;
+    int m_nOrgId = 0;
+    QRect m_rcCheckDetail;
+    CheckItem m_curCheckItem;
+    int m_nInputKind = 0;
+    int m_nInputOrgId = 0;
+    QList<OrgInfo> m_vecMenuOrgs;
+    std::unique_ptr<QBrush> m_brushWhite;
+    int m_nPreviewTab = 0;
+    std::array<CGdipButton, 5> m_btnInput;
+    CGdipButton m_btnReverify, m_btnFirst, m_btnPrev, m_btnNext, m_btnLast, m_btnDelete, m_btnPutIn, m_btnIgnore,
+        m_btnCompany, m_btnAutoBind, m_btnExport;
+    QTabWidget m_tabPreview;
+    // The picture pages come with the invoice pictures; until then the tab
+    // holds two empty pages.
+    QWidget m_pageImage;
+    QWidget m_pageVirtual;
+    int m_nCurRow = 0;
+    double m_dScale = 1.0;
+    int m_nEditRow = -1, m_nEditCol = -1;
+    Restrict_Edit m_editCell;
+    QList<QList<TitleFieldInfo>> m_vecColumnGroups;
+    int m_nPollPeriod = 3000;
+    std::atomic<int> m_bScanStarted{0};  // the scan worker changes it too
+    CDlgProgress m_dlgProgress;
+    QTreeWidget m_treeCompany;
+    CGdipButton m_btnPush;
+
+    // Polling of pending invoices and the push progress.
+public:
+    enum : int { kTimerPoll = 1, kTimerConfirm = 2, kTimerPushProgress = 3 };
+    // The fields a tick compares to decide whether a row is rewritten.
+    enum class PageMergeFields { StateAndDescription, State, StateAndPush };
+    // What a tick's reload found: the page could not be loaded, an invoice on
+    // it is pending (or the page grew), or nothing is pending.
+    enum class PageMergeResult { Failed, Pending, NothingPending };
+    // Any thread: starts (or restarts) the timer on the view's thread.
+    void StartPollTimer(int id, int milliseconds);
+    void KillPollTimer(int id);
+    bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
+    void OnTimer(int nIDEvent);
+    // Brings the fresh page into the list, rewriting only the rows that
+    // differ in the fields; true when nothing on it is pending.
+    bool MergePage(const QList<InvoiceInfo>& fresh, PageMergeFields fields);
+
+private:
+    void OnPollTick();
+    void OnConfirmTick();
+    void OnPushProgressTick();
+    PageMergeResult ReloadAndMergePage(PageMergeFields fields);
+    bool RequestShownPage(QList<InvoiceInfo>& fresh);
+    void RefreshCheckedCopies();
+
+    WindowTimers m_timers{this, [this](int id) { OnTimer(id); }};
+
+    // Paging and the selection across pages.
+public:
+    // What every list request sends besides the page: the company filter,
+    // the signed-in user, the settings of the first company and the two
+    // filter texts. A copy lets a worker ask without reading the view.
+    struct ListQuery {
+        int orgId = 0;
+        int uid = 0;
+        int setId = 0;
+        QString examineState;
+        QString collectionType;
+        // Returns the service's code.
+        int GetPage(int page, int length, QList<InvoiceInfo>& invoices, int& total, int& totalPages,
+                    QString& message) const;
+    };
+    ListQuery CurrentListQuery() const;
+    void OnBnClickedFirstPage();
+    void OnBnClickedPrevPage();
+    void OnBnClickedNextPage();
+    void OnBnClickedLastPage();
+    void OnBnClickedSelectAllPages();
+    // The select-all worker's end, on the user-interface thread: the
+    // invoices it loaded become the checked set.
+    void OnSelectAllPagesLoaded(const QList<InvoiceInfo>& loaded);
+
+private:
+    void ConnectPagingNotifications();
+    void ShowPage(int page);
+    void SelectAllPages();
+    void ClearAllChecks();
+    void EndSelectAllWorker();
+
+    std::jthread m_selectAllWorker;
+
+    // Scanner capture.
+public:
+    void OnBnClickedScanner();
+    // Checks for a supported scanner and starts the scan worker; a start
+    // while a run goes on does nothing. Also the input menu's input kind 1.
+    void StartScan();
+};

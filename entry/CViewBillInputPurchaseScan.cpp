@@ -1,0 +1,55 @@
+// Scanner capture: the button "扫描仪录入" checks for a supported scanner and
+// starts the scan worker, which uploads the pages while the list follows.
+#include "CViewBillInputPurchase.h"
+
+#include "PurScanWorkerProc.h"
+
+#include <AppMessageBox.h>
+#include <CAppConfig.h>
+#include <CBrantwellSysDoc.h>
+
+#include <QComboBox>
+
+#include <thread>
+
+namespace {
+
+// The company of a capture: the only company, else none.
+int DefaultCaptureOrgId() { return g_AppConfig.Companies.size() == 1 ? g_AppConfig.Companies.first().orgId : 0; }
+
+}  // namespace
+
+void CViewBillInputPurchase::OnBnClickedScanner() {
+    m_nInputKind = 1;
+    StartScan();
+}
+
+void CViewBillInputPurchase::StartScan() {
+    CBrantwellSysDoc* document = CBrantwellSysDoc::Active();
+    if (document == nullptr) return;
+    QString model;
+    if (CBrantwellSysDoc::DetectScannerModel(model) == 0) {
+        // A run still going on loses its connection here: its later scanner
+        // calls fail and it ends.
+        m_bScanStarted = 0;
+        CBrantwellSysDoc::ScanEnd();
+        AppMessageBox(this, QStringLiteral("扫描仪不在线，请正确连接扫描仪！"), MB_ICONERROR);
+        return;
+    }
+    if (m_bScanning == 1) return;
+    m_strExamineState.clear();
+    m_strCollectionType.clear();
+    ReloadFirstPage();
+    for (int id : {IDC_COMBO_EXAMINE_STATE, IDC_COMBO_INPUT_WAY})
+        if (auto* combo = GetDlgItem<QComboBox>(id)) combo->setCurrentIndex(0);
+
+    ImageBatch& batch = document->m_batchCapture;
+    batch.targetView = this;
+    batch.scannerModel = model;
+    batch.orgId = DefaultCaptureOrgId();
+    // Marked running before the worker starts, so that a worker that ends at
+    // once cannot be overtaken by its own start.
+    ++m_nRunningInputs;
+    m_bScanning = 1;
+    std::thread(PurScanWorkerProc, document, batch).detach();
+}

@@ -1,0 +1,135 @@
+#include "PurScanWorkerProc.h"
+
+#include "CViewBillInputPurchase.h"
+
+#include <AppMessageBox.h>
+#include <CAppConfig.h>
+#include <CAppUtility.h>
+#include <CBrantwellSysDoc.h>
+#include <CServiceClient.h>
+#include <CodePage.h>
+#include <Globals.h>
+#include <PostedMessage.h>
+#include <ShellGlobals.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace {
+
+constexpr int kCollectionTypeScanner = 1;
+constexpr int kPageNameTimeStyle = 12;  // 17 digits, year to milliseconds
+constexpr int kDateTimeStyle = 8;       // yyyy-MM-dd hh:mm:ss
+constexpr int kMillisecondStyle = 13;   // three digits
+constexpr int kScanningPage = 1, kPageWritten = -1;
+constexpr auto kPauseBeforeUpload = std::chrono::milliseconds(30);
+constexpr char kFailedScansFolder[] = "FailedScans";
+
+QString PageExtension(int imageFormat) {
+    switch (imageFormat) {
+    case 1: return QStringLiteral(".tif");
+    case 2: return QStringLiteral(".bmp");
+    default: return QStringLiteral(".jpg");
+    }
+}
+
+QString UploadInputTime() {
+    return g_AppUtility.FormatCurrentTime(kDateTimeStyle) + QLatin1Char('.') +
+           g_AppUtility.FormatCurrentTime(kMillisecondStyle);
+}
+
+void ShowError(const QString& text) { RunOnUiThread([&] { AppMessageBox(nullptr, text, MB_ICONERROR); }); }
+
+// The first run of a scanning connection opens it and reports the scanner to
+// the service; later runs only select the scanner again.
+void OpenScanner(CViewBillInputPurchase& view, const QString& model) {
+    const QByteArray modelBytes = CodePage::ToGbk(model);
+    if (view.m_bScanStarted == 0) {
+        CBrantwellSysDoc::ScanStart();
+        CBrantwellSysDoc::SelectSource(modelBytes);
+        QString serial;
+        CBrantwellSysDoc::GetScannerSerial(serial);
+        g_ServiceClient.SaveScanInfo(QString::number(g_CurrentUser.orgId), model, serial);
+        view.m_bScanStarted = 1;
+    } else {
+        CBrantwellSysDoc::SelectSource(modelBytes);
+    }
+    CBrantwellSysDoc::ApplyScanSettings();
+}
+
+// A page whose upload failed is not lost: it moves into "FailedScans" in the
+// data folder, and the log names where it went.
+void KeepFailedPage(const QString& path) {
+    const QString folder = CAppUtility::GetLocalAppDataFolder() + QLatin1Char('/') + kFailedScansFolder;
+    const QString kept = folder + QLatin1Char('/') + QFileInfo(path).fileName();
+    const bool moved = QDir().mkpath(folder) && QFile::rename(path, kept);
+    g_AppUtility.AppendLogText(CAppUtility::GetLocalAppDataFolder() + QStringLiteral("/log.txt"),
+                               (moved ? QStringLiteral("扫描页上传失败,已保存到 %1\r\n").arg(kept)
+                                      : QStringLiteral("扫描页上传失败,保留在 %1\r\n").arg(path)));
+}
+
+bool UploadPage(const QString& path, int orgId) {
+    QString message;
+    return g_ServiceClient.InputInvoicePur(path, QFileInfo(path).fileName(), g_CurrentUser.uid,
+                                           kCollectionTypeScanner, UploadInputTime(), orgId, message) == 0;
+}
+
+// The page loop; the failure summary of the pages whose upload failed.
+QString ScanPages(CViewBillInputPurchase& view, const ImageBatch& batch) {
+    const QString extension = PageExtension(g_AppConfig.ScanPara.ImageFormat);
+    const QString folder = CAppUtility::GetTempFolder();
+    QString failedPages;
+    int page = 0;
+    bool morePages = true;
+    while (morePages) {
+        const QString path = folder + g_AppUtility.FormatCurrentTime(kPageNameTimeStyle) + extension;
+        g_ScanBusy = kScanningPage;
+        if (CBrantwellSysDoc::ScanImage(path) == 0) {
+            g_ScanBusy = kPageWritten;
+            CAppUtility::NormalizeTiffImage(path);
+            std::this_thread::sleep_for(kPauseBeforeUpload);
+            if (UploadPage(path, batch.orgId)) {
+                // The list follows the run from its first page on.
+                if (page == 0) view.StartPollTimer(CViewBillInputPurchase::kTimerPoll, view.m_nPollPeriod);
+                if (g_AppConfig.IsSaveImage == 0) QFile::remove(path);
+            } else {
+                failedPages += QStringLiteral("第%1张,").arg(page + 1);
+                KeepFailedPage(path);
+            }
+        }
+        ++page;
+        morePages = CBrantwellSysDoc::IsHavePaper() == 1;
+    }
+    return failedPages;
+}
+
+void EndRun(CViewBillInputPurchase& view) {
+    view.StartPollTimer(CViewBillInputPurchase::kTimerPoll, view.m_nPollPeriod);
+    int running = view.m_nRunningInputs.load();
+    while (running > 0 && !view.m_nRunningInputs.compare_exchange_weak(running, running - 1)) {
+    }
+    view.m_bScanning = 0;
+}
+
+}  // namespace
+
+int PurScanWorkerProc(CBrantwellSysDoc* /*threadData*/, ImageBatch batch) {
+    auto* view = qobject_cast<CViewBillInputPurchase*>(batch.targetView.data());
+    if (view == nullptr) return 0;
+    try {
+        OpenScanner(*view, batch.scannerModel);
+        const QString failedPages = ScanPages(*view, batch);
+        if (!failedPages.isEmpty()) ShowError(failedPages + QStringLiteral("发票上传失败！"));
+    } catch (const std::exception&) {
+        EndRun(*view);
+        ShowError(QStringLiteral("扫描仪驱动异常崩溃！"));
+        return 0;
+    }
+    EndRun(*view);
+    return 0;
+}

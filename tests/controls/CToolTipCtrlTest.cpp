@@ -1,0 +1,68 @@
+#include <CToolTipCtrl.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Asks the window for its tip at the point, as the mouse resting there does;
+// true when a tip answered (a window without a tip of its own ignores it).
+bool RequestTip(QWidget& window, const QPoint& point) {
+    QHelpEvent event(QEvent::ToolTip, point, window.mapToGlobal(point));
+    QApplication::sendEvent(&window, &event);
+    return event.isAccepted();
+}
+
+}  // namespace
+
+TEST(CToolTipCtrlTest, TipOfThePoint) {
+    QWidget window;
+    window.resize(200, 100);
+    QWidget other;
+    CToolTipCtrl tips;
+    tips.Create(&window);
+    tips.AddTool(&window, "left", QRect(0, 0, 100, 100), 1);
+    tips.AddTool(&window, "top", QRect(0, 0, 200, 20), 2);
+    tips.AddTool(&other, "whole");
+    tips.AddTool(&window, "left again", QRect(0, 0, 100, 100), 1);  // replaces tool 1
+
+    struct Case {
+        const QWidget* window;
+        QPoint point;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&window, {50, 50}, "left again"},
+        {&window, {50, 10}, "top"},  // the later tool over the point wins
+        {&window, {150, 50}, ""},
+        {&other, {5, 5}, "whole"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tips.TextAt(c.window, c.point), QString(c.text)) << c.text;
+    EXPECT_EQ(tips.GetToolText(&window, 1), "left again");
+    EXPECT_EQ(tips.GetToolText(&window, 3), "");
+}
+
+TEST(CToolTipCtrlTest, ShowsItsTipInItsColours) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CToolTipCtrl tips;
+    tips.AddTool(&window, "cell message", QRect(0, 0, 100, 100), 7);
+    EXPECT_FALSE(RequestTip(window, {50, 50})) << "no window yet: nothing shown";
+
+    tips.Create(&window);
+    tips.SetTipBkColor(RGB(240, 220, 248));
+    tips.SetTipTextColor(RGB(80, 0, 200));
+    EXPECT_TRUE(RequestTip(window, {50, 50}));
+    EXPECT_EQ(QToolTip::text(), "cell message");
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(240, 220, 248));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(80, 0, 200));
+    EXPECT_FALSE(RequestTip(window, {150, 50})) << "outside every tool the window's own tip applies";
+    QToolTip::hideText();
+}

@@ -1,0 +1,287 @@
+// Scanner capture end to end: the button "扫描仪录入" of the purchase entry
+// view scans the pages of SANE's test device on its document feeder, uploads
+// them to the stand-in, and the list follows their recognition.
+#include "EntryViewTest.h"
+
+#include <AppMessageBox.h>
+#include <CGdipButton.h>
+#include <SaneTestDevice.h>
+#include <WaitUntil.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFeederPages = 10;
+constexpr char kUploadRoute[] = "/invoicepur/inputInvoicePur";
+constexpr char kScanReportRoute[] = "/common/saveScanInfo";
+const QRegularExpression kPageName(R"(^\d{17}\.(jpg|tif|bmp)$)");
+
+// Small grey-scale pages, so that ten of them scan in moments.
+const SaneTestDevice::Settings kSmallPages = {
+    {"number_of_devices", "1"}, {"mode", "Gray"},  {"depth", "8"},    {"resolution", "75.0"},
+    {"test-picture", "\"Solid black\""},           {"read-status-code", "\"Default\""},
+    {"tl_x", "0.0"},            {"tl_y", "0.0"},   {"br_x", "20.0"},  {"br_y", "20.0"},
+};
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// The page files of a scan run in the folder.
+QStringList PageFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files).filter(kPageName);
+}
+
+QString FailedScansFolder() { return CAppUtility::GetLocalAppDataFolder() + "/FailedScans"; }
+
+// The invoice numbers that the stand-in's recognition hands out.
+QSet<QString> RecognisedNumbers() {
+    QFile seed(qEnvironmentVariable("BW_SOURCE_DIR") + "/devservice/seeds/invoices.json");
+    EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+    QSet<QString> numbers;
+    for (const QJsonValue& result : QJsonDocument::fromJson(seed.readAll())["recognitions"].toArray())
+        numbers.insert(result["val"]["invoiceNumber"].toString());
+    return numbers;
+}
+
+class ScannerCaptureTest : public EntryViewTest {
+protected:
+    void SetUp() override {
+        EntryViewTest::SetUp();
+        ASSERT_TRUE(SaneTestDevice::Configure(kSmallPages));
+        SaneTestDevice::Admit();
+        g_DetectedScanners.clear();
+        DevService::Instance().SeedPurchases(0);
+        // Recognition waits for the test to move its clock on.
+        DevService::Instance().SetData({{"recognitionSeconds", 3600}});
+        QDir(FailedScansFolder()).removeRecursively();
+        SetAppMessageBoxHook([this](const QMessageBox& box) {
+            boxes.append(box.text());
+            return IDOK;
+        });
+        OpenView();
+        g_AppConfig.ScanPara = ScanPara();
+        g_AppConfig.IsSaveImage = 0;
+        for (const QString& page : PageFiles(CAppUtility::GetTempFolder()))
+            QFile::remove(CAppUtility::GetTempFolder() + page);
+    }
+    void TearDown() override {
+        if (view) {
+            EXPECT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        }
+        SetAppMessageBoxHook({});
+        SaneTestDevice::Withdraw();
+        EntryViewTest::TearDown();
+    }
+
+    void ClickScanner() const {
+        QTest::mouseClick(view->GetDlgItem<CGdipButton>(CViewBillInputPurchase::IDC_BTN_SCANNER), Qt::LeftButton);
+    }
+    // Clicks the button and waits for the worker to end.
+    void Scan() const {
+        ClickScanner();
+        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+    }
+    QString RowText(int row) const {
+        QStringList cells;
+        for (int column = 0; column < view->m_listInvoice.Model().ColumnCount(); ++column)
+            cells.append(view->m_listInvoice.GetItemText(row, column));
+        return cells.join('|');
+    }
+    // Every row of the list shows the text.
+    bool EveryRowShows(const QString& text) const {
+        for (int row = 0; row < view->m_listInvoice.GetItemCount(); ++row)
+            if (!RowText(row).contains(text)) return false;
+        return true;
+    }
+
+    QStringList boxes;
+};
+
+}  // namespace
+
+TEST_F(ScannerCaptureTest, TenFeederPagesBecomeTenUploadsThatTheListFollowsThroughRecognition) {
+    ASSERT_GE(view->m_nPageSize, kFeederPages) << "the view shows at least ten rows";
+    QComboBox* filters[] = {view->GetDlgItem<QComboBox>(CViewBillInputPurchase::IDC_COMBO_EXAMINE_STATE),
+                            view->GetDlgItem<QComboBox>(CViewBillInputPurchase::IDC_COMBO_INPUT_WAY)};
+    for (QComboBox* filter : filters) {
+        filter->setCurrentIndex(2);
+        emit filter->activated(2);
+    }
+    ASSERT_FALSE(view->m_strExamineState.isEmpty());
+    ASSERT_FALSE(view->m_strCollectionType.isEmpty());
+    const qsizetype before = Log().size();
+    Scan();
+
+    // The run starts from the unfiltered first page.
+    const QJsonArray log = Log();
+    QJsonObject reload;
+    for (qsizetype i = before; i < log.size() && reload.isEmpty(); ++i)
+        if (log[i]["route"].toString() == "/invoicepur/getPur") reload = log[i].toObject();
+    ASSERT_FALSE(reload.isEmpty());
+    EXPECT_EQ(RequestField(reload, "examineState"), "");
+    EXPECT_EQ(RequestField(reload, "collectionType"), "");
+    EXPECT_EQ(RequestField(reload, "page"), "1");
+    for (QComboBox* filter : filters) EXPECT_EQ(filter->currentIndex(), 0);
+
+    const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
+    ASSERT_EQ(uploads.size(), kFeederPages);
+    QSet<QString> names;
+    for (const QJsonObject& upload : uploads) {
+        const QString name = RequestField(upload, "origFileName");
+        EXPECT_TRUE(QRegularExpression(R"(^\d{17}\.jpg$)").match(name).hasMatch()) << name.toStdString();
+        names.insert(name);
+        EXPECT_EQ(RequestField(upload, "collectionType"), "1");
+        EXPECT_EQ(RequestField(upload, "uid"), "1001");
+        EXPECT_EQ(RequestField(upload, "orgId"), "0") << "the demo organisation has two companies";
+        const QString inputTime = RequestField(upload, "inputTime");
+        EXPECT_TRUE(QDateTime::fromString(inputTime, "yyyy-MM-dd hh:mm:ss.zzz").isValid()) << inputTime.toStdString();
+    }
+    EXPECT_EQ(names.size(), kFeederPages) << "each page has a name of its own";
+    const QList<QJsonObject> reports = RequestsTo(kScanReportRoute);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(RequestField(reports[0], "orgId"), "1");
+    EXPECT_EQ(RequestField(reports[0], "scanModel"), SaneTestDevice::kName);
+    EXPECT_EQ(RequestField(reports[0], "scanSerial"), "");
+    EXPECT_TRUE(PageFiles(CAppUtility::GetTempFolder()).isEmpty()) << "no page is kept without IsSaveImage";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    ASSERT_TRUE(WaitUntil([this] { return view->m_listInvoice.GetItemCount() == kFeederPages; }, 5000));
+    EXPECT_TRUE(EveryRowShows(U("识别中")));
+    DevService::Instance().AdvanceRecognitionClock(7200);
+    const QSet<QString> recognised = RecognisedNumbers();
+    ASSERT_TRUE(WaitUntil([this] { return EveryRowShows(U("查验成功")); }, 10000)) << RowText(0).toStdString();
+    for (int row = 0; row < kFeederPages; ++row) {
+        const QStringList cells = RowText(row).split('|');
+        const auto isRecognisedNumber = [&](const QString& cell) { return recognised.contains(cell); };
+        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), isRecognisedNumber)) << RowText(row).toStdString();
+    }
+
+    Scan();
+    EXPECT_EQ(RequestsTo(kUploadRoute).size(), 2 * kFeederPages);
+    EXPECT_EQ(RequestsTo(kScanReportRoute).size(), 1) << "the scanner is reported once per connection";
+}
+
+TEST_F(ScannerCaptureTest, ImageFormatNamesThePagesAndIsSaveImageKeepsThem) {
+    struct Case {
+        int imageFormat;
+        const char* extension;
+        QByteArray format;  // as Qt's reader names it
+    };
+    const Case cases[] = {{1, ".tif", "tiff"}, {2, ".bmp", "bmp"}, {3, ".jpg", "jpeg"}};
+    g_AppConfig.IsSaveImage = 1;
+    const QString temp = CAppUtility::GetTempFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        g_AppConfig.ScanPara.ImageFormat = c.imageFormat;
+        const qsizetype before = RequestsTo(kUploadRoute).size();
+        Scan();
+        const QStringList kept = PageFiles(temp);
+        ASSERT_EQ(kept.size(), kFeederPages);
+        QStringList uploaded;
+        for (const QJsonObject& upload : RequestsTo(kUploadRoute).mid(before))
+            uploaded.append(RequestField(upload, "origFileName"));
+        EXPECT_EQ(uploaded, kept) << "each page stays under the name it was uploaded with";
+        for (const QString& page : kept) {
+            EXPECT_TRUE(page.endsWith(c.extension)) << page.toStdString();
+            EXPECT_EQ(QImageReader(temp + page).format(), c.format) << page.toStdString();
+            QFile::remove(temp + page);
+        }
+    }
+}
+
+TEST_F(ScannerCaptureTest, ARefusedUploadIsReportedByItsPageAndItsFileKeptInFailedScans) {
+    DevService::Instance().InjectFault(kUploadRoute, "code", -1, "refused", 1);
+    Scan();
+    EXPECT_EQ(boxes, QStringList{U("第2张,发票上传失败！")});
+    const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
+    ASSERT_EQ(uploads.size(), kFeederPages) << "the run goes on after a refused page";
+    // The refused request reached no handler, so its name is not in the log;
+    // the page names are times, so the second page lies between its
+    // neighbours.
+    const QStringList kept = PageFiles(FailedScansFolder());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_LT(RequestField(uploads[0], "origFileName"), kept[0]);
+    EXPECT_LT(kept[0], RequestField(uploads[2], "origFileName"));
+    const QString keptPath = FailedScansFolder() + '/' + kept[0];
+    EXPECT_FALSE(QImage(keptPath).isNull());
+    EXPECT_TRUE(PageFiles(CAppUtility::GetTempFolder()).isEmpty());
+    QFile log(CAppUtility::GetLocalAppDataFolder() + "/log.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringDecoder fromUtf16(QStringDecoder::Utf16LE);
+    const QString logText = fromUtf16.decode(log.readAll());
+    EXPECT_TRUE(logText.contains(keptPath)) << "the log names where the page went";
+}
+
+TEST_F(ScannerCaptureTest, WithoutAScannerTheUserIsToldAndNothingStarts) {
+    SaneTestDevice::Withdraw();
+    ClickScanner();
+    EXPECT_EQ(boxes, QStringList{U("扫描仪不在线，请正确连接扫描仪！")});
+    EXPECT_EQ(view->m_bScanning, 0);
+    EXPECT_EQ(view->m_nRunningInputs, 0);
+    EXPECT_EQ(view->m_nInputKind, 1);
+    EXPECT_TRUE(RequestsTo(kUploadRoute).isEmpty());
+    EXPECT_TRUE(RequestsTo(kScanReportRoute).isEmpty());
+}
+
+// The pages go to the only company, else to none, whichever company the
+// menu's choice named.
+TEST_F(ScannerCaptureTest, TheCompanyMenuRunsAWaitingScanWhosePagesGoToTheOnlyCompany) {
+    struct Case {
+        int companies;
+        const char* orgId;
+    };
+    const QList<OrgInfo> demoCompanies = g_AppConfig.Companies;
+    ASSERT_EQ(demoCompanies.size(), 2);
+    for (const Case& c : {Case{2, "0"}, Case{1, "1"}}) {
+        SCOPED_TRACE(c.companies);
+        g_AppConfig.Companies = demoCompanies.mid(0, c.companies);
+        view->m_vecMenuOrgs = demoCompanies;
+        view->m_nInputKind = 1;
+        const qsizetype before = RequestsTo(kUploadRoute).size();
+        view->OnCommand(CViewBillInputPurchase::ID_COMPANY_MENU_FIRST + 1);
+        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        EXPECT_EQ(view->m_nInputKind, 0);
+        EXPECT_EQ(view->m_nInputOrgId, demoCompanies[1].orgId);
+        const QList<QJsonObject> uploads = RequestsTo(kUploadRoute).mid(before);
+        ASSERT_EQ(uploads.size(), kFeederPages);
+        for (const QJsonObject& upload : uploads) EXPECT_EQ(RequestField(upload, "orgId"), c.orgId);
+    }
+}
+
+// A click during a run checks for the scanner again: with the scanner there
+// it starts nothing; without it the connection ends under the running
+// worker, whose later scanner calls fail, so that it ends early and cleanly.
+TEST_F(ScannerCaptureTest, AClickDuringARunStartsNoSecondRunAndAMissingScannerEndsTheRun) {
+    for (int page = 0; page < kFeederPages; ++page) DevService::Instance().InjectHold(kUploadRoute, 300);
+    ClickScanner();
+    ASSERT_TRUE(WaitUntil([] { return RequestsTo(kUploadRoute).size() >= 2; }, 10000));
+    ClickScanner();
+    EXPECT_EQ(view->m_nRunningInputs, 1) << "no second worker";
+    EXPECT_TRUE(boxes.isEmpty());
+
+    SaneTestDevice::Withdraw();
+    ClickScanner();
+    EXPECT_EQ(boxes, QStringList{U("扫描仪不在线，请正确连接扫描仪！")});
+    EXPECT_EQ(view->m_bScanStarted, 0);
+    ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 10000));
+    EXPECT_EQ(view->m_nRunningInputs, 0);
+    const qsizetype uploaded = RequestsTo(kUploadRoute).size();
+    EXPECT_LT(uploaded, kFeederPages);
+    EXPECT_EQ(boxes.size(), 1) << "ending the connection fails no upload";
+
+    SaneTestDevice::Admit();
+    Scan();
+    EXPECT_EQ(RequestsTo(kScanReportRoute).size(), 2) << "a new connection reports the scanner again";
+    EXPECT_EQ(RequestsTo(kUploadRoute).size(), uploaded + kFeederPages);
+}
