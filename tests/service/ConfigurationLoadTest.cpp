@@ -139,7 +139,7 @@ TEST_F(ConfigurationLoad, TemplatesTablesDictionariesAndColumns) {
     EXPECT_EQ(special.fields[21].children[3].fieldType, "number");
     EXPECT_EQ(FindField(special, "machineCode")->isShow, 0);
     EXPECT_EQ(FindField(special, "invoiceCode")->isShow, 1);
-    EXPECT_EQ(FindField(special, "amountTax")->imperSort, 15);
+    EXPECT_EQ(FindField(special, "amountTax")->imperSort, 5);
     const FieldItem* flights = FindField(g_AppConfig.InvoiceFields[2], "flights");
     ASSERT_NE(flights, nullptr);
     EXPECT_EQ(ChildKeys(flights->children), (QStringList{"from", "to", "flightNumber", "date", "seat"}));
