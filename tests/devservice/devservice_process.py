@@ -5,6 +5,7 @@ import json
 import os
 import subprocess
 import sys
+import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "devservice"))
@@ -53,3 +54,18 @@ class DevServiceProcess:
 
     def reset(self):
         self.request("POST", "/__test__/reset")
+
+
+class DevServiceTestCase(unittest.TestCase):
+    """One stand-in for the test class, reset before every test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.service = DevServiceProcess()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()
+
+    def setUp(self):
+        self.service.reset()

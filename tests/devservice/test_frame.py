@@ -5,7 +5,7 @@ import http.client
 import time
 import unittest
 
-from devservice_process import DevServiceProcess
+from devservice_process import DevServiceTestCase
 from protocol import decode_reply, encode_text
 
 FORM_HEADERS = {"Content-Type": "application/x-www-form-urlencoded"}
@@ -16,17 +16,7 @@ def wire(text):
     return base64.b64encode(text.encode("utf-8")).decode("ascii").replace("+", "*").replace("/", "-")
 
 
-class FrameTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.service = DevServiceProcess()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.stop()
-
-    def setUp(self):
-        self.service.reset()
+class FrameTest(DevServiceTestCase):
 
     def test_coded_values_and_token_are_decoded_and_logged_with_path_as_sent(self):
         awkward = ">?ÿ测"  # its base64 is "Pj/Dv+a1iw==": both "+" and "/"

@@ -6,7 +6,7 @@ import base64
 import json
 import unittest
 
-from devservice_process import DevServiceProcess
+from devservice_process import DevServiceTestCase
 from protocol import decode_reply, encode_text, scramble
 
 BOUNDARY = "----scanpage"
@@ -20,17 +20,9 @@ def decode_gbk_reply(body):
     return json.loads(base64.b64decode(body.replace(b"*", b"+").replace(b"-", b"/")).decode("gbk"))
 
 
-class PurchaseCaptureTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.service = DevServiceProcess()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.stop()
-
+class PurchaseCaptureTest(DevServiceTestCase):
     def setUp(self):
-        self.service.reset()
+        super().setUp()
         _, body = self.service.request("POST", "/users/login", form(mobile="13800000001", password="demo123"))
         self.token = decode_reply(body)["data"]["accessToken"]
 
