@@ -305,6 +305,9 @@ private:
     void EndSelectAllWorker();
 
     std::jthread m_selectAllWorker;
+    // Declared after every member the scan worker touches: it is asked to
+    // stop and joined first when the view goes away.
+    std::jthread m_scanWorker;
 
     // Scanner capture.
 public:

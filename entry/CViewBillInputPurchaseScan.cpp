@@ -10,8 +10,6 @@
 
 #include <QComboBox>
 
-#include <thread>
-
 namespace {
 
 // The company of a capture: the only company, else none.
@@ -37,6 +35,8 @@ void CViewBillInputPurchase::StartScan() {
         return;
     }
     if (m_bScanning == 1) return;
+    // The last run has ended; its thread is only returning.
+    if (m_scanWorker.joinable()) m_scanWorker.join();
     m_strExamineState.clear();
     m_strCollectionType.clear();
     ReloadFirstPage();
@@ -51,5 +51,5 @@ void CViewBillInputPurchase::StartScan() {
     // once cannot be overtaken by its own start.
     ++m_nRunningInputs;
     m_bScanning = 1;
-    std::thread(PurScanWorkerProc, document, batch).detach();
+    m_scanWorker = std::jthread(PurScanWorkerProc, document, batch);
 }

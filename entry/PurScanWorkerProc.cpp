@@ -9,12 +9,13 @@
 #include <CServiceClient.h>
 #include <CodePage.h>
 #include <Globals.h>
-#include <PostedMessage.h>
 #include <ShellGlobals.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include <chrono>
 #include <exception>
@@ -43,7 +44,11 @@ QString UploadInputTime() {
            g_AppUtility.FormatCurrentTime(kMillisecondStyle);
 }
 
-void ShowError(const QString& text) { RunOnUiThread([&] { AppMessageBox(nullptr, text, MB_ICONERROR); }); }
+// Queued, not waited for: the view waits for the worker when it closes.
+void ShowError(const QString& text) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [text] { AppMessageBox(nullptr, text, MB_ICONERROR); }, Qt::QueuedConnection);
+}
 
 // The first run of a scanning connection opens it and reports the scanner to
 // the service; later runs only select the scanner again.
@@ -79,8 +84,9 @@ bool UploadPage(const QString& path, int orgId) {
                                            kCollectionTypeScanner, UploadInputTime(), orgId, message) == 0;
 }
 
-// The page loop; the failure summary of the pages whose upload failed.
-QString ScanPages(CViewBillInputPurchase& view, const ImageBatch& batch) {
+// The page loop, until the feeder is empty or the view asks the worker to
+// stop; the failure summary of the pages whose upload failed.
+QString ScanPages(const std::stop_token& stop, CViewBillInputPurchase& view, const ImageBatch& batch) {
     const QString extension = PageExtension(g_AppConfig.ScanPara.ImageFormat);
     const QString folder = CAppUtility::GetTempFolder();
     QString failedPages;
@@ -103,7 +109,7 @@ QString ScanPages(CViewBillInputPurchase& view, const ImageBatch& batch) {
             }
         }
         ++page;
-        morePages = CBrantwellSysDoc::IsHavePaper() == 1;
+        morePages = !stop.stop_requested() && CBrantwellSysDoc::IsHavePaper() == 1;
     }
     return failedPages;
 }
@@ -118,12 +124,12 @@ void EndRun(CViewBillInputPurchase& view) {
 
 }  // namespace
 
-int PurScanWorkerProc(CBrantwellSysDoc* /*threadData*/, ImageBatch batch) {
+int PurScanWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData*/, ImageBatch batch) {
     auto* view = qobject_cast<CViewBillInputPurchase*>(batch.targetView.data());
     if (view == nullptr) return 0;
     try {
         OpenScanner(*view, batch.scannerModel);
-        const QString failedPages = ScanPages(*view, batch);
+        const QString failedPages = ScanPages(stop, *view, batch);
         if (!failedPages.isEmpty()) ShowError(failedPages + QStringLiteral("发票上传失败！"));
     } catch (const std::exception&) {
         EndRun(*view);

@@ -87,10 +87,15 @@ protected:
     void ClickScanner() const {
         QTest::mouseClick(view->GetDlgItem<CGdipButton>(CViewBillInputPurchase::IDC_BTN_SCANNER), Qt::LeftButton);
     }
-    // Clicks the button and waits for the worker to end.
+    // Waits for the worker to end, then shows the message boxes it queued
+    // before it ended.
+    void WaitForRunEnd() const {
+        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        QCoreApplication::sendPostedEvents();
+    }
     void Scan() const {
         ClickScanner();
-        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        WaitForRunEnd();
     }
     QString RowText(int row) const {
         QStringList cells;
@@ -250,7 +255,7 @@ TEST_F(ScannerCaptureTest, TheCompanyMenuRunsAWaitingScanWhosePagesGoToTheOnlyCo
         view->m_nInputKind = 1;
         const qsizetype before = RequestsTo(kUploadRoute).size();
         view->OnCommand(CViewBillInputPurchase::ID_COMPANY_MENU_FIRST + 1);
-        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        WaitForRunEnd();
         EXPECT_EQ(view->m_nInputKind, 0);
         EXPECT_EQ(view->m_nInputOrgId, demoCompanies[1].orgId);
         const QList<QJsonObject> uploads = RequestsTo(kUploadRoute).mid(before);
@@ -274,7 +279,7 @@ TEST_F(ScannerCaptureTest, AClickDuringARunStartsNoSecondRunAndAMissingScannerEn
     ClickScanner();
     EXPECT_EQ(boxes, QStringList{U("扫描仪不在线，请正确连接扫描仪！")});
     EXPECT_EQ(view->m_bScanStarted, 0);
-    ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 10000));
+    WaitForRunEnd();
     EXPECT_EQ(view->m_nRunningInputs, 0);
     const qsizetype uploaded = RequestsTo(kUploadRoute).size();
     EXPECT_LT(uploaded, kFeederPages);
@@ -284,4 +289,24 @@ TEST_F(ScannerCaptureTest, AClickDuringARunStartsNoSecondRunAndAMissingScannerEn
     Scan();
     EXPECT_EQ(RequestsTo(kScanReportRoute).size(), 2) << "a new connection reports the scanner again";
     EXPECT_EQ(RequestsTo(kUploadRoute).size(), uploaded + kFeederPages);
+}
+
+// Closing the view in the middle of a run stops the worker after the page in
+// hand; its failure box still reaches the user afterwards, without the
+// worker having waited for it while the view was being closed.
+TEST_F(ScannerCaptureTest, ClosingTheViewDuringARunStopsTheWorkerAfterThePageInHand) {
+    DevService::Instance().InjectFault(kUploadRoute, "code", -1, "refused");
+    for (int page = 1; page < kFeederPages; ++page) DevService::Instance().InjectHold(kUploadRoute, 300);
+    ClickScanner();
+    ASSERT_TRUE(WaitUntil([] { return RequestsTo(kUploadRoute).size() >= 2; }, 10000));
+    EXPECT_TRUE(boxes.isEmpty()) << "the box waits for the end of the run";
+
+    const qsizetype uploadedBeforeClose = RequestsTo(kUploadRoute).size();
+    view.reset();
+    const qsizetype uploadedWhenClosed = RequestsTo(kUploadRoute).size();
+    EXPECT_LE(uploadedWhenClosed, uploadedBeforeClose + 1) << "at most the page in hand after the close";
+    ASSERT_TRUE(WaitUntil([this] { return !boxes.isEmpty(); }, 10000)) << "the failure box is not lost";
+    EXPECT_EQ(boxes, QStringList{U("第1张,发票上传失败！")});
+    QTest::qWait(700);  // longer than two held uploads
+    EXPECT_EQ(RequestsTo(kUploadRoute).size(), uploadedWhenClosed) << "the worker ended with the view";
 }
