@@ -21,6 +21,7 @@ import handlers  # noqa: E402
 from control import Fault, TestControl  # noqa: E402
 from purchase_seed import seed_purchases  # noqa: E402
 from protocol import RawReply, encode_reply, scramble, split_form  # noqa: E402
+from serving import serve  # noqa: E402
 from service_request import ServiceRequest, decode_token  # noqa: E402
 from store import Store  # noqa: E402
 
@@ -191,13 +192,7 @@ def main(argv=None):
     parser.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo_data.json"))
     args = parser.parse_args(argv)
     server = DevServer(args.port, Store(args.data))
-    print(f"devservice listening on http://127.0.0.1:{server.server_address[1]}/", flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        server.server_close()
+    serve(server, f"devservice listening on http://127.0.0.1:{server.server_address[1]}/")
 
 
 if __name__ == "__main__":

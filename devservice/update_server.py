@@ -18,6 +18,8 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+from serving import serve
+
 QUERY = "/mirel_update/servlet/qirvInvoiceSaasQuery"
 NOTES = "/mirel_update/servlet/qirvInvoiceSaasGetTxt"
 INSTALLER = "/mirel_update/servlet/qirvInvoiceSaasDownISO"
@@ -126,13 +128,7 @@ def main(argv=None):
     parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args(argv)
     server = UpdateServer(args.port)
-    print(f"update service listening on http://127.0.0.1:{server.server_address[1]}", flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        server.server_close()
+    serve(server, f"update service listening on http://127.0.0.1:{server.server_address[1]}")
 
 
 if __name__ == "__main__":

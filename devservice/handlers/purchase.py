@@ -68,6 +68,17 @@ def _chosen(data, text):
     return chosen if ids and None not in chosen else None
 
 
+def _chosen_for_user(request, data, text):
+    """(invoices, None) for a signed-in user whose ids are all known, else
+    (None, the refusal to answer with)."""
+    if signed_in_user(request, data) is None:
+        return None, fail(*EXPIRED)
+    chosen = _chosen(data, text)
+    if chosen is None:
+        return None, fail(20004, "发票不存在或已删除")
+    return chosen, None
+
+
 def _with_attachments(data, chosen):
     attachments = []
     for record in chosen:
@@ -81,11 +92,9 @@ def _with_attachments(data, chosen):
 @locked
 def put_in(request, data):
     inv_ids, org_id = request.text("invIds"), request.int("orgId")
-    if signed_in_user(request, data) is None:
-        return fail(*EXPIRED)
-    chosen = _chosen(data, inv_ids)
-    if chosen is None:
-        return fail(20004, "发票不存在或已删除")
+    chosen, refusal = _chosen_for_user(request, data, inv_ids)
+    if refusal:
+        return refusal
     if any(record["examineState"] not in STORABLE_STATES for record in chosen):
         return fail(20013, "只能入库查验成功或无需查验的发票")
     if any(not record.get("orgId") for record in chosen) and not any(
@@ -108,11 +117,9 @@ def put_in(request, data):
 @locked
 def delete_pur(request, data):
     inv_ids = request.text("invIds")
-    if signed_in_user(request, data) is None:
-        return fail(*EXPIRED)
-    chosen = _chosen(data, inv_ids)
-    if chosen is None:
-        return fail(20004, "发票不存在或已删除")
+    chosen, refusal = _chosen_for_user(request, data, inv_ids)
+    if refusal:
+        return refusal
     for record in chosen:
         data["purInvoices"].remove(record)
     return ok()
@@ -136,11 +143,9 @@ def update_org_id(request, data):
 @locked
 def data_push(request, data):
     invoice_ids, is_async = request.text("invoiceIds"), request.int("isAsync")
-    if signed_in_user(request, data) is None:
-        return fail(*EXPIRED)
-    chosen = _chosen(data, invoice_ids)
-    if chosen is None:
-        return fail(20004, "发票不存在或已删除")
+    chosen, refusal = _chosen_for_user(request, data, invoice_ids)
+    if refusal:
+        return refusal
     job = {"waiting": [record["id"] for record in chosen], "finished": []}
     data["pushJob"] = job
     if is_async != 1:
