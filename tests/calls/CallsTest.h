@@ -25,9 +25,15 @@ protected:
     }
 
     // Moves the stand-in's recognition clock on, so that uploads come due.
-    static void AdvanceRecognitionClock(int seconds) {
-        const QString body = "seconds=" + CServiceClient::MakeUrlSafe(Base64Encode(QByteArray::number(seconds)));
-        g_ServiceClient.PostRequest(GetServiceRoot() + "__test__/advanceClock", body, 5000, true);
+    static void AdvanceRecognitionClock(int seconds) { DevService::Instance().AdvanceRecognitionClock(seconds); }
+
+    // The signed-in user's incoming invoices of the first company.
+    static QList<InvoiceInfo> IncomingInvoices() {
+        QList<InvoiceInfo> invoices;
+        int total = 0, totalPage = 0;
+        QString message;
+        g_ServiceClient.GetPur(kOrgId, kUid, 11, "", "", 1, 50, invoices, total, totalPage, message);
+        return invoices;
     }
 
     static QString LastBody() { return LastRequest()["body"].toString(); }

@@ -10,14 +10,6 @@ QList<int> Ids(const QList<InvoiceInfo>& invoices) {
     return ids;
 }
 
-QList<InvoiceInfo> IncomingInvoices() {
-    QList<InvoiceInfo> invoices;
-    int total = 0, totalPage = 0;
-    QString message;
-    g_ServiceClient.GetPur(1, 1001, 11, "", "", 1, 50, invoices, total, totalPage, message);
-    return invoices;
-}
-
 InvoiceInfo LedgerInvoice(int invId) {
     InvoiceInfo invoice;
     QString message;

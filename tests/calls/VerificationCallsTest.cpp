@@ -15,14 +15,6 @@ QStringList LabelsOf(const QList<CheckItem>& checks) {
     return labels;
 }
 
-QList<InvoiceInfo> IncomingInvoices() {
-    QList<InvoiceInfo> invoices;
-    int total = 0, totalPage = 0;
-    QString message;
-    g_ServiceClient.GetPur(1, 1001, 11, "", "", 1, 50, invoices, total, totalPage, message);
-    return invoices;
-}
-
 }  // namespace
 
 class VerificationCalls : public CallsTest {};
