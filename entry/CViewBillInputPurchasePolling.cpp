@@ -114,6 +114,9 @@ bool CViewBillInputPurchase::MergePage(const QList<InvoiceInfo>& fresh, PageMerg
     const int shown = int(m_vecInvoice.size());
     for (int i = 0; i < fresh.size(); ++i) {
         if (i < shown) {
+            // A row that now shows another invoice loses the old one's tick;
+            // the rewrite ticks it again when the new one is checked.
+            if (m_vecInvoice[i].id != fresh[i].id) m_listInvoice.SetCheck(i, false);
             if (RowDiffers(m_vecInvoice[i], fresh[i], fields)) AddInvoiceRow(fresh[i], false, i);
             if (fresh[i].examineState == kPendingState) nothingPending = false;
         } else {

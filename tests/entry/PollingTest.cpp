@@ -145,6 +145,39 @@ TEST_F(PollingTest, MergeRewritesOnlyTheRowsThatDifferInTheTimersFields) {
     }
 }
 
+// A row that now shows another invoice is ticked only when that invoice is
+// checked, so that the next sync cannot check an invoice nobody ticked.
+TEST_F(PollingTest, MergedRowsAreTickedByTheInvoiceTheyNowShow) {
+    struct Case {
+        const char* name;
+        QList<int> checkedIds;
+        QList<InvoiceInfo> fresh;
+        QList<int> tickedRows;
+    };
+    const Case cases[] = {
+        {"checked invoice gone, the next moved up", {2}, {Shown(1), Shown(3)}, {}},
+        {"checked invoice moved up", {3}, {Shown(1), Shown(3)}, {1}},
+        {"checked invoice stays", {2}, {Shown(1), Shown(2, 1, "查验失败"), Shown(3)}, {1}},
+    };
+    Seed(1);
+    OpenView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->m_vecChecked.clear();
+        for (int id : c.checkedIds) view->m_vecChecked.append(Shown(id));
+        ShowInvoices({Shown(1), Shown(2), Shown(3)});
+        view->MergePage(c.fresh, Fields::StateAndDescription);
+        QList<int> ticked;
+        for (int row = 0; row < view->m_listInvoice.GetItemCount(); ++row)
+            if (view->m_listInvoice.GetCheck(row)) ticked.append(row);
+        EXPECT_EQ(ticked, c.tickedRows);
+        view->SyncCheckedSet();
+        QList<int> checkedIds;
+        for (const InvoiceInfo& invoice : std::as_const(view->m_vecChecked)) checkedIds.append(invoice.id);
+        EXPECT_EQ(checkedIds, c.checkedIds);
+    }
+}
+
 // While an invoice is pending the page is asked every 3 s; the tick that
 // finds nothing pending hands over to one check 5 s later, then polling stops.
 TEST_F(PollingTest, PollsEveryThreeSecondsWhilePendingThenOnceAfterFiveThenStops) {
