@@ -5,28 +5,12 @@
 
 #include <AppMainWindow.h>
 #include <AppMessageBox.h>
+#include <StandInMainWindow.h>
 #include <WaitUntil.h>
 
-#include <QCloseEvent>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QWidget>
-
-namespace {
-
-class StandInMainWindow : public QWidget {
-public:
-    int closes = 0;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        ++closes;
-        event->accept();
-    }
-};
-
-}  // namespace
 
 class UploadSignOut : public CallsTest {};
 

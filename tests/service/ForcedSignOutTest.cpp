@@ -5,10 +5,10 @@
 #include <AppMainWindow.h>
 #include <AppMessageBox.h>
 #include <QtPrinters.h>
+#include <StandInMainWindow.h>
 #include <WaitUntil.h>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <QWidget>
@@ -18,17 +18,6 @@
 #include <vector>
 
 namespace {
-
-class StandInMainWindow : public QWidget {
-public:
-    int closes = 0;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        ++closes;
-        event->accept();
-    }
-};
 
 struct Notice {
     QString caption;
