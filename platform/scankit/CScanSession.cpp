@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -19,11 +18,6 @@ constexpr int kJpegQuality75 = 0x0200004B;
 constexpr int kTiffGroup4 = 0x01000003;
 constexpr int kTiffLzw = 0x01000002;
 constexpr int kFallbackDpi = 300;
-// Backends read a page in a thread of their own, which sane_cancel cancels
-// asynchronously. Cancelling it while it is still setting itself up (a page
-// that fails at once) can leave the C library's heap locked for good (seen
-// with SANE's test backend), so a failed page gives it this long first.
-constexpr auto kReaderSettleTime = std::chrono::milliseconds(50);
 
 bool IsFeederSource(const QString& source) {
     return source.contains("adf", Qt::CaseInsensitive) || source.contains("feeder", Qt::CaseInsensitive);
@@ -179,6 +173,7 @@ int CScanSession::ScanPage(const QString& path, const std::atomic<bool>& stop) {
     // Whatever ends a page early (jam, open cover, lost connection, cancel)
     // ends the feeder run too.
     if (status != SANE_STATUS_EOF) {
+        // A page that fails at once may find the reader still setting itself up.
         std::this_thread::sleep_for(kReaderSettleTime);
         EndFeed();
         return SK_FAILURE;

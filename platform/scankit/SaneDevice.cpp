@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -210,13 +211,17 @@ SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& st
     const SANE_Parameters& parameters = frame.parameters;
     if (parameters.lines > 0 && parameters.bytes_per_line > 0)
         frame.bytes.reserve(size_t(parameters.lines) * size_t(parameters.bytes_per_line));
+    const size_t expected = size_t(std::max(parameters.lines, 0)) * size_t(std::max(parameters.bytes_per_line, 0));
     size_t used = 0;
     while (status == SANE_STATUS_GOOD) {
         if (stop) return SANE_STATUS_CANCELLED;
         const size_t room = std::max(kReadChunk, frame.bytes.capacity() - used);
         frame.bytes.resize(used + room);
+        size_t wanted = std::min<size_t>(room, 1 << 30);
+        if (expected > 1 && used + 1 < expected) wanted = std::min(wanted, expected - 1 - used);
+        if (expected > 1 && used + 1 == expected) std::this_thread::sleep_for(kReaderSettleTime);
         SANE_Int length = 0;
-        status = sane_read(m_handle, frame.bytes.data() + used, SANE_Int(std::min<size_t>(room, 1 << 30)), &length);
+        status = sane_read(m_handle, frame.bytes.data() + used, SANE_Int(wanted), &length);
         if (status == SANE_STATUS_GOOD) used += size_t(length);
     }
     frame.bytes.resize(used);

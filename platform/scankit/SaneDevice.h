@@ -6,9 +6,17 @@
 #include <sane/sane.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+// Backends read a page in a thread of their own and cancel it asynchronously,
+// on sane_cancel and on the read that takes the page's last bytes. A thread
+// cancelled while it allocates or frees (setting itself up, or freeing its
+// buffer after its last write) leaves the C library's heap locked for good
+// (seen with SANE's test backend), so the reader gets this long first.
+inline constexpr std::chrono::milliseconds kReaderSettleTime{50};
 
 // One frame as the device delivered it.
 struct ScanFrame {
@@ -41,7 +49,8 @@ public:
 
     SANE_Status Start();
     // Reads the started frame to its end: SANE_STATUS_EOF when it is complete.
-    // Stops with SANE_STATUS_CANCELLED as soon as stop is set.
+    // Stops with SANE_STATUS_CANCELLED as soon as stop is set. When the frame's
+    // size is known, its last byte is read on its own after the settle time.
     SANE_Status ReadFrame(ScanFrame& frame, const std::atomic<bool>& stop);
     void Cancel();
 

@@ -6,6 +6,7 @@
 #include <AppMessageBox.h>
 #include <CGdipButton.h>
 #include <SaneTestDevice.h>
+#include <StuckProcess.h>
 #include <WaitUntil.h>
 
 #include <QComboBox>
@@ -76,9 +77,7 @@ protected:
             QFile::remove(CAppUtility::GetTempFolder() + page);
     }
     void TearDown() override {
-        if (view) {
-            EXPECT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
-        }
+        if (view) WaitForRunEnd();
         SetAppMessageBoxHook({});
         SaneTestDevice::Withdraw();
         EntryViewTest::TearDown();
@@ -88,9 +87,12 @@ protected:
         QTest::mouseClick(view->GetDlgItem<CGdipButton>(CViewBillInputPurchase::IDC_BTN_SCANNER), Qt::LeftButton);
     }
     // Waits for the worker to end, then shows the message boxes it queued
-    // before it ended.
+    // before it ended. Ten small pages take moments: a worker still running
+    // after this long is stuck, and closing the view would wait for it for
+    // good.
     void WaitForRunEnd() const {
-        ASSERT_TRUE(WaitUntil([this] { return view->m_bScanning == 0; }, 20000));
+        if (!WaitUntil([this] { return view->m_bScanning == 0; }, 20000))
+            EndStuckProcess("the scan worker did not end");
         QCoreApplication::sendPostedEvents();
     }
     void Scan() const {
