@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -173,8 +172,6 @@ int CScanSession::ScanPage(const QString& path, const std::atomic<bool>& stop) {
     // Whatever ends a page early (jam, open cover, lost connection, cancel)
     // ends the feeder run too.
     if (status != SANE_STATUS_EOF) {
-        // A page that fails at once may find the reader still setting itself up.
-        std::this_thread::sleep_for(kReaderSettleTime);
         EndFeed();
         return SK_FAILURE;
     }

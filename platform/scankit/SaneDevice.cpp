@@ -3,6 +3,7 @@
 #include <libintl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr size_t kReadChunk = 256 * 1024;
+constexpr std::chrono::milliseconds kReaderSettleTime{50};
+
+void LetReaderSettle() { std::this_thread::sleep_for(kReaderSettleTime); }
 
 // Option texts in the user's language, as SANE's translations give them.
 QString Translated(const char* text) {
@@ -117,6 +121,7 @@ bool CSaneDevice::Open(const SaneDeviceEntry& entry) {
 }
 
 void CSaneDevice::Close() {
+    if (m_frameRunning) Cancel();
     if (m_handle != nullptr) sane_close(m_handle);
     m_handle = nullptr;
     m_entry = {};
@@ -202,7 +207,12 @@ SANE_Status CSaneDevice::SetValue(const QByteArray& name, const QVariant& value)
     return sane_control_option(m_handle, option->index, SANE_ACTION_SET_VALUE, &word, &info);
 }
 
-SANE_Status CSaneDevice::Start() { return m_handle ? sane_start(m_handle) : SANE_STATUS_INVAL; }
+SANE_Status CSaneDevice::Start() {
+    if (m_handle == nullptr) return SANE_STATUS_INVAL;
+    const SANE_Status status = sane_start(m_handle);
+    m_frameRunning = status == SANE_STATUS_GOOD;
+    return status;
+}
 
 SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& stop) {
     frame.bytes.clear();
@@ -219,15 +229,19 @@ SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& st
         frame.bytes.resize(used + room);
         size_t wanted = std::min<size_t>(room, 1 << 30);
         if (expected > 1 && used + 1 < expected) wanted = std::min(wanted, expected - 1 - used);
-        if (expected > 1 && used + 1 == expected) std::this_thread::sleep_for(kReaderSettleTime);
+        if (expected > 1 && used + 1 == expected) LetReaderSettle();
         SANE_Int length = 0;
         status = sane_read(m_handle, frame.bytes.data() + used, SANE_Int(wanted), &length);
         if (status == SANE_STATUS_GOOD) used += size_t(length);
     }
     frame.bytes.resize(used);
+    if (status == SANE_STATUS_EOF) m_frameRunning = false;
     return status;
 }
 
 void CSaneDevice::Cancel() {
-    if (m_handle != nullptr) sane_cancel(m_handle);
+    if (m_handle == nullptr) return;
+    if (m_frameRunning) LetReaderSettle();
+    sane_cancel(m_handle);
+    m_frameRunning = false;
 }

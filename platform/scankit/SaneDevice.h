@@ -6,17 +6,9 @@
 #include <sane/sane.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-// Backends read a page in a thread of their own and cancel it asynchronously,
-// on sane_cancel and on the read that takes the page's last bytes. A thread
-// cancelled while it allocates or frees (setting itself up, or freeing its
-// buffer after its last write) leaves the C library's heap locked for good
-// (seen with SANE's test backend), so the reader gets this long first.
-inline constexpr std::chrono::milliseconds kReaderSettleTime{50};
 
 // One frame as the device delivered it.
 struct ScanFrame {
@@ -26,6 +18,13 @@ struct ScanFrame {
 
 // An opened SANE device: its options by name and the frames it scans. Every
 // call must be made under SaneRuntime's lock.
+//
+// Backends read a frame in a thread of their own and cancel that thread
+// asynchronously, on sane_cancel and on the read that takes the frame's last
+// bytes. A thread cancelled while it allocates or frees (setting itself up,
+// or freeing its buffer after its last write) leaves the C library's heap
+// locked for good (seen with SANE's test backend), so the device gives a
+// reader that may still be running a moment before either happens.
 class CSaneDevice {
 public:
     CSaneDevice() = default;
@@ -50,8 +49,9 @@ public:
     SANE_Status Start();
     // Reads the started frame to its end: SANE_STATUS_EOF when it is complete.
     // Stops with SANE_STATUS_CANCELLED as soon as stop is set. When the frame's
-    // size is known, its last byte is read on its own after the settle time.
+    // size is known, its last byte is read on its own, after the moment.
     SANE_Status ReadFrame(ScanFrame& frame, const std::atomic<bool>& stop);
+    // Ends a started frame; waits the moment first while it is being read.
     void Cancel();
 
 private:
@@ -64,4 +64,5 @@ private:
 
     SANE_Handle m_handle = nullptr;
     SaneDeviceEntry m_entry;
+    bool m_frameRunning = false;  // started and not yet read to its end
 };
