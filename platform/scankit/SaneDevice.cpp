@@ -219,9 +219,8 @@ SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& st
     SANE_Status status = sane_get_parameters(m_handle, &frame.parameters);
     if (status != SANE_STATUS_GOOD) return status;
     const SANE_Parameters& parameters = frame.parameters;
-    if (parameters.lines > 0 && parameters.bytes_per_line > 0)
-        frame.bytes.reserve(size_t(parameters.lines) * size_t(parameters.bytes_per_line));
     const size_t expected = size_t(std::max(parameters.lines, 0)) * size_t(std::max(parameters.bytes_per_line, 0));
+    frame.bytes.reserve(expected);
     size_t used = 0;
     while (status == SANE_STATUS_GOOD) {
         if (stop) return SANE_STATUS_CANCELLED;
