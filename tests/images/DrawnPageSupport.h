@@ -6,7 +6,10 @@
 #include <InvoiceInfo.h>
 
 #include <QList>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,21 @@ inline InvoiceInfo Invoice(int type, QList<FieldItem> fields) {
     invoice.invoiceType = type;
     invoice.fields = std::move(fields);
     return invoice;
+}
+
+// The invoice page of the exports, 240 × 140 mm at 300 dpi, without margins.
+inline void SetInvoicePage(QPdfWriter& writer) {
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QSizeF(240, 140), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF());
+}
+
+// What a command-line reader (pdftotext, pdffonts) prints.
+inline QString RunTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Keeps the configuration's invoice type list as it was before the test.
