@@ -74,8 +74,7 @@ CRect WatermarkSource(int pictureWidth, int pictureHeight, const CRect& box) {
 
 bool DrawWatermark(CDC& dc, const CRect& box) {
     CImage picture;
-    if (!LoadInvoicePicture(picture, QStringLiteral("/Images/MainFrame/WaterMark.png"))) return false;
-    picture.Premultiply();
+    if (!LoadPremultipliedPicture(picture, QStringLiteral("/Images/MainFrame/WaterMark.png"))) return false;
     picture.Draw(dc, box, WatermarkSource(picture.GetWidth(), picture.GetHeight(), box));
     return true;
 }
