@@ -8,6 +8,7 @@
 #include "ShellMessages.h"
 #include "ShellResources.h"
 #include "UpdateReply.h"
+#include "ViewClassRegistry.h"
 
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
@@ -165,7 +166,7 @@ void CViewToolBar::LoadUserMenu() {
     connect(m_menuUser->findChild<QAction*>(QString::number(ID_LOGOUT)), &QAction::triggered, this,
             &CViewToolBar::OnLogout);
     connect(m_menuUser->findChild<QAction*>(QString::number(ID_USER_INFO)), &QAction::triggered, this,
-            [] { CCDlgUserInfo().DoModal(); });
+            &CViewToolBar::OnUserInfo);
     connect(m_menuUser->findChild<QAction*>(QString::number(ID_CHANGE_PASSWORD)), &QAction::triggered, this,
             &CViewToolBar::OnChangePassword);
 }
@@ -404,6 +405,13 @@ void CViewToolBar::OnUserMenu() {
 }
 
 // A changed password restarts the program so that the user signs in again.
+// A saved change shows in the user management area when it exists; the
+// shell reaches that view only by its operations.
+void CViewToolBar::OnUserInfo() {
+    if (CCDlgUserInfo().DoModal() != IDOK) return;
+    if (CMainFrame* frame = MainFrame()) CallViewOperation(frame->GetWorkArea(5), "RefreshUserList");
+}
+
 void CViewToolBar::OnChangePassword() {
     CDlgToobarChangePWD dlg;
     dlg.SetAccount(g_CurrentUser.mobile);

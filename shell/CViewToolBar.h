@@ -104,6 +104,7 @@ private:
     void OnAreaButton(int nArea);
     void OnAbout();
     void OnUserMenu();
+    void OnUserInfo();
     void OnChangePassword();
     void OnLogout();
 

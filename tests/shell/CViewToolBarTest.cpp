@@ -2,10 +2,14 @@
 // opened first, and its polls of the stand-in.
 #include "FrameTest.h"
 
+#include <CCDlgUserInfo.h>
 #include <NetworkState.h>
 
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QLabel>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -154,4 +158,31 @@ TEST_F(ToolbarView, TheReviewButtonAsksWhetherFormsWaitEvenWhenItsAreaIsShown) {
     Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);
     EXPECT_TRUE(WaitUntil([] { return RequestsTo("/reimbillManage/hasWait") == 2; }));
     EXPECT_EQ(ShownArea(), 4);
+}
+
+// The personal information saved refreshes the user management area once
+// that area exists; a cancelled dialog refreshes nothing.
+TEST_F(ToolbarView, ASavedPersonalInformationRefreshesTheUserManagementArea) {
+    Record({"CViewUserManage"});
+    OpenAdminFrame(5);
+    ASSERT_EQ(calls, QStringList{"CViewUserManage.OnInitialUpdate"});
+    auto* userInfo = ToolBar()->findChild<QAction*>(QString::number(CViewToolBar::ID_USER_INFO));
+    ASSERT_NE(userInfo, nullptr);
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer, save] {
+            auto* dialog = qobject_cast<CCDlgUserInfo*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            answer.stop();
+            if (!save) return dialog->reject();
+            dialog->findChild<QLineEdit*>(QString::number(CCDlgUserInfo::IDC_EDIT_EMAIL))->setText("zhang@example.com");
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(QString::number(CCDlgUserInfo::IDC_BTN_OK)),
+                              Qt::LeftButton);
+        });
+        answer.start(5);
+        userInfo->trigger();
+        EXPECT_EQ(calls.count("CViewUserManage.RefreshUserList"), save ? 1 : 0);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
