@@ -45,7 +45,7 @@ private slots:
 
 private:
     void OnInitDialog();
-    void CheckRow(InvoiceKeyFields row);
+    void CheckRow(InvoiceKeyFields row, int yearLimit);
 
     CGdipButton m_btnDownload;
     CGdipButton m_btnImport;

@@ -65,11 +65,11 @@ QString DateText(const CWorksheet& sheet, double value) {
 QString CellText(const CWorksheet& sheet, int row, int col) {
     if (sheet.cellType(row, col) == CellType::Number) {
         const double value = sheet.readNum(row, col);
-        if (col == kAmountColumn) return QString::asprintf("%.2f", value);  // C-locale formatting
+        if (col == kAmountColumn) return QString::number(value, 'f', 2);  // never the user's locale
         if (col == kDateColumn) return sheet.isDate(row, col) ? DateText(sheet, value) : QString();
         return QString::number(CutTo32Bits(value));
     }
-    return sheet.isDate(row, col) ? DateText(sheet, sheet.readNum(row, col)) : sheet.readStr(row, col);
+    return sheet.readStr(row, col);  // only number cells carry a date format
 }
 
 QString* FieldOfColumn(InvoiceKeyFields& row, int col) {
@@ -81,23 +81,6 @@ QString* FieldOfColumn(InvoiceKeyFields& row, int col) {
     case kCheckCodeColumn: return &row.checkCode;
     default: return nullptr;
     }
-}
-
-bool NeedsCheckCode(const QString& code) {
-    const int type = CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(code);
-    return type == 4 || type == 10 || type == 14;
-}
-
-// The reason the row is refused; empty for a row that is sent.
-QString RowError(const InvoiceKeyFields& row) {
-    if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
-        return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
-    if (!Matches(CodePattern(), row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
-    if (!Matches(NumberPattern(), row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
-    if (!Matches(CalendarPattern(), row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
-    if (NeedsCheckCode(row.invoiceCode) && !Matches(CheckCodePattern(), row.checkCode))
-        return QStringLiteral("[校验码] 应由6位数字组成！");
-    return {};
 }
 
 int TypeOfTenDigitCode(QChar eighth) {
@@ -121,6 +104,34 @@ int TypeOfTwelveDigitCode(const QString& code) {
     if (last == QLatin1String("12")) return 14;
     if (last == QLatin1String("17")) return 15;
     return 0;
+}
+
+// The year digits of a code are compared with the last two digits of the
+// current year: a code from a later year cannot have been issued yet.
+int CurrentYearLimit() { return g_AppUtility.FormatCurrentTime(kYearStyle).right(2).toInt(); }
+
+int InvoiceTypeByCode(const QString& code, int yearLimit) {
+    if ((code.size() != 10 && code.size() != 12) || !Matches(DigitsPattern(), code)) return -1;
+    const int year = code.mid(code.size() == 12 ? 5 : 4, 2).toInt();
+    if (year < 1 || year > yearLimit) return -1;
+    return code.size() == 10 ? TypeOfTenDigitCode(code[7]) : TypeOfTwelveDigitCode(code);
+}
+
+bool NeedsCheckCode(const QString& code, int yearLimit) {
+    const int type = InvoiceTypeByCode(code, yearLimit);
+    return type == 4 || type == 10 || type == 14;
+}
+
+// The reason the row is refused; empty for a row that is sent.
+QString RowError(const InvoiceKeyFields& row, int yearLimit) {
+    if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
+        return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
+    if (!Matches(CodePattern(), row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
+    if (!Matches(NumberPattern(), row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
+    if (!Matches(CalendarPattern(), row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
+    if (NeedsCheckCode(row.invoiceCode, yearLimit) && !Matches(CheckCodePattern(), row.checkCode))
+        return QStringLiteral("[校验码] 应由6位数字组成！");
+    return {};
 }
 
 }  // namespace
@@ -149,29 +160,24 @@ int CDlgBillInput_ExcelInput::ReadExcelFile(const QString& path) {
     if (book == nullptr || !book->load(path)) return -1;
     const CWorksheet* sheet = book->getSheet(0);
     if (sheet == nullptr) return -1;
+    const int yearLimit = CurrentYearLimit();
     for (int row = sheet->firstRow() + kFirstRowOffset; row < sheet->lastRow(); ++row) {
         InvoiceKeyFields fields;
         for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col)
             if (QString* field = FieldOfColumn(fields, col)) *field = CellText(*sheet, row, col);
-        CheckRow(fields);
+        CheckRow(fields, yearLimit);
     }
     return 0;
 }
 
-void CDlgBillInput_ExcelInput::CheckRow(InvoiceKeyFields row) {
-    row.errorMsg = RowError(row);
+void CDlgBillInput_ExcelInput::CheckRow(InvoiceKeyFields row, int yearLimit) {
+    row.errorMsg = RowError(row, yearLimit);
     if (row.errorMsg.isEmpty())
         m_vecValidRows.append(row);
     else
         m_vecErrorRows.append(row);
 }
 
-// The year digits are compared with the last two digits of the current
-// year: a code from a later year cannot have been issued yet.
 int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code) {
-    if ((code.size() != 10 && code.size() != 12) || !Matches(DigitsPattern(), code)) return -1;
-    const int year = code.mid(code.size() == 12 ? 5 : 4, 2).toInt();
-    const int limit = g_AppUtility.FormatCurrentTime(kYearStyle).right(2).toInt();
-    if (year < 1 || year > limit) return -1;
-    return code.size() == 10 ? TypeOfTenDigitCode(code[7]) : TypeOfTwelveDigitCode(code);
+    return InvoiceTypeByCode(code, CurrentYearLimit());
 }

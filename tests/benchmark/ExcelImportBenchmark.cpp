@@ -41,8 +41,10 @@ QTemporaryDir g_folder;
 QString g_path;
 
 void BM_ReadExcelFile(benchmark::State& state) {
+    CDlgBillInput_ExcelInput reader;
     for (auto _ : state) {
-        CDlgBillInput_ExcelInput reader;
+        reader.m_vecValidRows.clear();
+        reader.m_vecErrorRows.clear();
         reader.ReadExcelFile(g_path);
         benchmark::DoNotOptimize(reader.m_vecValidRows.size() + reader.m_vecErrorRows.size());
     }
