@@ -25,7 +25,8 @@ CRect CPageBillManageShowVirtualImage::Target(int left, int top, int right, int 
 }
 
 void CPageBillManageShowVirtualImage::DrawVatInvoice(CDC* pDC, int left, int top, int right, int bottom, int flag) {
-    if (auto link = InvoiceLayouts::DrawVatInvoice(*pDC, State(), Target(left, top, right, bottom, flag), flag))
+    if (auto link = InvoiceLayouts::DrawVatInvoice(*pDC, State(), Target(left, top, right, bottom, flag), flag,
+                                                 InvoiceLayouts::VatInset::Inset))
         m_rtSalesList = *link;
 }
 

@@ -65,6 +65,11 @@ CBrush* LayoutTools::MakeBrush(COLORREF colour) {
     return &m_brushes.back();
 }
 
+CPen* LayoutTools::MakePen(int style, int width, COLORREF colour) {
+    m_pens.emplace_back(style, width, colour);
+    return &m_pens.back();
+}
+
 CRect WatermarkSource(int pictureWidth, int pictureHeight, const CRect& box) {
     const float aspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
     if (box.Height() > box.Width() / aspect)
@@ -74,8 +79,7 @@ CRect WatermarkSource(int pictureWidth, int pictureHeight, const CRect& box) {
 
 bool DrawWatermark(CDC& dc, const CRect& box) {
     CImage picture;
-    if (!LoadInvoicePicture(picture, QStringLiteral("/Images/MainFrame/WaterMark.png"))) return false;
-    picture.Premultiply();
+    if (!LoadPremultipliedPicture(picture, QStringLiteral("/Images/MainFrame/WaterMark.png"))) return false;
     picture.Draw(dc, box, WatermarkSource(picture.GetWidth(), picture.GetHeight(), box));
     return true;
 }

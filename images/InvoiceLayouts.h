@@ -29,9 +29,12 @@ void DrawTypeListTable(CDC& dc, const VirtualPageState& page, const CRect& clien
 // The file name of an invoice whose file format the service does not support.
 void DrawUnsupportedFileNote(CDC& dc, const VirtualPageState& page, const CRect& client);
 
-// The layouts by type; the VAT layout gives back the box of its goods-list
-// link when it draws one.
-std::optional<CRect> DrawVatInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
+// The layouts by type. The VAT layout gives back the box of its goods-list
+// link when it draws one; the ledger side draws it 0.5 % inside the target
+// rectangle, the entry side in the target rectangle itself.
+enum class VatInset { Inset, None };
+std::optional<CRect> DrawVatInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag,
+                                    VatInset inset);
 void DrawRollVatInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
 void DrawMotorVehicleInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
 void DrawUsedCarInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);

@@ -3,13 +3,6 @@
 
 namespace InvoiceLayouts {
 
-std::optional<CRect> DrawVatInvoice(CDC&, const VirtualPageState&, const CRect&, int) { return std::nullopt; }
-void DrawRollVatInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawMotorVehicleInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawUsedCarInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
 void DrawAirItinerary(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawTrainTicket(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawQuotaInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawTaxiReceipt(CDC&, const VirtualPageState&, const CRect&, int) {}
 
 }  // namespace InvoiceLayouts

@@ -5,6 +5,8 @@
 #include <QTextLayout>
 
 #include <atomic>
+#include <list>
+#include <mutex>
 #include <cmath>
 
 namespace {
@@ -27,6 +29,32 @@ Qt::Alignment VerticalAlignment(UINT format) {
     if (format & DT_VCENTER) return Qt::AlignVCenter;
     if (format & DT_BOTTOM) return Qt::AlignBottom;
     return Qt::AlignTop;
+}
+
+// Pictures drawn again and again at one size (the watermark of every exported
+// invoice) are stretched once: Qt blends an unscaled picture several times
+// faster. Keyed by the picture's data, so a picture read anew is a new entry.
+QImage ScaledPicture(const QImage& picture, const CRect& dest, const CRect& source) {
+    struct Entry {
+        qint64 key;
+        QRect source;
+        QSize size;
+        QImage scaled;
+    };
+    static std::mutex mutex;
+    static std::list<Entry> entries;
+    constexpr size_t kEntries = 4;
+    const std::lock_guard lock(mutex);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->key == picture.cacheKey() && it->source == source.ToQRect() && it->size == dest.ToQRect().size()) {
+            entries.splice(entries.begin(), entries, it);
+            return it->scaled;
+        }
+    }
+    QImage scaled = picture.copy(source.ToQRect()).scaled(dest.ToQRect().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    entries.push_front({picture.cacheKey(), source.ToQRect(), dest.ToQRect().size(), scaled});
+    if (entries.size() > kEntries) entries.pop_back();
+    return scaled;
 }
 
 }  // namespace
@@ -229,7 +257,7 @@ void CDC::DrawPicture(const QImage& picture, const CRect& dest, const CRect& sou
         m_records.last().pictureAlpha = picture.hasAlphaChannel();
     }
     if (!m_painter.isActive()) return;
-    m_painter.drawImage(dest.ToQRect(), picture, source.ToQRect());
+    m_painter.drawImage(dest.ToQRect().topLeft(), ScaledPicture(picture, dest, source));
 }
 
 void CDC::Record(const QString& call, const QString& text, const CRect& box, UINT format) {

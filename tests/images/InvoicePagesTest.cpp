@@ -6,8 +6,6 @@
 #include <GoodsListOpener.h>
 #include <InvoiceLayouts.h>
 
-#include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,13 +36,6 @@ const QString kGoods = QStringLiteral("commodityName:办公用品&&commodityName
 InvoiceInfo GoodsInvoice() {
     return Invoice(1, {Field(QStringLiteral("invoiceLists"), kGoods),
                        Field(QStringLiteral("purchaserName"), QStringLiteral("示例科技有限公司"))});
-}
-
-QString RunTool(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 template <typename Page>
@@ -110,9 +101,7 @@ TEST(InvoicePages, FieldTableOnAPdfPageKeepsItsTextsAndEmbedsACjkFont) {
     const QString path = folder.filePath(QStringLiteral("fields.pdf"));
     {
         QPdfWriter writer(path);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QSizeF(240, 140), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF());
+        SetInvoicePage(writer);
         CPageBillManageShowVirtualImage page;
         page.SetInvoice(Invoice(99, {Field(QStringLiteral("invoiceCode"), QStringLiteral("044001900111"), QStringLiteral("发票代码")),
                                      Field(QStringLiteral("purchaserName"), QStringLiteral("示例科技有限公司"), QStringLiteral("购买方名称"))}));
