@@ -74,6 +74,8 @@ def save_company(request, data, user):
         return fail(10031, "公司名称不能为空")
     if any(company["orgName"] == fields["orgName"] for company in data["companies"]):
         return fail(10032, "该公司已存在")
+    if any(company["dutyNo"] == fields["dutyNo"] for company in data["companies"]):
+        return fail(10038, "该纳税人识别号已存在")
     head = find_company(data, user["orgId"])
     org_id = max(company["orgId"] for company in data["companies"]) + 1
     set_id = org_id * 10 + 1
