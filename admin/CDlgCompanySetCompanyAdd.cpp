@@ -78,6 +78,15 @@ QString CDlgCompanySetCompanyAdd::CheckInput() const {
     return {};
 }
 
+void CDlgCompanySetCompanyAdd::CopyTextsTo(OrgInfo& company) const {
+    company.orgName = m_strOrgName;
+    company.dutyNo = m_strDutyNo;
+    company.address = m_strAddress;
+    company.mobile = m_strPhone;
+    company.openingBank = m_strOpeningBank;
+    company.accountNo = m_strAccountNo;
+}
+
 void CDlgCompanySetCompanyAdd::OnBnClickedOk() {
     for (const Field& field : kFields) this->*field.member = GetDlgItem<QLineEdit>(field.id)->text();
     const QString refusal = CheckInput();
@@ -85,12 +94,7 @@ void CDlgCompanySetCompanyAdd::OnBnClickedOk() {
     OrgInfo company;
     company.setId = m_nSetId;
     company.orgId = m_nOrgId;
-    company.orgName = m_strOrgName;
-    company.dutyNo = m_strDutyNo;
-    company.address = m_strAddress;
-    company.mobile = m_strPhone;
-    company.openingBank = m_strOpeningBank;
-    company.accountNo = m_strAccountNo;
+    CopyTextsTo(company);
     QString message;
     const int result = m_nOrgId == -1 ? g_ServiceClient.SaveOrgSetups(company, g_CurrentUser.uid, message)
                                       : g_ServiceClient.UpdOrgSetups(company, g_CurrentUser.uid, message);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <OrgRecords.h>
+
 #include <QDialog>
 #include <QString>
 
@@ -30,6 +32,9 @@ public:
 
     // IDOK or IDCANCEL.
     int DoModal();
+
+    // The six texts into the record's fields.
+    void CopyTextsTo(OrgInfo& company) const;
 
     template <typename Control>
     Control* GetDlgItem(int id) const {

@@ -21,6 +21,7 @@ protected:
 
     void SignInWithData(const DemoUser& user) {
         SignIn(user);
+        g_AppConfig.Departments.clear();  // the load appends one list per company
         document = std::make_unique<CBrantwellSysDoc>();
     }
 
