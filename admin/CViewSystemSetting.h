@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CPageSysManageCompanySet.h"
 #include "CPageSysManageScanSet.h"
 #include "CTabCtrl.h"
 #include "PlainSettingsPages.h"
