@@ -19,7 +19,7 @@ std::optional<CRect> DrawEntryLayout(CDC& dc, const VirtualPageState& page, cons
         case 23: DrawQuotaInvoice(dc, page, client, 0); break;
         case 20: DrawTrainTicket(dc, page, client, 0); break;
         case 3: DrawMotorVehicleInvoice(dc, page, client, 0); break;
-        case 27: DrawAirItinerary(dc, page, client, 0); break;
+        case 27: DrawAirItinerary(dc, page, client, 0, ItinerarySide::Entry); break;
         case 15: DrawUsedCarInvoice(dc, page, client, 0); break;
         case 25: DrawTaxiReceipt(dc, page, client, 0); break;
         case 101: DrawTypeListTable(dc, page, client); break;

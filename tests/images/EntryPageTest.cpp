@@ -96,6 +96,7 @@ TEST_F(EntryPage_, TheTypeChoosesTheLayout) {
                           {8, &CPageBillInputShowVirtualImage::DrawVatInvoice},
                           {21, &CPageBillInputShowVirtualImage::DrawVatInvoice},
                           {11, &CPageBillInputShowVirtualImage::DrawRollVatInvoice},
+                          {27, &CPageBillInputShowVirtualImage::DrawAirItinerary},
                           {101, &CPageBillInputShowVirtualImage::DrawTypeListTable},
                           {0, &CPageBillInputShowVirtualImage::DrawFieldTable},
                           {99, &CPageBillInputShowVirtualImage::DrawFieldTable}};
