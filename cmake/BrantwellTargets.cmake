@@ -6,12 +6,14 @@ function(bw_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  bw_register_precompiled_headers(${name})
 endfunction()
 
 function(bw_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE bw_testsupport ${ARG_LIBS})
+  bw_register_precompiled_headers(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "BW_SOURCE_DIR=${PROJECT_SOURCE_DIR};BW_PYTHON=${BW_PYTHON};QT_QPA_PLATFORM=offscreen"
@@ -36,4 +38,109 @@ function(bw_place_data_files target)
             $<TARGET_FILE_DIR:${target}>
     VERBATIM)
   add_dependencies(${target} ${target}_data_files)
+endfunction()
+
+# Precompiled headers: the heavy, stable headers that most files include are
+# compiled once for each group of libraries and test executables that compile
+# alike, and the rest of the group reuses them. Every file still includes what
+# it uses itself, so the build without them compiles too. What a target
+# compiles with follows from what it links, so the groups are formed once
+# every target is known (bw_assign_precompiled_headers, deferred to the end of
+# the configuration).
+set(BW_PCH_HEADERS_STANDARD <algorithm> <atomic> <functional> <map> <memory> <optional> <string> <vector>)
+set(BW_PCH_HEADERS_Qt6::Core
+  <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QJsonArray> <QJsonDocument> <QJsonObject>
+  <QList> <QMap> <QObject> <QRegularExpression> <QString> <QStringList> <QTimer> <QVariant>)
+set(BW_PCH_HEADERS_Qt6::Gui <QColor> <QFont> <QImage> <QKeyEvent> <QPainter>)
+set(BW_PCH_HEADERS_Qt6::Widgets
+  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QLabel> <QLineEdit> <QMessageBox> <QPushButton> <QWidget>)
+set(BW_PCH_HEADERS_GTest::gtest <gtest/gtest.h>)
+
+function(bw_register_precompiled_headers target)
+  if(BW_PRECOMPILED_HEADERS)
+    set_property(GLOBAL APPEND PROPERTY BW_PCH_TARGETS ${target})
+  endif()
+endfunction()
+
+# Every target whose compile usage the target gets, directly or through
+# others (what a static library links only for linking gives none).
+function(bw_compile_usage_targets target out)
+  set(seen "")
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    if(NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(current STREQUAL target)
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    foreach(property IN LISTS properties)
+      get_target_property(libraries ${current} ${property})
+      foreach(library IN LISTS libraries)
+        if(library AND NOT library MATCHES "\\$<")
+          list(APPEND pending ${library})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# The headers a target gets, and what a precompiled header must have been
+# compiled with to serve it: the target's kind, its options and definitions
+# and those of everything it links (the compiler refuses a header compiled
+# with a macro defined otherwise).
+function(bw_precompiled_headers_of target headers_out key_out)
+  bw_compile_usage_targets(${target} linked)
+  set(headers ${BW_PCH_HEADERS_STANDARD})
+  get_target_property(type ${target} TYPE)
+  set(key ${type})
+  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS)
+    get_target_property(values ${target} ${property})
+    if(values)
+      list(APPEND key ${values})
+    endif()
+  endforeach()
+  foreach(library IN LISTS linked)
+    if(DEFINED BW_PCH_HEADERS_${library})
+      list(APPEND headers ${BW_PCH_HEADERS_${library}})
+    endif()
+    foreach(property INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_DEFINITIONS)
+      get_target_property(values ${library} ${property})
+      if(values)
+        list(APPEND key ${values})
+      endif()
+    endforeach()
+  endforeach()
+  list(APPEND key ${headers})
+  list(SORT key)
+  list(REMOVE_DUPLICATES key)
+  string(MD5 key "${key}")
+  set(${headers_out} "${headers}" PARENT_SCOPE)
+  set(${key_out} ${key} PARENT_SCOPE)
+endfunction()
+
+function(bw_assign_precompiled_headers)
+  get_property(targets GLOBAL PROPERTY BW_PCH_TARGETS)
+  set(keys "")
+  set(owners "")
+  foreach(target IN LISTS targets)
+    bw_precompiled_headers_of(${target} headers key)
+    list(FIND keys ${key} group)
+    if(group EQUAL -1)
+      list(APPEND keys ${key})
+      list(APPEND owners ${target})
+      # C++ headers for C++ sources only; ">" must not end the expression.
+      string(REPLACE ">" "$<ANGLE-R>" headers "${headers}")
+      list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+      list(TRANSFORM headers APPEND ">")
+      target_precompile_headers(${target} PRIVATE ${headers})
+    else()
+      list(GET owners ${group} owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    endif()
+  endforeach()
 endfunction()
