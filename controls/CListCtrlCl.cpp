@@ -307,6 +307,18 @@ bool CListCtrlCl::GetSubItemRect(int item, int subItem, int area, QRect& rect) c
     return true;
 }
 
+void CListCtrlCl::FitColumnsToText(int firstColumn) {
+    SetRedraw(false);
+    for (int c = firstColumn; c < m_pModel->ColumnCount(); ++c) {
+        SetColumnWidth(c, -1);
+        const int widest = GetColumnWidth(c);
+        SetColumnWidth(c, -2);
+        const int caption = GetColumnWidth(c);
+        SetColumnWidth(c, std::max(widest, caption));
+    }
+    SetRedraw(true);
+}
+
 int CListCtrlCl::SubItemHitTest(const QPoint& point, int* subItem) const {
     const QModelIndex index = indexAt(point - viewport()->pos());
     if (subItem != nullptr) *subItem = index.isValid() ? index.column() : -1;

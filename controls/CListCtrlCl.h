@@ -34,6 +34,9 @@ public:
     void DeleteColumn(int column, bool headerOnly = false);
     virtual bool SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
+    // Each column from the first one given as wide as the wider of its
+    // widest cell text and its caption, with redrawing off meanwhile.
+    void FitColumnsToText(int firstColumn);
     QList<int> GetColumnOrderArray() const;
     CHeaderCtrlCl* GetHeaderCtrl() const { return m_pHeader; }
 

@@ -140,6 +140,10 @@ public:
     static int GetOrgIdByName(const QString& name);
     static QString GetFieldCaption(const QString& key);
     static bool IsHeaderField(const QString& key);
+    // The goods lines of an "invoiceLists" value as one line of text: each
+    // field's caption and value, fields split by ",", lines ended by ";",
+    // cut after 150 characters with "......".
+    static QString SummariseGoods(const QString& value);
 
     // Invoice lists. SortInvoices sorts by every entry of the map (key to
     // direction, 0 descending) in ascending key order, so the last entry

@@ -6,7 +6,7 @@ namespace {
 
 constexpr Qt::KeyboardModifiers kTableModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
 
-// The keys of the entry view and the detail dialogs.
+// The keys of the entry view, the ledger view and the detail dialogs.
 const QList<QKeyCombination> kTable531{
     QKeyCombination(Qt::Key_Delete),
     QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
