@@ -1,5 +1,5 @@
-// The configuration object's list-column merge, the columns of one list view
-// and the fee type of an invoice.
+// The configuration object's list-column merge, the columns of one list view,
+// the fee type of an invoice and the goods-line sub-fields.
 #include "CAppConfig.h"
 
 #include "NumberText.h"
@@ -11,6 +11,7 @@ namespace {
 constexpr int kKeptBitSet = 31;
 const QString kUnsavedOrder = QStringLiteral("999999999999");  // order 999 in list views 1 to 4
 constexpr int kOrderDigits = 3;
+constexpr qsizetype kGoodsLinesPosition = 21;
 
 void AppendListColumns(QList<TitleFieldInfo>& result, int& maxShownOrder, const QList<TitleFieldInfo>& columns,
                        int listNumber) {
@@ -85,4 +86,9 @@ QString CAppConfig::GetFeeTypeName(const InvoiceInfo& invoice) const {
         for (const FeeTypeRule& rule : feeType.rules)
             if (MeetsRule(rule, invoice)) return feeType.name;
     return QStringLiteral("其他费");
+}
+
+QList<FieldDefine> CAppConfig::GetGoodsLineFields() const {
+    if (InvoiceFields.isEmpty() || InvoiceFields.first().fields.size() <= kGoodsLinesPosition) return {};
+    return InvoiceFields.first().fields[kGoodsLinesPosition].children;
 }

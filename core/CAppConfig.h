@@ -56,6 +56,9 @@ public:
     // The first fee type one of whose rules the invoice meets; "其他费" when
     // none does.
     QString GetFeeTypeName(const InvoiceInfo& invoice) const;
+    // The sub-fields of the goods-lines field, which stands at position 22 of
+    // the first invoice type's fields; none when the list is shorter.
+    QList<FieldDefine> GetGoodsLineFields() const;
     // Reloads ExportTemplates, NamingTemplates and ExportFields from the
     // service; it lives in the service library.
     void LoadListTemplate();

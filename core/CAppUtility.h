@@ -164,6 +164,10 @@ public:
 
     // Export names and columns.
     static bool GetInvoiceFieldText(const FieldItem& field, QString& text, const InvoiceInfo& invoice);
+    // What a naming field takes from the invoice: its member, else the first
+    // displayed field of that key (a type by its name), else the key's item
+    // in the first line of the goods lines or flights.
+    static QString GetNamingFieldValue(const InvoiceInfo& invoice, const FieldItem& namingField);
     static QString BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields);
     static QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index);
     // Keeps the review status column and its reason column together.

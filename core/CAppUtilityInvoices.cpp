@@ -192,23 +192,6 @@ QString FirstRow(const QString& rows) {
     return end > 0 ? rows.left(end) : rows;
 }
 
-QString NamingValue(const InvoiceInfo& invoice, const FieldItem& namingField) {
-    QString value;
-    if (CAppUtility::GetInvoiceFieldText(namingField, value, invoice)) return value;
-    for (const FieldItem& entry : invoice.fields) {
-        if (entry.field == namingField.field) {
-            if (entry.field == QLatin1String("invoiceType"))
-                return CAppUtility::GetInvoiceTypeName(LeadingInteger(entry.value));
-            return entry.value;
-        }
-        if (entry.field == QLatin1String("invoiceLists") || entry.field == QLatin1String("flights")) {
-            const QString packed = CAppUtility::GetPackedValue(FirstRow(entry.value), namingField.field);
-            if (!packed.isEmpty()) return packed;
-        }
-    }
-    return {};
-}
-
 bool HasColumn(const QList<FieldItem>& columns, const QString& key, const QString& caption) {
     return std::any_of(columns.cbegin(), columns.cend(),
                        [&](const FieldItem& column) { return column.field == key && column.exportCn == caption; });
@@ -274,10 +257,27 @@ bool CAppUtility::GetInvoiceFieldText(const FieldItem& field, QString& text, con
     return true;
 }
 
+QString CAppUtility::GetNamingFieldValue(const InvoiceInfo& invoice, const FieldItem& namingField) {
+    QString value;
+    if (GetInvoiceFieldText(namingField, value, invoice)) return value;
+    for (const FieldItem& entry : invoice.fields) {
+        if (entry.field == namingField.field) {
+            if (entry.field == QLatin1String("invoiceType"))
+                return GetInvoiceTypeName(LeadingInteger(entry.value));
+            return entry.value;
+        }
+        if (entry.field == QLatin1String("invoiceLists") || entry.field == QLatin1String("flights")) {
+            const QString packed = GetPackedValue(FirstRow(entry.value), namingField.field);
+            if (!packed.isEmpty()) return packed;
+        }
+    }
+    return {};
+}
+
 QString CAppUtility::BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields) {
     QString name;
     for (const FieldItem& namingField : namingFields) {
-        const QString value = NamingValue(invoice, namingField);
+        const QString value = GetNamingFieldValue(invoice, namingField);
         if (value.isEmpty()) continue;
         if (!name.isEmpty()) name += QLatin1Char('_');
         name += value.left(kNamePartLength);

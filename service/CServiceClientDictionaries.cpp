@@ -11,16 +11,6 @@ namespace {
 
 constexpr int kColumnTemplate = 1;
 constexpr int kNamingTemplate = 2;
-// Position of the goods-lines field in the first invoice type of the field
-// dictionary; its sub-fields go with every export column.
-constexpr qsizetype kGoodsLinesPosition = 21;
-
-QList<FieldDefine> GoodsLineFields() {
-    const QList<InvoiceTypeFields>& types = g_AppConfig.InvoiceFields;
-    if (types.isEmpty() || types.first().fields.size() <= kGoodsLinesPosition) return {};
-    return types.first().fields[kGoodsLinesPosition].children;
-}
-
 FieldItem ReadColumnEntry(const QString& entry) {
     FieldItem column;
     const qsizetype hash = entry.indexOf(QLatin1Char('#'));
@@ -36,7 +26,8 @@ FieldItem ReadColumnEntry(const QString& entry) {
 // "key#title" entries joined with ","; an empty entry ends the list, and a
 // rest that starts with "," (or holds none) is the last entry, whole.
 QList<FieldItem> ReadColumnTemplate(QString rest) {
-    const QList<FieldDefine> goodsLineFields = GoodsLineFields();
+    // The goods-line sub-fields go with every export column.
+    const QList<FieldDefine> goodsLineFields = g_AppConfig.GetGoodsLineFields();
     QList<FieldItem> columns;
     while (true) {
         const qsizetype comma = rest.indexOf(QLatin1Char(','));

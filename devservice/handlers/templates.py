@@ -95,6 +95,21 @@ def next_custom_field(request, data, _user):
     return ok(f"mome{number}")
 
 
+def is_naming_groups(groups):
+    """A naming template: one object per invoice type with its type code and
+    name as strings and its fields, each an index with a key and a caption."""
+    def is_field(field):
+        return (isinstance(field, dict) and isinstance(field.get("index"), int)
+                and isinstance(field.get("field"), str) and isinstance(field.get("name"), str))
+
+    def is_group(group):
+        return (isinstance(group, dict) and isinstance(group.get("invoiceType"), str)
+                and isinstance(group.get("name"), str) and isinstance(group.get("fields"), list)
+                and all(is_field(field) for field in group["fields"]))
+
+    return groups is not None and all(is_group(group) for group in groups)
+
+
 def company_templates(data, org_id):
     return [template for template in data["exportTemplates"] if template["orgId"] == org_id]
 
@@ -114,7 +129,7 @@ def update_export_template(request, data, _user):
     fields["isByGoodsExport"] = request.int("isByGoodsExport")
     if kind not in (COLUMN_TEMPLATE, NAMING_TEMPLATE) or find_company(data, org_id) is None:
         return fail(10044, "模板参数错误")
-    if kind == NAMING_TEMPLATE and parse_json(fields["template"], list) is None:
+    if kind == NAMING_TEMPLATE and not is_naming_groups(parse_json(fields["template"], list)):
         return fail(10045, "命名规则格式错误")
     if id_text in ("", "-1"):
         template_id = max(template["id"] for template in data["exportTemplates"]) + 1

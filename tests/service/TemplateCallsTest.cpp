@@ -123,6 +123,14 @@ TEST_F(TemplateCalls, ExportTemplatesOfBothKindsRoundTrip) {
                                                 0, "", message),
               0)
         << message.toStdString();
+    // A naming template holds groups of the type's code, name and fields, each
+    // with its index, key and caption; nothing else is stored.
+    for (const char* refused : {R"({"invoiceType":"1","name":"a","fields":[]})",
+                                R"([{"invoiceType":1,"name":"a","fields":[]}])", R"([{"invoiceType":"1","name":"a"}])",
+                                R"([{"invoiceType":"1","name":"a","fields":[{"index":"0","field":"k","name":"K"}]}])",
+                                R"([{"invoiceType":"1","name":"a","fields":[{"index":0,"name":"K"}]}])"})
+        EXPECT_EQ(g_ServiceClient.UpdateExpTemplate(uid, "1", "-1", "2", U("坏命名"), "", refused, 0, "", message), 10045)
+            << refused;
 
     QList<ExportTemplate> columnTemplates;
     QList<ExportTemplate> namingTemplates;
