@@ -4,8 +4,5 @@
 namespace InvoiceLayouts {
 
 void DrawAirItinerary(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawTrainTicket(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawQuotaInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawTaxiReceipt(CDC&, const VirtualPageState&, const CRect&, int) {}
 
 }  // namespace InvoiceLayouts
