@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CPageSysManageBillInputSet.h"
 #include "CPageSysManageCompanySet.h"
 #include "CPageSysManageScanSet.h"
 #include "CTabCtrl.h"
