@@ -140,7 +140,7 @@ QString CAppUtility::GetFieldCaption(const QString& key) {
     return {};
 }
 
-bool CAppUtility::IsHeaderField(const QString& key) {
+bool CAppUtility::IsDetailRowField(const QString& key) {
     for (const char* detailKey : kDetailRowKeys)
         if (key == QLatin1String(detailKey)) return false;
     return true;

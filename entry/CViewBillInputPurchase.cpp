@@ -224,7 +224,12 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
     ConnectPagingNotifications();
     connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
+    connect(&m_btnExport, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExport);
 }
+
+void CViewBillInputPurchase::OnBnClickedExport() { ExportInvoices(m_vecChecked); }
+
+void CViewBillInputPurchase::ExportInvoices(const QList<InvoiceInfo>& invoices) { m_exporter.ExportInvoices(invoices); }
 
 void CViewBillInputPurchase::customEvent(QEvent* event) {
     if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);

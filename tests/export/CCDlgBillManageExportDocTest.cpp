@@ -94,7 +94,7 @@ protected:
         ExportDialogTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         g_ExportTemplateIndex = 0;
-        ASSERT_EQ(g_AppConfig.ExportTemplates.size(), 2) << "the demo company's 财务标准导出 and 明细导出";
+        ASSERT_EQ(g_AppConfig.ExportTemplates.size(), 3) << "the demo company's 财务标准导出, 明细导出 and 运输抵扣导出";
     }
     void TearDown() override {
         SetExportTargetRemover({});
