@@ -13,6 +13,7 @@ function(bw_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE bw_testsupport ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
+  bw_place_fontconfig(${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "BW_SOURCE_DIR=${PROJECT_SOURCE_DIR};BW_PYTHON=${BW_PYTHON};QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600)
@@ -36,4 +37,13 @@ function(bw_place_data_files target)
             $<TARGET_FILE_DIR:${target}>
     VERBATIM)
   add_dependencies(${target} ${target}_data_files)
+endfunction()
+
+# The program and every test point fontconfig at the fonts.conf beside them,
+# which maps the Windows face names onto the installed CJK fonts.
+function(bw_place_fontconfig target)
+  add_custom_target(${target}_fontconfig
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/res/fonts.conf $<TARGET_FILE_DIR:${target}>/fonts.conf
+    VERBATIM)
+  add_dependencies(${target} ${target}_fontconfig)
 endfunction()

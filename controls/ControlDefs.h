@@ -1,23 +1,12 @@
 #pragma once
 
-#include <QColor>
+#include "GdiDefs.h"
+
 #include <QPoint>
 
-#include <cstdint>
-
 // The Windows values that the callers of our controls pass and test: colours
-// as 0x00BBGGRR, list and combo constants, and the notification records that
-// the list and its header hand to their signals.
-
-using COLORREF = uint32_t;
-
-constexpr COLORREF RGB(int r, int g, int b) {
-    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-
-inline QColor ColorFromRef(COLORREF colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
+// as 0x00BBGGRR (from the drawing layer), list and combo constants, and the
+// notification records that the list and its header hand to their signals.
 
 // Column formats.
 enum : int { LVCFMT_LEFT = 0x0, LVCFMT_RIGHT = 0x1, LVCFMT_CENTER = 0x2 };

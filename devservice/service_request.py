@@ -55,9 +55,11 @@ class ServiceRequest:
         return None
 
     def upload_token(self) -> str:
-        """The upload's token header: plain base64, without the substitution."""
-        value = self.headers.get("accessToken", "")
-        return from_wire(value).decode("utf-8", errors="replace") if value else ""
+        """The upload's token header: plain base64, without the substitution; "" when coded otherwise."""
+        value = self.headers.get("accessToken", "").strip()
+        if not value or "*" in value or "-" in value:
+            return ""
+        return from_wire(value).decode("utf-8", errors="replace")
 
 
 def decode_token(headers) -> str:
@@ -66,4 +68,6 @@ def decode_token(headers) -> str:
     if value is None:
         return None
     value = value.strip()
+    if "+" in value or "/" in value:
+        raise ValueError(f"token header not coded for the wire: {value!r}")
     return decode_text(value) if value else ""

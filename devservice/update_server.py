@@ -62,10 +62,16 @@ class UpdateHandler(BaseHTTPRequestHandler):
         if self.path.startswith("/__test__/"):
             self._control(self.path[len("/__test__/"):], body)
             return
+        entry = {"method": method, "path": self.path, "body": body.decode("gbk", errors="replace"),
+                 "headers": dict(self.headers.items()), "answered": False}
         with server.lock:
             config = dict(server.config)
-            server.log.append({"method": method, "path": self.path, "body": body.decode("gbk", errors="replace"),
-                               "headers": dict(self.headers.items())})
+            server.log.append(entry)
+        self._answer(method, config)
+        with server.lock:
+            entry["answered"] = True
+
+    def _answer(self, method, config):
         if config["status"] != 200:
             self._send(config["status"], b"update service error")
         elif self.path == QUERY and method == "POST":

@@ -2,12 +2,15 @@
 
 #include "CBrantwellSysApp.h"
 
+#include <ProgramFontConfig.h>
+
 #include <QApplication>
 
 int RunBrantwellSys(int argc, char** argv) {
     // The layout scales by the screen's dpi itself (the scale factor of the
     // utility object); Qt's own scaling would come on top of it.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    UseProgramFontConfig();
     QApplication app(argc, argv);
     CBrantwellSysApp theApp;
     return theApp.Run();

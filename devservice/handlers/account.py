@@ -81,6 +81,15 @@ def same_text(typed):
     return lambda code: code == typed
 
 
+# The service's tokens are arbitrary texts; these are made so that their base64
+# holds "+", "/" and "=" fill, which the client must code for the wire.
+TOKEN_HEAD = ">?令牌~"
+
+
+def new_token():
+    return TOKEN_HEAD + secrets.token_hex(8) + "?"
+
+
 @locked
 def login(request, data):
     mobile, password = request.text("mobile"), request.text("password")
@@ -89,7 +98,7 @@ def login(request, data):
     user = find_user(data, mobile)
     if user is None or not user["activated"] or user["password"] != password:
         return fail(10001, "用户名或密码错误")
-    token = secrets.token_urlsafe(24)
+    token = new_token()
     data.setdefault("tokens", {})[token] = user["uid"]
     reply_user = {key: user[key] for key in USER_FIELDS}
     reply_user["isApprovedBy"] = user["isApprovedBy"]

@@ -1,8 +1,6 @@
 // One A4 page with text, rules and a coloured stamp rendered at 300 dpi into a
-// JPEG of quality 60: through libpdfium.so (loaded, used and unloaded as the
-// program does on each render) and the image model, through the document's
-// render, and through pdftoppm on the same page.
-#include "PageRender.h"
+// JPEG of quality 60: through the document's render (libpdfium.so loaded, used
+// and unloaded on each render) and through pdftoppm on the same page.
 #include "ProgramRun.h"
 #include "TestPdf.h"
 
@@ -39,19 +37,6 @@ const QString& SamplePdf() {
     return path;
 }
 
-void BM_PdfiumPageToJpeg(benchmark::State& state) {
-    const QByteArray pdf = CodePage::ToGbk(SamplePdf());
-    const QString image = QDir::tempPath() + "/bench_page_pdfium.jpg";
-    for (auto _ : state) {
-        LoadedPdfium pdfium(BW_PDFIUM_LIBRARY);
-        int pageCount = 0;
-        if (!pdfium.IsComplete() || RenderPdfPage(pdfium.Api(), pdf, image, 1, 300, pageCount) != 1) {
-            state.SkipWithError("render failed");
-            break;
-        }
-    }
-}
-
 void BM_DocumentPdfPageToImage(benchmark::State& state) {
     qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR);
     const QByteArray pdf = CodePage::ToGbk(SamplePdf());
@@ -78,7 +63,6 @@ void BM_PdftoppmPageToJpeg(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PdfiumPageToJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentPdfPageToImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdftoppmPageToJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -96,7 +96,7 @@ TEST_F(ApprovalCalls, ChainIsSetUpThroughTheUserPool) {
 
     // 赵敏 takes 张三's place: his approver, level and subordinates.
     ASSERT_EQ(g_ServiceClient.SetLeaderIdAndlevel({}, 1004, 1001, 0, 1, message), 0);
-    EXPECT_TRUE(LastBody().startsWith("userIds=&newUid=" + Coded("1004") + "&oldUid=")) << LastBody().toStdString();
+    EXPECT_TRUE(LastBody().startsWith("userIds=&newUid=MTAwNA==&oldUid=MTAwMQ==&")) << LastBody().toStdString();
     ASSERT_EQ(g_ServiceClient.SetLeaderIdAndlevel({1003, 1006}, 0, 0, 1004, 2, message), 0);
     EXPECT_EQ(LastField("userIds").toString(), "1003,1006");
     pool.clear();

@@ -115,8 +115,8 @@ TEST_F(FormFlow, TravelFormPassesBothApproversAndTheFinanceReview) {
     EXPECT_FALSE(waiting) << "nothing waits for 陈总 yet";
 
     EXPECT_EQ(StatusFor(kZhangSan, bid), 1);
-    ASSERT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 0);
-    EXPECT_EQ(LastBody(), "bid=" + Coded(QString::number(bid)) + "&msg=" + Coded(U("同意")) + "&mome=''&format=json");
+    ASSERT_EQ(g_ServiceClient.Agree(bid, U("同意>>>???"), message), 0);
+    EXPECT_EQ(LastBody(), "bid=" + Coded(QString::number(bid)) + "&msg=5ZCM5oSPPj4*Pz8-&mome=''&format=json");
     EXPECT_EQ(g_ServiceClient.Agree(bid, U("同意"), message), 31007) << "it is the next approver's turn";
     EXPECT_EQ(StatusFor(kZhangSan, bid), 2);
     EXPECT_EQ(StatusFor(kChen, bid), 1);

@@ -52,7 +52,7 @@ TEST_F(FormReaders, FormByIdReadsItsMembersFeesSummaryAndInvoices) {
     bill.invoices = {InvoiceInfo{}};
     QList<InvoiceInfo> all{InvoiceInfo{}};
     ASSERT_EQ(g_ServiceClient.GetReimByBid(77, bill, all, {}), 0);
-    EXPECT_EQ(LastBody(), "bid=" + Coded("77") + "&mome=''&format=json");
+    EXPECT_EQ(LastBody(), "bid=Nzc=&mome=''&format=json");
 
     EXPECT_EQ(bill.bid, 77);
     EXPECT_EQ(bill.reimbursementTypeDesc, kTravelKind);

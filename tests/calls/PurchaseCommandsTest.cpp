@@ -100,7 +100,7 @@ TEST_F(PurchaseCommands, CustomFieldValuesGoToTheListOfTheirKindWithoutTheTail) 
     QString message;
     ASSERT_EQ(g_ServiceClient.UpdateMome(205, mome, 2, message), 0);
     EXPECT_EQ(LastRequest()["path"].toString(), "//invoices/updatemome");
-    EXPECT_EQ(LastBody(), "invId=" + Coded("205") + "&mome=" + Coded(mome));
+    EXPECT_EQ(LastBody(), "invId=MjA1&mome=eyJtb21lMSI6IlhNLTIwMjQtMDk5IiwibW9tZTIiOiLnoJTlj5Hpg6gifQ==");
     EXPECT_EQ(LastField("mome").toString(), mome);
     EXPECT_EQ(LedgerInvoice(205).mome, (QMap<QString, QString>{{"mome1", "XM-2024-099"}, {"mome2", U("研发部")}}));
 

@@ -52,7 +52,7 @@ TEST_F(ReviewCalls, RejectionMarksTheInvoicesAndAVerdictCanBeUndone) {
 TEST_F(ReviewCalls, NoteThePdfAndThePush) {
     QString message;
     ASSERT_EQ(g_ServiceClient.UpdateBillVoucherNo(kPassedForm, U("记-0043"), message), 0);
-    EXPECT_EQ(LastBody(), "bid=" + Coded("504") + "&voucherNo=" + Coded(U("记-0043")) + "&format=json");
+    EXPECT_EQ(LastBody(), "bid=NTA0&voucherNo=6K6wLTAwNDM=&format=json");
     ReimburseBillInfo form;
     QList<InvoiceInfo> invoices;
     ASSERT_EQ(g_ServiceClient.GetReimByBid(kPassedForm, form, invoices, {}), 0);

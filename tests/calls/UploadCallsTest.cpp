@@ -236,6 +236,5 @@ TEST_F(UploadCalls, FailuresGiveMinusOneAndNoNetworkCheckIsMade) {
     EXPECT_EQ(g_ServiceClient.InputInvoicePur(source, "p2.jpg", kUid, 1, "", kOrgId, message), 0);
     EXPECT_EQ(message, "queued");
     const QString header = HeaderValues(LastRequest(), "accessToken").value(0);
-    EXPECT_EQ(header, QString::fromLatin1(Base64Encode(U(">>>???令牌").toUtf8())));
-    EXPECT_TRUE(header.contains('+') && header.contains('/')) << header.toStdString();
+    EXPECT_EQ(header, "Pj4+Pz8/5Luk54mM");
 }

@@ -46,7 +46,11 @@ TEST_F(DropCombo, TypingListsTheContainingStringsAndEnterPostsOneChange) {
     EXPECT_FALSE(box.view()->isVisible());
     EXPECT_EQ(box.GetWindowText(), "abc");
     EXPECT_EQ(changes.size(), 0) << "posted, not sent";
-    QTest::qWait(20);
+    ASSERT_TRUE(changes.wait(5000));
+    // A second change posted with the first would arrive before this.
+    bool later = false;
+    QMetaObject::invokeMethod(&box, [&] { later = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return later; }));
     EXPECT_EQ(changes.size(), 1);
 }
 

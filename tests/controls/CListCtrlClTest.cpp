@@ -131,7 +131,7 @@ TEST(ReportListRows, VisibleRowCountIsTruncatedTowardZero) {
         list.SetRowHeight(c.row);
         EXPECT_EQ(list.GetVisibleRowCount(), c.expected) << "height " << c.height << " scale " << c.scale;
     }
-    g_AppUtility.m_dScale = savedScale;
+    g_AppUtility.SetScale(savedScale);
 }
 
 TEST_F(ReportList, ExplicitWidthOfLastColumnFillsTheClient) {

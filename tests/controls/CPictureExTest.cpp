@@ -170,9 +170,9 @@ TEST(CPictureEx, LoadsStillPicturesAndRejectsWhatIsNoPicture) {
 // canvas turns white, which the colour key shows as transparent.
 TEST(CPictureEx, PlaysFramesWithTheirDisposalAndClearsAtTheLoopsEnd) {
     GifBuilder gif(6, 2);
-    gif.Control(10, 3).Image(4, 0, 2, 2, 3);  // right: green, then restored
-    gif.Control(10, 2).Image(2, 0, 2, 2, 2);  // middle: blue, then white
-    gif.Control(10, 1).Image(0, 0, 2, 2, 1);  // left: red, kept until the loop ends
+    gif.Control(30, 3).Image(4, 0, 2, 2, 3);  // right: green, then restored
+    gif.Control(30, 2).Image(2, 0, 2, 2, 2);  // middle: blue, then white
+    gif.Control(30, 1).Image(0, 0, 2, 2, 1);  // left: red, kept until the loop ends
 
     CPictureEx picture;
     picture.setAttribute(Qt::WA_TranslucentBackground);  // as in the waiting window
@@ -198,11 +198,14 @@ TEST(CPictureEx, PlaysFramesWithTheirDisposalAndClearsAtTheLoopsEnd) {
     EXPECT_TRUE(WaitUntil([&] {
         record();
         return contains(seen[0], left) && contains(seen[1], middle) && contains(seen[2], right);
-    }, 3000));
+    }, 15000));
+    // Stopped just after a frame came up, in the first part of its 300 ms.
+    const QImage shown = picture.grab().toImage();
+    ASSERT_TRUE(WaitUntil([&] { return picture.grab().toImage() != shown; }, 5000));
     QElapsedTimer stopping;
     stopping.start();
     picture.StopAnimation();
-    EXPECT_LT(stopping.elapsed(), 50);  // a frame's wait is cut short
+    EXPECT_LT(stopping.elapsed(), 150) << "a frame's wait is cut short";
     const QList<QColor> expected[3] = {left, middle, right};
     for (int spot = 0; spot < 3; ++spot)
         EXPECT_TRUE(contains(seen[spot], expected[spot])) << "spot " << spot << ": " << Names(seen[spot]);

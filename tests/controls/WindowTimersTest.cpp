@@ -41,9 +41,14 @@ TEST_F(WindowTimersTest, StartedFromAWorkerTicksOnTheOwnersThreadUntilKilled) {
     ASSERT_TRUE(WaitUntil([&] { return TicksOf(7) >= 3; }, 3000));
     for (const Tick& tick : ticks) EXPECT_EQ(tick.thread, owner.thread());
     std::thread([this] { timers.KillTimer(7); }).join();
-    QTest::qWait(50);  // the queued kill is carried out
+    // Posted after the queued kill, so carried out after it.
+    bool killCarriedOut = false;
+    QMetaObject::invokeMethod(&owner, [&] { killCarriedOut = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return killCarriedOut; }, 5000));
     const int before = TicksOf(7);
-    QTest::qWait(100);
+    // A timer of the same period ticking three times shows that the killed one would have ticked by then.
+    timers.SetTimer(8, 10);
+    ASSERT_TRUE(WaitUntil([&] { return TicksOf(8) >= 3; }, 5000));
     EXPECT_EQ(TicksOf(7), before);
     EXPECT_FALSE(timers.IsActive(7));
 }
@@ -51,7 +56,9 @@ TEST_F(WindowTimersTest, StartedFromAWorkerTicksOnTheOwnersThreadUntilKilled) {
 TEST_F(WindowTimersTest, ASecondStartOfARunningIdRestartsItWithTheNewPeriod) {
     timers.SetTimer(1, 10);
     timers.SetTimer(1, 5000);
-    QTest::qWait(300);
+    // Started after it with the first period: by its fifth tick the first period would have passed.
+    timers.SetTimer(4, 10);
+    ASSERT_TRUE(WaitUntil([&] { return TicksOf(4) >= 5; }, 5000));
     EXPECT_EQ(TicksOf(1), 0);
     EXPECT_TRUE(timers.IsActive(1));
 }

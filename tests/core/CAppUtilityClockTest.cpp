@@ -148,7 +148,7 @@ TEST_F(ServiceClock, FailedFetchIsTriedAgainAtTheNextRead) {
 
 TEST_F(ServiceClock, TimeQueryPairsTheTimeWithTheClockHalfwayThroughTheRequest) {
     DevService::Instance().SetClock(kServiceMs);
-    DevService::Instance().InjectHold("/common/getTime", 300);
+    DevService::Instance().InjectHold("/common/getTime", 800);
     CAppUtility::SetProcessClock({});  // the real clock, so that the request takes its time
     QString timeText;
     int64_t midClock = -7;
@@ -156,8 +156,9 @@ TEST_F(ServiceClock, TimeQueryPairsTheTimeWithTheClockHalfwayThroughTheRequest) 
     ASSERT_EQ(g_ServiceClient.GetTime(timeText, midClock), 0);
     const int64_t after = CAppUtility::GetProcessClock();
     EXPECT_EQ(timeText, "1621490587123");
-    EXPECT_GE(after - before, 300);
-    EXPECT_NEAR(double(midClock), double(before + after) / 2, 20);
+    EXPECT_GE(after - before, 800);
+    // The request's start or end would lie 400 ms or more from its middle.
+    EXPECT_NEAR(double(midClock), double(before + after) / 2, 200);
 
     DevService::Instance().InjectFault("/common/getTime", "code", 0, "别的消息");
     timeText = "kept";

@@ -128,19 +128,29 @@ TEST(InvoiceSort, AKeyNoInvoiceHasStillMovesAttachmentsAndStateFour) {
     EXPECT_EQ(IdsOf(invoices).mid(2), (QList<int>{1, 2}));
 }
 
-TEST(InvoiceSort, TheSortedListAgreesWithThePredicate) {
-    const char* amounts[] = {"10", "9.5", "abc", " 3", "1e2", "-5", "", "0.25", "7元", "16777217", "16777216", "+4"};
-    const char* numbers[] = {"b", "a", "10", "9", "", "a1"};
-    for (const char* key : {"totalAmount", "invoiceNumber"}) {
-        for (int order : {0, 1}) {
-            QList<InvoiceInfo> invoices;
-            for (int i = 0; i < 120; ++i)
-                invoices.append(Invoice({i, amounts[(i * 7) % std::size(amounts)], numbers[(i * 5) % std::size(numbers)]}));
-            g_AppUtility.SortInvoices(invoices, {{key, order}});
-            for (qsizetype i = 1; i < invoices.size(); ++i)
-                ASSERT_FALSE(CAppUtility::CompareInvoices(invoices[i], invoices[i - 1]))
-                    << key << " " << order << " at " << i;
-        }
+TEST(InvoiceSort, AwkwardKeysSortInTheOrderWrittenOut) {
+    // Amounts read as their leading decimal number: "abc" is 0, "7元" is 7, "1e2" is 100.
+    const QList<InvoiceRow> amounts{{1, "10"}, {2, "9.5"}, {3, "abc"}, {4, " 3"},  {5, "1e2"},
+                                    {6, "-5"}, {7, "0.25"}, {8, "7元"}, {9, "+4"}, {10, "16777217"}};
+    // Numbers compare as texts, by code unit.
+    const QList<InvoiceRow> numbers{{1, "", "b"}, {2, "", "a"}, {3, "", "10"}, {4, "", "9"}, {5, "", ""}, {6, "", "a1"}};
+    struct Case {
+        const char* key;
+        int order;
+        const QList<InvoiceRow>* invoices;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"totalAmount", 1, &amounts, {6, 3, 7, 4, 9, 8, 2, 1, 5, 10}},
+        {"totalAmount", 0, &amounts, {10, 5, 1, 2, 8, 9, 4, 7, 3, 6}},
+        {"invoiceNumber", 1, &numbers, {5, 3, 4, 2, 6, 1}},
+        {"invoiceNumber", 0, &numbers, {1, 6, 2, 4, 3, 5}},
+    };
+    for (const Case& c : cases) {
+        QList<InvoiceInfo> invoices;
+        for (const InvoiceRow& row : *c.invoices) invoices.append(Invoice(row));
+        g_AppUtility.SortInvoices(invoices, {{c.key, c.order}});
+        EXPECT_EQ(IdsOf(invoices), c.expected) << c.key << " " << c.order;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 InvoiceInfo SampleInvoice() {
@@ -24,70 +26,62 @@ InvoiceInfo SampleInvoice() {
 
 }  // namespace
 
-TEST(Records, CopiedInvoiceIsIndependentOfItsSource) {
-    const InvoiceInfo source = SampleInvoice();
-    InvoiceInfo copy = source;
-    copy.linkInfo[0].msg = "失败";
-    copy.allopatry[0].to = "广州";
-    copy.mome["projectNo"] = "P-99";
-    copy.mome["extra"] = "x";
-    copy.fields[0].children[0].value = "changed";
-
-    EXPECT_EQ(source.linkInfo[0].msg, "通过");
-    EXPECT_EQ(source.allopatry[0].to, "北京");
-    EXPECT_EQ(source.mome, (QMap<QString, QString>{{"projectNo", "P-01"}}));
-    EXPECT_EQ(source.fields[0].children[0].value, "a");
-}
-
-TEST(Records, AssignmentReplacesListsAndMapEvenWhenEmpty) {
-    InvoiceInfo target = SampleInvoice();
-    target = InvoiceInfo();
-    EXPECT_TRUE(target.mome.isEmpty());
-    EXPECT_TRUE(target.linkInfo.isEmpty());
-    EXPECT_TRUE(target.allopatry.isEmpty());
-
-    ReimburseBillInfo travelForm;
-    travelForm.billInfo.allopatry = SampleInvoice().allopatry;
-    travelForm.billInfo.fee = {{"1,2", "交通费", 2, "20.000000"}};
-    travelForm = ReimburseBillInfo();
-    EXPECT_TRUE(travelForm.billInfo.allopatry.isEmpty());
-    EXPECT_TRUE(travelForm.billInfo.fee.isEmpty());
-
-    g_CurrentUser.quota = {{"交通费", "500"}};
-    g_CurrentUser = UserInfo();
-    EXPECT_TRUE(g_CurrentUser.quota.isEmpty());
-}
-
-TEST(Records, CopiedFormCarriesDeepInvoicesAndSummary) {
-    ReimburseBillInfo source;
-    source.invoices = {SampleInvoice()};
-    source.billInfo.allopatry = SampleInvoice().allopatry;
-    source.billInfo.fee = {{"7", "住宿费", 1, "300.000000"}};
-
-    ReimburseBillInfo copy = source;
-    copy.invoices[0].linkInfo[0].code = 99;
-    copy.billInfo.allopatry[0].vehicle = "飞机";
-    copy.billInfo.fee[0].amount = "0";
-
-    EXPECT_EQ(source.invoices[0].linkInfo[0].code, 1);
-    EXPECT_EQ(source.billInfo.allopatry[0].vehicle, "高铁");
-    EXPECT_EQ(source.billInfo.fee[0].amount, "300.000000");
-}
-
-TEST(Records, CopiedTemplatesAndTimeNodesAreDeep) {
-    ExportTemplate source;
-    source.columns = {FieldItem{}};
-    source.namingGroups = {FieldGroup{"普票", "10", {FieldItem{}}}};
-    ExportTemplate copy = source;
-    copy.columns[0].exportCn = "金额";
-    copy.namingGroups[0].fields[0].field = "invoiceNumber";
-    EXPECT_TRUE(source.columns[0].exportCn.isEmpty());
-    EXPECT_TRUE(source.namingGroups[0].fields[0].field.isEmpty());
-
-    ApprovalTimeNode node{"2026-12", 3, {ApprovalBillRow{}}};
-    ApprovalTimeNode nodeCopy = node;
-    nodeCopy.bills[0].billName = "差旅";
-    EXPECT_TRUE(node.bills[0].billName.isEmpty());
+// The records whose members are lists, maps or nested records: a change to
+// a copy, or an empty record assigned, must reach every level.
+TEST(Records, CopiesAndAssignmentsReachEveryNestedList) {
+    struct Case {
+        const char* name;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"a copied invoice's lists, map and field children", [] {
+             const InvoiceInfo source = SampleInvoice();
+             InvoiceInfo copy = source;
+             copy.linkInfo[0].msg = "失败";
+             copy.allopatry[0].to = "广州";
+             copy.mome["projectNo"] = "P-99";
+             copy.fields[0].children[0].value = "changed";
+             return source.linkInfo[0].msg == "通过" && source.allopatry[0].to == "北京" &&
+                    source.mome == QMap<QString, QString>{{"projectNo", "P-01"}} &&
+                    source.fields[0].children[0].value == "a";
+         }},
+        {"a copied form's invoices and summary", [] {
+             ReimburseBillInfo source;
+             source.invoices = {SampleInvoice()};
+             source.billInfo.allopatry = SampleInvoice().allopatry;
+             source.billInfo.fee = {{"7", "住宿费", 1, "300.000000"}};
+             ReimburseBillInfo copy = source;
+             copy.invoices[0].linkInfo[0].code = 99;
+             copy.billInfo.allopatry[0].vehicle = "飞机";
+             copy.billInfo.fee[0].amount = "0";
+             return source.invoices[0].linkInfo[0].code == 1 && source.billInfo.allopatry[0].vehicle == "高铁" &&
+                    source.billInfo.fee[0].amount == "300.000000";
+         }},
+        {"a copied template's naming groups and a time node's bills", [] {
+             ExportTemplate source;
+             source.namingGroups = {FieldGroup{"普票", "10", {FieldItem{}}}};
+             ExportTemplate copy = source;
+             copy.namingGroups[0].fields[0].field = "invoiceNumber";
+             ApprovalTimeNode node{"2026-12", 3, {ApprovalBillRow{}}};
+             ApprovalTimeNode nodeCopy = node;
+             nodeCopy.bills[0].billName = "差旅";
+             return source.namingGroups[0].fields[0].field.isEmpty() && node.bills[0].billName.isEmpty();
+         }},
+        {"an empty record assigned empties the lists and maps", [] {
+             InvoiceInfo invoice = SampleInvoice();
+             invoice = InvoiceInfo();
+             ReimburseBillInfo form;
+             form.billInfo.allopatry = SampleInvoice().allopatry;
+             form.billInfo.fee = {{"1,2", "交通费", 2, "20.000000"}};
+             form = ReimburseBillInfo();
+             UserInfo user;
+             user.quota = {{"交通费", "500"}};
+             user = UserInfo();
+             return invoice.mome.isEmpty() && invoice.linkInfo.isEmpty() && invoice.allopatry.isEmpty() &&
+                    form.billInfo.allopatry.isEmpty() && form.billInfo.fee.isEmpty() && user.quota.isEmpty();
+         }},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.holds()) << c.name;
 }
 
 TEST(Records, NewRecordsHoldZerosAndEmptyTexts) {

@@ -175,7 +175,9 @@ TEST_F(PagingTest, EscDuringSelectAllKeepsWhatWasLoaded) {
         EXPECT_LT(waited.elapsed(), 800);  // the dialog did not wait for the reply
         if (untickAtOnce) {
             AllPagesBox()->click();
-            QTest::qWait(1300);  // past the held reply
+            // Unticking waits for the worker, whose request is held for a second, and delivers its end.
+            EXPECT_GE(waited.elapsed(), 1000) << "the worker was waited for";
+            QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(CheckedRows().empty());
             EXPECT_TRUE(view->m_vecChecked.isEmpty());
         } else {

@@ -5,10 +5,13 @@
 
 #include <AppMessageBox.h>
 #include <CGdipButton.h>
+#include <CScanOptionsDialog.h>
+#include <ScanKit.h>
 #include <SaneTestDevice.h>
 #include <StuckProcess.h>
 #include <WaitUntil.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +21,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
+#include <QTimer>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -45,6 +50,27 @@ QStringList PageFiles(const QString& folder) {
 
 QString FailedScansFolder() { return CAppUtility::GetLocalAppDataFolder() + "/FailedScans"; }
 
+// What the device's settings dialog keeps for the device between sessions.
+void ForgetDeviceSettings() {
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "BrantwellSys", "ScanKit").clear();
+}
+
+// Sets the test device to answer every later read with the status, through
+// its settings dialog as a user would.
+int SetReadStatus(const QString& status) {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CScanOptionsDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        watch.stop();
+        auto* combo = dialog->findChild<QComboBox*>("read-return-value");
+        if (combo != nullptr) combo->setCurrentIndex(combo->findText(status));
+        dialog->accept();
+    });
+    watch.start(5);
+    return SK_SetTwainUIINFO();
+}
+
 // The invoice numbers that the stand-in's recognition hands out.
 QSet<QString> RecognisedNumbers() {
     QFile seed(qEnvironmentVariable("BW_SOURCE_DIR") + "/devservice/seeds/invoices.json");
@@ -60,6 +86,7 @@ protected:
     void SetUp() override {
         EntryViewTest::SetUp();
         ASSERT_TRUE(SaneTestDevice::Configure(kSmallPages));
+        ForgetDeviceSettings();
         SaneTestDevice::Admit();
         g_DetectedScanners.clear();
         DevService::Instance().SeedPurchases(0);
@@ -79,6 +106,7 @@ protected:
     void TearDown() override {
         if (view) WaitForRunEnd();
         SetAppMessageBoxHook({});
+        ForgetDeviceSettings();
         SaneTestDevice::Withdraw();
         EntryViewTest::TearDown();
     }
@@ -221,13 +249,34 @@ TEST_F(ScannerCaptureTest, ARefusedUploadIsReportedByItsPageAndItsFileKeptInFail
     EXPECT_LT(RequestField(uploads[0], "origFileName"), kept[0]);
     EXPECT_LT(kept[0], RequestField(uploads[2], "origFileName"));
     const QString keptPath = FailedScansFolder() + '/' + kept[0];
-    EXPECT_FALSE(QImage(keptPath).isNull());
+    const QImage keptPage(keptPath);
+    EXPECT_EQ(keptPage.size(), QSize(118, 118)) << "20 mm at the 150 dpi of resolution setting 0";
+    EXPECT_EQ(keptPage.pixelColor(30, 30), QColor(Qt::black));
     EXPECT_TRUE(PageFiles(CAppUtility::GetTempFolder()).isEmpty());
     QFile log(CAppUtility::GetLocalAppDataFolder() + "/log.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     QStringDecoder fromUtf16(QStringDecoder::Utf16LE);
     const QString logText = fromUtf16.decode(log.readAll());
     EXPECT_TRUE(logText.contains(keptPath)) << "the log names where the page went";
+}
+
+// The device jams on the third page: the two before it are uploaded, nothing
+// goes out or is reported for the page it did not write, and the jam ends the
+// run.
+TEST_F(ScannerCaptureTest, APageTheDeviceFailsInTheMiddleOfTheRunEndsItAfterThePagesBefore) {
+    DevService::Instance().InjectHold(kUploadRoute, 1);
+    DevService::Instance().InjectHold(kUploadRoute, 8000);  // the second page's upload
+    ClickScanner();
+    ASSERT_TRUE(WaitUntil([] { return RequestsTo(kUploadRoute).size() == 2; }, 20000));
+    ASSERT_EQ(SetReadStatus("SANE_STATUS_JAMMED"), SK_SUCCESS);
+    WaitForRunEnd();
+
+    EXPECT_EQ(RequestsTo(kUploadRoute).size(), 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(view->m_nRunningInputs, 0);
+    EXPECT_EQ(view->m_bScanning, 0);
+    EXPECT_TRUE(PageFiles(CAppUtility::GetTempFolder()).isEmpty()) << "no page file is left behind";
+    EXPECT_TRUE(PageFiles(FailedScansFolder()).isEmpty()) << "no upload failed";
 }
 
 TEST_F(ScannerCaptureTest, WithoutAScannerTheUserIsToldAndNothingStarts) {

@@ -1,6 +1,7 @@
 // libpdfium.so through its entry points, loaded by full path with dlopen as
-// the program loads it; pictures read back with Qt's own readers.
-#include "PageRender.h"
+// the program loads it. The document's own rendering into image files is
+// tested with the shell.
+#include "LoadedPdfium.h"
 #include "TestPdf.h"
 
 #include <CodePage.h>
@@ -80,39 +81,6 @@ TEST_F(PdfiumTest, LoadsOnlyByItsFullPathAndWithEveryEntryPoint) {
     EXPECT_EQ(incomplete.Api().FPDF_InitLibrary, nullptr) << "no entry point is kept from an incomplete library";
 }
 
-TEST_F(PdfiumTest, RendersOnlyTheAskedPageAtTheAskedResolution) {
-    struct Case {
-        int pageNumber;
-        double dpi;
-        bool written;
-        QSize size;
-    };
-    const Case cases[] = {
-        {2, 300, true, {2550, 3300}}, {1, 150, true, {1275, 1650}}, {3, 300, true, {2550, 3300}},
-        {0, 300, false, {}},          {4, 300, false, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.pageNumber << " at " << c.dpi);
-        const QString image = PathOf(QString("page%1-%2.jpg").arg(c.pageNumber).arg(c.dpi));
-        int pageCount = -1;
-        EXPECT_EQ(RenderPdfPage(Pdfium(), CodePage::ToGbk(m_threePages), image, c.pageNumber, c.dpi, pageCount), 1);
-        EXPECT_EQ(pageCount, 3);
-        ASSERT_EQ(QFile::exists(image), c.written);
-        if (!c.written) continue;
-
-        QImage read(image);
-        ASSERT_FALSE(read.isNull());
-        EXPECT_EQ(read.size(), c.size);
-        EXPECT_EQ(read.dotsPerMeterX(), 11811) << "always marked 300 dpi";
-        const QColor mark = read.pixelColor(PixelOf(144, 144, c.dpi));
-        EXPECT_TRUE(IsNear(mark, kPageMarks[c.pageNumber - 1].colour)) << mark.name().toStdString();
-        const QColor nothing = read.pixelColor(PixelOf(400, 400, c.dpi));
-        EXPECT_TRUE(IsNear(nothing, Qt::white, 4)) << "transparent areas are white: " << nothing.name().toStdString();
-        const QColor halfBlue = read.pixelColor(PixelOf(432, 648, c.dpi));
-        EXPECT_TRUE(IsNear(halfBlue, QColor(127, 127, 255))) << halfBlue.name().toStdString();
-    }
-}
-
 TEST_F(PdfiumTest, UnreadableFilesOpenNoDocument) {
     const QString notPdf = PathOf("note.pdf");
     ASSERT_TRUE(WriteTestFile(notPdf, "plain text, not a PDF file\n"));
@@ -131,11 +99,6 @@ TEST_F(PdfiumTest, UnreadableFilesOpenNoDocument) {
         EXPECT_EQ(Pdfium().FPDF_GetPageCount(document), document ? 3 : 0);
         Pdfium().FPDF_CloseDocument(document);
     }
-
-    int pageCount = -1;
-    EXPECT_EQ(RenderPdfPage(Pdfium(), CodePage::ToGbk(notPdf), PathOf("none.jpg"), 1, 300, pageCount), 1);
-    EXPECT_EQ(pageCount, 0);
-    EXPECT_FALSE(QFile::exists(PathOf("none.jpg")));
 }
 
 TEST_F(PdfiumTest, PageSizeIsTheShownSize) {
@@ -225,26 +188,40 @@ TEST_F(PdfiumTest, DocumentsReadAsUnprotectedAndWithoutText) {
     Pdfium().FPDF_CloseDocument(document);
 }
 
-// Four workers, each with its own load of the library, render at once.
+// Four workers, each with its own load of the library, draw pages at once.
 TEST_F(PdfiumTest, ConcurrentRendersEachGetTheirPage) {
+    constexpr double kDpi = 150;
+    constexpr int kWidth = 1275, kHeight = 1650;
     const int pageNumbers[] = {1, 2, 3, 2};
-    std::vector<int> results(4, 0), counts(4, 0);
+    std::vector<QColor> marks(4), paper(4);
+    std::vector<int> counts(4, 0);
     std::vector<std::thread> workers;
     for (int i = 0; i < 4; ++i)
         workers.emplace_back([&, i] {
-            LoadedPdfium pdfium(BW_PDFIUM_LIBRARY);
-            if (pdfium.IsComplete())
-                results[size_t(i)] = RenderPdfPage(pdfium.Api(), CodePage::ToGbk(m_threePages),
-                                                   PathOf(QString("worker%1.jpg").arg(i)), pageNumbers[i], 150, counts[size_t(i)]);
+            LoadedPdfium loaded(BW_PDFIUM_LIBRARY);
+            if (!loaded.IsComplete()) return;
+            const PdfiumEntryPoints& pdfium = loaded.Api();
+            pdfium.FPDF_InitLibrary(nullptr);
+            PdfDocument* document = pdfium.FPDF_LoadDocument(m_threePages.toUtf8().constData(), nullptr);
+            counts[size_t(i)] = pdfium.FPDF_GetPageCount(document);
+            PdfPage* page = pdfium.FPDF_LoadPage(document, pageNumbers[i] - 1);
+            PdfBitmap* bitmap = pdfium.FPDFBitmap_Create(kWidth, kHeight, 0);
+            pdfium.FPDFBitmap_FillRect(bitmap, 0, 0, kWidth, kHeight, 0xFFFFFFFF);
+            pdfium.FPDF_RenderPageBitmap(bitmap, page, 0, 0, kWidth, kHeight, 0, 0);
+            const QPoint mark = PixelOf(144, 144, kDpi), blank = PixelOf(400, 400, kDpi);
+            marks[size_t(i)] = BitmapColour(pdfium, bitmap, kWidth, mark.x(), mark.y());
+            paper[size_t(i)] = BitmapColour(pdfium, bitmap, kWidth, blank.x(), blank.y());
+            pdfium.FPDFBitmap_Destroy(bitmap);
+            pdfium.FPDF_ClosePage(page);
+            pdfium.FPDF_CloseDocument(document);
+            pdfium.FPDF_DestroyLibrary();
         });
     for (std::thread& worker : workers) worker.join();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(results[size_t(i)], 1);
         EXPECT_EQ(counts[size_t(i)], 3);
-        QImage read(PathOf(QString("worker%1.jpg").arg(i)));
-        ASSERT_EQ(read.size(), QSize(1275, 1650));
-        EXPECT_TRUE(IsNear(read.pixelColor(PixelOf(144, 144, 150)), kPageMarks[pageNumbers[i] - 1].colour));
+        EXPECT_TRUE(IsNear(marks[size_t(i)], kPageMarks[pageNumbers[i] - 1].colour, 0)) << marks[size_t(i)].name().toStdString();
+        EXPECT_TRUE(IsNear(paper[size_t(i)], Qt::white, 0)) << paper[size_t(i)].name().toStdString();
     }
 }
 

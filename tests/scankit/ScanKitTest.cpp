@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -227,6 +228,34 @@ TEST_F(ScanKitTest, PixelFlavourOneTurnsZeroSamplesWhiteInEveryLayout) {
             EXPECT_EQ(read.pixelColor(0, 0), expected);
             EXPECT_EQ(read.pixelColor(read.width() - 1, read.height() - 1), expected);
         }
+    }
+}
+
+TEST_F(ScanKitTest, ColourPatternKeepsEachChannelAndTheHighByteOfSixteenBitSamples) {
+    // Pixels of the test device's "Color pattern" at 75 dpi, as scanimage reads them.
+    struct Pixel {
+        QPoint at;
+        QColor colour;
+    };
+    struct Case {
+        QByteArray depth;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {"8", {{{1, 6}, QColor(255, 0, 0)}, {{1, 16}, QColor(0, 255, 0)}, {{1, 26}, QColor(0, 0, 255)},
+               {{17, 57}, QColor(0, 0, 252)}, {{3, 3}, QColor(0, 0, 0)}, {{10, 10}, QColor(85, 85, 85)}}},
+        // 16-bit samples 0x1a06 and 0x92c4 of red, 0x5555 of grey.
+        {"16", {{{30, 10}, QColor(0x1a, 0, 0)}, {{150, 200}, QColor(0x92, 0, 0)}, {{3, 3}, QColor(0x55, 0x55, 0x55)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth.toStdString());
+        UseTestDevice({{"mode", "Color"}, {"depth", c.depth}, {"test-picture", "\"Color pattern\""}});
+        RestartSession();
+        ASSERT_EQ(ScanTo("pattern.bmp"), SK_SUCCESS);
+        const QImage read(PagePath("pattern.bmp"));
+        ASSERT_EQ(read.size(), PageSizeAt(kDeviceDpi));
+        for (const Pixel& pixel : c.pixels)
+            EXPECT_EQ(read.pixelColor(pixel.at), pixel.colour) << pixel.at.x() << "," << pixel.at.y();
     }
 }
 

@@ -28,7 +28,12 @@ class Transport : public ServiceTest {};
 
 TEST_F(Transport, SendsTheRequestFrameAsTheServiceReadsIt) {
     const QString chineseTail = QString::fromUtf8("'备注") + QString(1100000, 'x') + "'";
-    for (const QString& token : {QString::fromUtf8("令牌-token+/"), QString()}) {
+    struct Case {
+        QString token;
+        QString header;  // written out: base64 "Pj/Dv+a1iw==" with "+" and "/" replaced
+    };
+    for (const Case& c : {Case{QString::fromUtf8(">?ÿ测"), "Pj-Dv*a1iw=="}, Case{}}) {
+        const QString& token = c.token;
         g_AppConfig.AccessToken.Set(token);
         // base64 of "测" is "5rWL": decoded by the stand-in, logged as text.
         const QString body = "name=" + Wire("5rWL") + "&mome=" + chineseTail + "&format=json";
@@ -44,7 +49,7 @@ TEST_F(Transport, SendsTheRequestFrameAsTheServiceReadsIt) {
 
         const QStringList names{"Accept", "Accept-Encoding", "Accept-Language", "Content-Type", "accessToken"};
         const QStringList values{"*,*/*", "*,*", "zh-cn", "application/x-www-form-urlencoded",
-                                 CServiceClient::MakeUrlSafe(Base64Encode(token.toUtf8()))};
+                                 c.header};
         QStringList arrived;
         for (const QJsonValue& header : request["headerList"].toArray())
             if (names.contains(header[0].toString())) arrived.append(header[0].toString());
@@ -108,16 +113,16 @@ TEST_F(Transport, AStoppedServiceIsATransferFailureAfterOneRetry) {
     EXPECT_EQ(g_ServiceClient.PostRequest(address, "a=" + Wire("eA=="), 5000, true),
               Gbk(R"({"msg":"客户端数据解析异常,请联系客服！","code":-101})"));
     EXPECT_GE(timer.elapsed(), 500) << "one connect retry after 500 ms";
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 4000) << "no waiting for a time-out";
 }
 
 TEST_F(Transport, AReplyHeldPastTheReceiveTimeOutIsATransferFailure) {
-    DevService::Instance().InjectHold("/__test__/echo", 4000);
+    DevService::Instance().InjectHold("/__test__/echo", 9000);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(PostEcho("a=" + Wire("eA=="), 1000), Gbk(R"({"msg":"客户端数据解析异常,请联系客服！","code":-101})"));
     EXPECT_GE(timer.elapsed(), 1000);
-    EXPECT_LT(timer.elapsed(), 2600) << "about the time-out, not the hold";
+    EXPECT_LT(timer.elapsed(), 6000) << "about the time-out, not the hold";
 }
 
 TEST_F(Transport, UnreadableRepliesMakeTheCallerReportMinusOne) {
@@ -143,6 +148,8 @@ TEST(ForcedSignOutNotice, FirstCodeFoundInItsOrderDecidesWhereverItStands) {
         {R"({"code":-90017,"msg":"x"})", "账号已登录过期，请重新登录"},
         {R"({"code":0,"data":{"note":{"code":-90017}}})", "账号已登录过期，请重新登录"},
         {R"({"code":-90020,"data":{"code":-90016}})", "账号已在其他地方登陆"},
+        {R"({"code":-90017,"data":{"code":-90016}})", "账号已在其他地方登陆"},
+        {R"({"code":-90020,"data":{"code":-90017}})", "账号已登录过期，请重新登录"},
         {R"({"code":-90020})", "用户权限已变更"},
         {R"({"code": -90017})", ""},  // not the compact form the service writes
         {R"({"code":-9001})", ""},

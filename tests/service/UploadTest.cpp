@@ -86,7 +86,7 @@ TEST_F(Uploads, OneFileGoesScrambledAsPartFileWithEveryFieldOnceAndTheToken) {
     EXPECT_EQ(echo["token"].toString(), token);
     const QStringList header = HeaderValues(LastRequest(), "accessToken");
     ASSERT_EQ(header.size(), 1);
-    EXPECT_EQ(header.first(), QString::fromLatin1(Base64Encode(token.toUtf8()))) << "plain base64, no substitution";
+    EXPECT_EQ(header.first(), "Pj4+Pz8/5Luk54mM") << "plain base64, no substitution";
 
     EXPECT_EQ(TempFolderEntries(), QStringList()) << "no copy is left behind";
     EXPECT_EQ(ReadFile(usersOwn), "the user's own file");

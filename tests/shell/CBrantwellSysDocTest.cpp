@@ -10,8 +10,26 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QXmlStreamReader>
 
 namespace {
+
+// The first elements below the root, each as its name and its attributes in file order.
+QStringList FirstElements(const QString& path, int count) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader reader(&file);
+    reader.readNextStartElement();  // the root
+    QStringList elements;
+    while (elements.size() < count && !reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        QStringList parts{reader.name().toString()};
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            parts.append(attribute.name().toString() + '=' + attribute.value().toString());
+        elements.append(parts.join(' '));
+    }
+    return elements;
+}
 
 const QString kRestart = QString::fromUtf8("初始化数据异常,请重试!");
 
@@ -149,7 +167,11 @@ TEST_F(StartupLoad, AnOldFiveListColumnFileIsBroughtToSixListsFromTheShippedFile
 
 TEST_F(StartupLoad, WithoutAFieldFileTheServiceDictionaryIsTakenAndKept) {
     { CBrantwellSysDoc document; }
-    ASSERT_TRUE(QFile::exists(DataFile("InvoiceField.xml")));
+    // Read back with a reader of its own: the version and the first type's first field.
+    const QStringList firstElements = FirstElements(DataFile("InvoiceField.xml"), 3);
+    EXPECT_EQ(firstElements, (QStringList{"ConfigVersion Version=2024.05.20",
+                                          QString::fromUtf8("InvoiceInfo InvoiceTypeName=增值税专用发票 InvoiceTypeIndex=1"),
+                                          QString::fromUtf8("Field FieldName=发票代码 CloudName=invoiceCode bEditShow=1 nImperSort=1")}));
     ASSERT_TRUE(QFile::exists(DataFile("InvoiceAnnexField.xml")));
     EXPECT_EQ(LastRequestTo("/common/getInvoiceField")["fields"].toObject()["version"].toString(), "Quorra");
     ASSERT_FALSE(g_AppConfig.InvoiceFields.isEmpty());

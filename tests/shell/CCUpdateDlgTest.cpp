@@ -126,12 +126,16 @@ TEST_F(UpdateDialog, ClosingTheDialogStopsTheDownloadAndItsWorkerEndsQuietly) {
         EXPECT_FALSE(dlg.isVisible());
         CCUpdateDlg::CancelDownload();
     }
-    QTest::qWait(100);
+    // The dialog waited for its worker as it ended; what the worker handed on is delivered now.
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_FALSE(g_ServiceClient.m_bCancelDownload) << "the worker cleared the mark";
-    EXPECT_TRUE(QFile::exists(installer)) << "the part downloaded stays";
-    EXPECT_LT(QFileInfo(installer).size(), UpdateService::Instance().InstallerBytes().size());
+    QFile part(installer);
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly)) << "the part downloaded stays";
+    const QByteArray downloaded = part.readAll();
+    EXPECT_LT(downloaded.size(), UpdateService::Instance().InstallerBytes().size());
+    EXPECT_TRUE(UpdateService::Instance().InstallerBytes().startsWith(downloaded)) << "the installer's first bytes";
 }
 
 TEST_F(UpdateDialog, AnInstallerThatDidNotArriveWholeIsNeverStarted) {

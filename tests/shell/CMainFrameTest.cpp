@@ -194,7 +194,7 @@ TEST_F(MainFrame, AFormWorkAreaLaysItsPanesOutFromTheRectangleItWasGiven) {
     // Moved into a wider place, the panes keep their sizes and the last ones grow.
     const int showTableWidth = mine.m_pSplitterBody->GetPane(0, 1)->width();
     mine.setGeometry(0, 100, 1200, 500);
-    QTest::qWait(50);
+    EXPECT_TRUE(WaitUntil([&] { return mine.m_pSplitterBody->GetPane(0, 1)->width() == showTableWidth + 200; }, 5000));
     EXPECT_EQ(mine.m_pSplitterTree->GetPane(0, 0)->width(), 150);
     EXPECT_EQ(mine.m_pSplitterBody->GetPane(0, 0)->width(), 400);
     EXPECT_EQ(mine.m_pSplitterBody->GetPane(0, 1)->width(), showTableWidth + 200);

@@ -147,9 +147,10 @@ TEST_F(ToolbarView, ASlowServiceNeverHoldsTheWindowAndNoSecondQuestionGoesOutMea
 }
 
 TEST_F(ToolbarView, TheReviewButtonAsksWhetherFormsWaitEvenWhenItsAreaIsShown) {
+    SetWaiting(2, 0);  // the first answer shows the mark
     OpenAdminFrame(4);
     ASSERT_TRUE(WaitUntil([] { return RequestsTo("/reimbillManage/hasWait") == 1; }));
-    QTest::qWait(200);  // the first answer is in
+    ASSERT_TRUE(WaitUntil([&] { return ShowsMark(ToolButton(CViewToolBar::IDC_BTN_EXPENSE_REVIEW)); }, 10000));
     Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);
     EXPECT_TRUE(WaitUntil([] { return RequestsTo("/reimbillManage/hasWait") == 2; }));
     EXPECT_EQ(ShownArea(), 4);

@@ -120,8 +120,7 @@ TEST_F(ProgramProcess, ALockLeftByAKilledProcessDoesNotBlockTheNextStart) {
     Start(first, BW_PROGRAM_PATH);
     ASSERT_TRUE(HolderIs(first));
     // Killed at the sign-in, not in the middle of its version query.
-    ASSERT_TRUE(WaitUntil([] { return VersionQueries() == 1; }));
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitUntil([] { return VersionQueries(true) == 1; }, 10000));
     first.kill();
     ASSERT_TRUE(first.waitForFinished(5000));
     ASSERT_TRUE(QFile::exists(NamedMutexPath("BrantwellSys"))) << "the killed process left its lock behind";

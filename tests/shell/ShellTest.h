@@ -49,10 +49,11 @@ protected:
     }
 
     // The version queries the update stand-in received.
-    static int VersionQueries() {
+    static int VersionQueries(bool answeredOnly = false) {
         int count = 0;
         for (const QJsonValue& entry : UpdateService::Instance().Log())
-            count += entry["path"].toString().endsWith("qirvInvoiceSaasQuery");
+            count += entry["path"].toString().endsWith("qirvInvoiceSaasQuery") &&
+                     (!answeredOnly || entry["answered"].toBool());
         return count;
     }
 

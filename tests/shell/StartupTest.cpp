@@ -18,8 +18,23 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
+
+// Presses Esc in each modal dialog as soon as it is up, however late it comes.
+class EscapeEachDialog {
+public:
+    EscapeEachDialog() {
+        QObject::connect(&m_watch, &QTimer::timeout, [] {
+            if (QWidget* dlg = QApplication::activeModalWidget()) QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        m_watch.start(20);
+    }
+
+private:
+    QTimer m_watch;
+};
 
 class Startup : public ShellTest {
 protected:
@@ -153,9 +168,7 @@ TEST_F(Startup, OnlyANewerVersionFlaggedOneIsRequired) {
         boxes.clear();
         UpdateService::Instance().Configure({{"versionReply", c.reply}});
         CBrantwellSysApp app;
-        QTimer::singleShot(100, [] {
-            if (QWidget* dlg = QApplication::activeModalWidget()) QTest::keyClick(dlg, Qt::Key_Escape);
-        });
+        const EscapeEachDialog escape;
         EXPECT_FALSE(app.InitInstance());
         EXPECT_EQ(boxes.contains(QString::fromUtf8("检测到新版本,需进行更新!")), c.required);
         app.ExitInstance(0);
@@ -179,9 +192,7 @@ TEST_F(Startup, ASecondInstanceEndsAtOnceAndTouchesNothing) {
 
 TEST_F(Startup, AnUnfinishedSignInEndsWithoutFrameOrSignOut) {
     CBrantwellSysApp app;
-    QTimer::singleShot(100, [] {
-        if (QWidget* dlg = QApplication::activeModalWidget()) QTest::keyClick(dlg, Qt::Key_Escape);
-    });
+    const EscapeEachDialog escape;
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.GetMainWnd(), nullptr);
     app.ExitInstance(0);

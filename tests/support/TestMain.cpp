@@ -3,6 +3,8 @@
 #include "DevService.h"
 #include "ScratchEnvironment.h"
 
+#include <ProgramFontConfig.h>
+
 #include <QApplication>
 #include <QDir>
 
@@ -10,6 +12,7 @@
 
 int main(int argc, char** argv) {
     ScratchEnvironment::Prepare();
+    UseProgramFontConfig();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new DevServiceEnvironment);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-QFont MakeGdiFont(const QString& face, int height, int width, int weight) {
+QFont MakeGdiFont(const QString& face, int height, int width, int weight, bool italic, bool underline) {
     QFont font(face);
-    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setWeight(static_cast<QFont::Weight>(weight <= 0 ? 400 : weight));
+    font.setItalic(italic);
+    font.setUnderline(underline);
     if (height < 0) {
         font.setPixelSize(-height);
     } else if (height > 0) {
