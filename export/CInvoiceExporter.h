@@ -38,6 +38,9 @@ public:
     // behind the progress dialog. True when every invoice was written and the
     // workbook saved.
     bool ExportExcel(QString strExcelPath);
+    // The columns the writers read, taken from the configuration on the
+    // user-interface thread before a writer starts.
+    void TakeExportColumns();
     void WriteInvoiceSheet();
     // The invoices the template covers, in list order.
     QList<InvoiceInfo> FilterForSpreadsheet(const QList<InvoiceInfo>& invoices) const;

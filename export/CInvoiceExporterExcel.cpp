@@ -41,9 +41,7 @@ bool CInvoiceExporter::ExportExcel(QString strExcelPath) {
         ReportSaveFailure();
         return false;
     }
-    // The column fix stays in the shared list; the writer reads its own copy.
-    CAppUtility::FixExamineColumns(g_AppConfig.ExportFields);
-    m_vecColumns = g_AppConfig.ExportFields;
+    TakeExportColumns();
     const int result = RunWorker([this] { WriteInvoiceSheet(); });
     const bool saved = m_pBook->save(strExcelPath);
     m_pBook->release();
@@ -55,6 +53,13 @@ bool CInvoiceExporter::ExportExcel(QString strExcelPath) {
     }
     if (m_bOpenAfterExport) OpenWithDesktop(strExcelPath);
     return result == IDOK;
+}
+
+// The column fix stays in the shared list; the writer reads its own copy, so
+// that nothing on the worker touches the configuration.
+void CInvoiceExporter::TakeExportColumns() {
+    CAppUtility::FixExamineColumns(g_AppConfig.ExportFields);
+    m_vecColumns = g_AppConfig.ExportFields;
 }
 
 void CInvoiceExporter::ReportSaveFailure() {

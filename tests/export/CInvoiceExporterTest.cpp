@@ -29,18 +29,6 @@ FieldItem Column(const char* key, const char* caption) {
     return column;
 }
 
-InvoiceInfo Invoice(int type, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    InvoiceInfo invoice;
-    invoice.invoiceType = type;
-    for (const auto& [key, value] : fields) {
-        FieldItem field;
-        field.field = key;
-        field.value = QString::fromUtf8(value);
-        invoice.fields.append(field);
-    }
-    return invoice;
-}
-
 // The cells of the first sheet as "row,col" → [type, value].
 QJsonObject Cells(const QJsonObject& book) {
     QJsonObject cells;
