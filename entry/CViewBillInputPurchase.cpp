@@ -225,6 +225,7 @@ void CViewBillInputPurchase::ConnectNotifications() {
     ConnectPagingNotifications();
     connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
     connect(&m_btnExport, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExport);
+    connect(&m_btnInput[2], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExcelInput);
 }
 
 void CViewBillInputPurchase::OnBnClickedExport() { ExportInvoices(m_vecChecked); }
@@ -260,6 +261,7 @@ void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
     if (n < m_vecMenuOrgs.size()) {
         m_nInputOrgId = m_vecMenuOrgs[n].orgId;
         if (m_nInputKind == 1) StartScan();
+        if (m_nInputKind == 2) StartExcelInput();
     }
     m_nInputKind = 0;
 }
