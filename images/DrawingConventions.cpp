@@ -65,6 +65,11 @@ CBrush* LayoutTools::MakeBrush(COLORREF colour) {
     return &m_brushes.back();
 }
 
+CPen* LayoutTools::MakePen(int style, int width, COLORREF colour) {
+    m_pens.emplace_back(style, width, colour);
+    return &m_pens.back();
+}
+
 CRect WatermarkSource(int pictureWidth, int pictureHeight, const CRect& box) {
     const float aspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
     if (box.Height() > box.Width() / aspect)

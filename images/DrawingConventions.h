@@ -55,12 +55,14 @@ public:
                     bool underline = false);
     CFont* MakePointFont(int pointTenths, const QString& face);
     CBrush* MakeBrush(COLORREF colour);
+    CPen* MakePen(int style, int width, COLORREF colour);
 
 private:
     CDC& m_dc;
     CPen m_framePen;
     std::list<CFont> m_fonts;
     std::list<CBrush> m_brushes;
+    std::list<CPen> m_pens;
     CPen* m_previousPen;
     CFont* m_previousFont;
 };

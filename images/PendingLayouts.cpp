@@ -3,11 +3,6 @@
 
 namespace InvoiceLayouts {
 
-void DrawMotorVehicleInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawUsedCarInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
 void DrawAirItinerary(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawTrainTicket(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawQuotaInvoice(CDC&, const VirtualPageState&, const CRect&, int) {}
-void DrawTaxiReceipt(CDC&, const VirtualPageState&, const CRect&, int) {}
 
 }  // namespace InvoiceLayouts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CAppConfig.h>
+#include <CDC.h>
 #include <FieldRecords.h>
 #include <GdiDefs.h>
 #include <InvoiceInfo.h>
@@ -34,6 +35,21 @@ inline InvoiceInfo Invoice(int type, QList<FieldItem> fields) {
     invoice.fields = std::move(fields);
     return invoice;
 }
+
+// A pen and a font selected before a layout runs, which it must select back.
+struct PreviousTools {
+    CPen pen{PS_DASH, 1, RGB(1, 2, 3)};
+    CFont font;
+    explicit PreviousTools(CDC& dc) {
+        font.CreateFont(10, 0, 0, QStringLiteral("宋体"));
+        dc.SelectObject(&pen);
+        dc.SelectObject(&font);
+    }
+    void ExpectSelected(const CDC& dc) const {
+        EXPECT_EQ(dc.GetCurrentPen(), &pen);
+        EXPECT_EQ(dc.GetCurrentFont(), &font);
+    }
+};
 
 // The invoice page of the exports, 240 × 140 mm at 300 dpi, without margins.
 inline void SetInvoicePage(QPdfWriter& writer) {

@@ -244,16 +244,11 @@ TEST_F(InvoiceLayouts_, LayoutsSelectThePreviousPenAndFontBack) {
     const InvoiceInfo invoice = Invoice(99, FiveFields());
     const QList<GoodsRow> rows;
     CDC dc;
-    CPen pen(PS_DASH, 1, RGB(1, 2, 3));
-    CFont font;
-    font.CreateFont(10, 0, 0, QStringLiteral("宋体"));
-    dc.SelectObject(&pen);
-    dc.SelectObject(&font);
+    const PreviousTools previous(dc);
     InvoiceLayouts::DrawLedgerPage(dc, {invoice, rows}, CRect(0, 0, 500, 400), 1);
     InvoiceLayouts::DrawTypeListTable(dc, {invoice, rows}, CRect(0, 0, 500, 400));
     InvoiceLayouts::DrawUnsupportedFileNote(dc, {invoice, rows}, CRect(0, 0, 500, 400));
-    EXPECT_EQ(dc.GetCurrentPen(), &pen);
-    EXPECT_EQ(dc.GetCurrentFont(), &font);
+    previous.ExpectSelected(dc);
 }
 
 TEST_F(InvoiceLayouts_, WorkerThreadsDrawTheSameImagesWithoutAWidget) {

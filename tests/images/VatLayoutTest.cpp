@@ -247,17 +247,12 @@ TEST_F(VatLayout, RedDashOverlayForEveryCancelledState) {
 
 TEST_F(VatLayout, AMissingOrReplacedWatermarkIsNoticedAtTheNextCall) {
     PictureFolder pictures;
-    CDC previous;
-    CPen pen(PS_DASH, 1, RGB(1, 2, 3));
-    CFont font;
-    font.CreateFont(10, 0, 0, QStringLiteral("宋体"));
-    previous.SelectObject(&pen);
-    previous.SelectObject(&font);
-    Record(previous, VatInvoice());
-    ASSERT_EQ(previous.GetRecords().size(), 1) << "without the picture only the background";
-    EXPECT_EQ(previous.GetRecords()[0].call, QStringLiteral("FillRect"));
-    EXPECT_EQ(previous.GetCurrentPen(), &pen);
-    EXPECT_EQ(previous.GetCurrentFont(), &font);
+    CDC dc;
+    const PreviousTools previous(dc);
+    Record(dc, VatInvoice());
+    ASSERT_EQ(dc.GetRecords().size(), 1) << "without the picture only the background";
+    EXPECT_EQ(dc.GetRecords()[0].call, QStringLiteral("FillRect"));
+    previous.ExpectSelected(dc);
 
     const auto pixelAt = [] {
         QImage image(2000, 1000, QImage::Format_RGB32);
