@@ -93,15 +93,24 @@ TEST_F(FormPageScrolling, StepsMoveByTheirOwnAmountsAndRefuseToLeaveTheRange) {
     Wheel(page->viewport(), 120);
     EXPECT_EQ(bar->value(), 5);
 
-    bar->setSliderDown(true);
-    bar->setSliderPosition(226);
-    bar->setSliderDown(false);
-    EXPECT_EQ(bar->value(), 226);
-    EXPECT_EQ(act(QAbstractSlider::SliderSingleStepAdd), 226);  // 236 + 500 > 735
-    EXPECT_EQ(act(QAbstractSlider::SliderPageStepAdd), 231);
-    EXPECT_EQ(act(QAbstractSlider::SliderPageStepAdd), 231);  // 236 + 500 >= 735
+    const auto drag = [&](int position) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(position);
+        bar->setSliderDown(false);
+        return bar->value();
+    };
+    EXPECT_EQ(drag(225), 225);
+    EXPECT_EQ(act(QAbstractSlider::SliderPageStepAdd), 230);
+    EXPECT_EQ(act(QAbstractSlider::SliderPageStepAdd), 230);  // 235 + 500 reaches 735
+    EXPECT_EQ(act(QAbstractSlider::SliderSingleStepAdd), 230);  // 240 + 500 passes it
     Wheel(page->viewport(), -120);
-    EXPECT_EQ(bar->value(), 231);  // 241 exceeds 235
+    EXPECT_EQ(bar->value(), 230);  // 240 is past 235
+    EXPECT_EQ(drag(225), 225);
+    EXPECT_EQ(act(QAbstractSlider::SliderSingleStepAdd), 235);  // 235 + 500 reaches 735 exactly
+    EXPECT_EQ(drag(10), 10);
+    EXPECT_EQ(act(QAbstractSlider::SliderSingleStepSub), 0);  // lands exactly on the minimum
+    Wheel(page->viewport(), 120);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(FormPageScrolling, ScrollingRedrawsTheCanvasAtTheNewPosition) {
