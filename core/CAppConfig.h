@@ -38,7 +38,9 @@ public:
     void LoadLogSettings();
     void UpdateSettingsFile();
     void LoadScanSettings();
-    void SaveScanSettings();
+    // False when the file could not be written; a file without the scanner
+    // element still counts as written.
+    bool SaveScanSettings();
     void LoadOtherSettings();
     void SaveOtherSettings();
     void LoadLoginInfo();

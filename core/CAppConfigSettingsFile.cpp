@@ -61,7 +61,7 @@ pugi::xml_document LoadSettings() {
     return document;
 }
 
-void SaveSettings(const pugi::xml_document& document) { XmlFile::Save(document, SettingsFilePath()); }
+bool SaveSettings(const pugi::xml_document& document) { return XmlFile::Save(document, SettingsFilePath()); }
 
 QString TopLevelVersion(const QString& path) {
     pugi::xml_document document;
@@ -122,7 +122,7 @@ void CAppConfig::LoadScanSettings() {
     }
 }
 
-void CAppConfig::SaveScanSettings() {
+bool CAppConfig::SaveScanSettings() {
     pugi::xml_document document = LoadSettings();
     for (const pugi::xml_node& para : ElementsAt(document, kScanParaPath)) {
         for (const ScanAttribute& attribute : kScanAttributes) {
@@ -130,7 +130,7 @@ void CAppConfig::SaveScanSettings() {
         }
         XmlFile::SetText(para, "ImagePath", ScanPara.ImagePath);
     }
-    SaveSettings(document);
+    return SaveSettings(document);
 }
 
 void CAppConfig::LoadOtherSettings() {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CSettingsPage.h"
+
+// A settings page that shows nothing yet: white, and its refresh does
+// nothing. Each page class below stands for its page until that page is
+// built.
+template <int nTemplateId>
+class CPlainSettingsPage : public CSettingsPage {
+public:
+    enum : int { IDD = nTemplateId };
+    CPlainSettingsPage() : CSettingsPage(IDD) {}
+    void RefreshPage() {}
+    // The invoice-check page refreshes through its reset.
+    void OnReset() {}
+};
+
+using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
+using CPageSysManageBillInputSet = CPlainSettingsPage<321>;
+using CPageSysManageCompanySet = CPlainSettingsPage<322>;
+using CPageSysManageBillCheckSet = CPlainSettingsPage<325>;
+using CPageSysManageFeeType = CPlainSettingsPage<473>;
+using CPageSysManageDataPush = CPlainSettingsPage<550>;
+using CPageSysManageCustomField = CPlainSettingsPage<562>;
+using CPageSysManageReimburseTemplate = CPlainSettingsPage<561>;
+using CPageSysManageApprovalManagement = CPlainSettingsPage<339>;
