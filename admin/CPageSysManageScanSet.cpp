@@ -238,9 +238,7 @@ int CPageSysManageScanSet::RadioChoice(int firstId) const {
     return GetDlgItem<QRadioButton>(firstId + 1)->isChecked() ? 1 : 2;
 }
 
-void CPageSysManageScanSet::SetChecked(int id, int value) { GetDlgItem<QCheckBox>(id)->setChecked(value == 1); }
 
-int CPageSysManageScanSet::Checked(int id) const { return GetDlgItem<QCheckBox>(id)->isChecked() ? 1 : 0; }
 
 void CPageSysManageScanSet::SetComboIndex(int id, int index) { GetDlgItem<QComboBox>(id)->setCurrentIndex(index); }
 

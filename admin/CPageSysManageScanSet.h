@@ -74,8 +74,6 @@ private:
     void HideUnofferedControls();
     void SetRadioChoice(int firstId, int count, int value);
     int RadioChoice(int firstId) const;
-    void SetChecked(int id, int value);
-    int Checked(int id) const;
     void SetComboIndex(int id, int index);
     int ComboIndex(int id) const;
     int EditNumber(int id) const;

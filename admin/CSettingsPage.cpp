@@ -3,6 +3,7 @@
 #include <CGdipButton.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 
 // The pages' pictures are compiled into this static library; naming the
@@ -50,6 +51,10 @@ void CSettingsPage::SizeSaveResetButtons(CGdipButton& save, CGdipButton& reset, 
     save.LoadStdImage(IDB_PNG_SAVE);
     reset.LoadStdImage(IDB_PNG_RESET);
 }
+
+void CSettingsPage::SetChecked(int id, int value) { GetDlgItem<QCheckBox>(id)->setChecked(value == 1); }
+
+int CSettingsPage::Checked(int id) const { return GetDlgItem<QCheckBox>(id)->isChecked() ? 1 : 0; }
 
 // The keys reach the page's filter before its controls; a swallowed key's
 // shortcut override is accepted, so that no shortcut takes it either.

@@ -36,6 +36,9 @@ protected:
     // From the client height less the margins, h: height h / n and width
     // (h × 80 / 35) / n, in place; with their pictures.
     void SizeSaveResetButtons(CGdipButton& save, CGdipButton& reset, int margins, int n);
+    // A switch of the page: ticked for the stored value 1; 1 or 0 back.
+    void SetChecked(int id, int value);
+    int Checked(int id) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CPageSysManageBillInputSet.h"
+#include "CPageSysManageCompanySet.h"
 #include "CPageSysManageScanSet.h"
 #include "CTabCtrl.h"
 #include "PlainSettingsPages.h"

@@ -16,8 +16,6 @@ public:
 };
 
 using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
-using CPageSysManageBillInputSet = CPlainSettingsPage<321>;
-using CPageSysManageCompanySet = CPlainSettingsPage<322>;
 using CPageSysManageBillCheckSet = CPlainSettingsPage<325>;
 using CPageSysManageFeeType = CPlainSettingsPage<473>;
 using CPageSysManageDataPush = CPlainSettingsPage<550>;

@@ -33,7 +33,7 @@ void CPageBillInputShowVirtualImage::DrawUsedCarInvoice(CDC* pDC) {
 }
 
 void CPageBillInputShowVirtualImage::DrawAirItinerary(CDC* pDC) {
-    InvoiceLayouts::DrawAirItinerary(*pDC, State(), ClientRect(), 0);
+    InvoiceLayouts::DrawAirItinerary(*pDC, State(), ClientRect(), 0, InvoiceLayouts::ItinerarySide::Entry);
 }
 
 void CPageBillInputShowVirtualImage::DrawTrainTicket(CDC* pDC) {

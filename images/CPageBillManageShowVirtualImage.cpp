@@ -44,7 +44,8 @@ void CPageBillManageShowVirtualImage::DrawUsedCarInvoice(CDC* pDC, int left, int
 }
 
 void CPageBillManageShowVirtualImage::DrawAirItinerary(CDC* pDC, int left, int top, int right, int bottom, int flag) {
-    InvoiceLayouts::DrawAirItinerary(*pDC, State(), Target(left, top, right, bottom, flag), flag);
+    InvoiceLayouts::DrawAirItinerary(*pDC, State(), Target(left, top, right, bottom, flag), flag,
+                                     InvoiceLayouts::ItinerarySide::Ledger);
 }
 
 void CPageBillManageShowVirtualImage::DrawTrainTicket(CDC* pDC, int left, int top, int right, int bottom, int flag) {

@@ -50,8 +50,8 @@ LayoutTools::~LayoutTools() {
     m_dc.SelectObject(m_previousFont);
 }
 
-CFont* LayoutTools::MakeFont(const QString& face, int height, int weight, bool italic, bool underline) {
-    m_fonts.emplace_back().CreateFont(height, 0, weight, face, italic, underline);
+CFont* LayoutTools::MakeFont(const QString& face, int height, int weight, bool italic, bool underline, int width) {
+    m_fonts.emplace_back().CreateFont(height, width, weight, face, italic, underline);
     return &m_fonts.back();
 }
 

@@ -52,7 +52,7 @@ public:
     LayoutTools& operator=(const LayoutTools&) = delete;
 
     CFont* MakeFont(const QString& face, int height, int weight = FW_DONTCARE, bool italic = false,
-                    bool underline = false);
+                    bool underline = false, int width = 0);
     CFont* MakePointFont(int pointTenths, const QString& face);
     CBrush* MakeBrush(COLORREF colour);
     CPen* MakePen(int style, int width, COLORREF colour);

@@ -38,7 +38,9 @@ std::optional<CRect> DrawVatInvoice(CDC& dc, const VirtualPageState& page, const
 void DrawRollVatInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
 void DrawMotorVehicleInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
 void DrawUsedCarInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
-void DrawAirItinerary(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
+// The entry side draws the itinerary at 21 : 10 without inner margins.
+enum class ItinerarySide { Ledger, Entry };
+void DrawAirItinerary(CDC& dc, const VirtualPageState& page, const CRect& target, int flag, ItinerarySide side);
 void DrawTrainTicket(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
 void DrawQuotaInvoice(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
 void DrawTaxiReceipt(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);

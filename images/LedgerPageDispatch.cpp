@@ -9,7 +9,7 @@ std::optional<CRect> DrawLedgerPage(CDC& dc, const VirtualPageState& page, const
         case 11: DrawRollVatInvoice(dc, page, target, flag); break;
         case 3: DrawMotorVehicleInvoice(dc, page, target, flag); break;
         case 15: DrawUsedCarInvoice(dc, page, target, flag); break;
-        case 27: DrawAirItinerary(dc, page, target, flag); break;
+        case 27: DrawAirItinerary(dc, page, target, flag, ItinerarySide::Ledger); break;
         case 20: DrawTrainTicket(dc, page, target, flag); break;
         case 23: DrawQuotaInvoice(dc, page, target, flag); break;
         case 25: DrawTaxiReceipt(dc, page, target, flag); break;

@@ -40,6 +40,8 @@ protected:
 
 }  // namespace
 
+void AcceptTypedDigitsOnly(QLineEdit* edit) { edit->installEventFilter(new TypedDigitsOnly(edit)); }
+
 QLabel* MakeMessageLine(QWidget* parent, int id) {
     auto* line = new QLabel(parent);
     line->setObjectName(QString::number(id));
@@ -54,7 +56,7 @@ QLineEdit* AddEditRow(QGridLayout* grid, int id, const char* label, EditKind kin
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::number(id));
     switch (kind) {
-    case EditKind::Digits: edit->installEventFilter(new TypedDigitsOnly(edit)); break;
+    case EditKind::Digits: AcceptTypedDigitsOnly(edit); break;
     case EditKind::Password: edit->setEchoMode(QLineEdit::Password); break;
     case EditKind::ReadOnly: edit->setEnabled(false); break;
     case EditKind::Text: break;

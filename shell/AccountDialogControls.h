@@ -18,6 +18,8 @@ namespace AccountDialogControls {
 // Digits: only digits can be typed, pasted text goes in as it is.
 enum class EditKind { Text, Digits, Password, ReadOnly };
 
+// Only digits can be typed into the edit; pasted text goes in as it is.
+void AcceptTypedDigitsOnly(QLineEdit* edit);
 // The red line in which every check and service failure shows.
 QLabel* MakeMessageLine(QWidget* parent, int id);
 // An edit in the next row of the grid, with its label on the left.

@@ -49,8 +49,8 @@ CCDlgUserInfo::CCDlgUserInfo(QWidget* parent) : QDialog(parent) {
 int CCDlgUserInfo::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
 bool CCDlgUserInfo::IsEmailAddress(const QString& text) {
-    static const QRegularExpression rule(
-        QStringLiteral("^([0-9A-Za-z\\-_\\.]+)@([0-9a-z]+\\.[a-z]{2,3}(\\.[a-z]{2})?)$"));
+    static const QRegularExpression rule(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9A-Za-z\\-_\\.]+)@([0-9a-z]+\\.[a-z]{2,3}(\\.[a-z]{2})?)")));
     return rule.match(text).hasMatch();
 }
 

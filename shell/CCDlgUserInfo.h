@@ -29,6 +29,8 @@ public:
     // IDOK once the service took the change.
     int DoModal();
 
+    // Whether the whole text is an e-mail address; the user dialog checks
+    // with it too.
     static bool IsEmailAddress(const QString& text);
 
 private slots:

@@ -74,6 +74,8 @@ def save_company(request, data, user):
         return fail(10031, "公司名称不能为空")
     if any(company["orgName"] == fields["orgName"] for company in data["companies"]):
         return fail(10032, "该公司已存在")
+    if any(company["dutyNo"] == fields["dutyNo"] for company in data["companies"]):
+        return fail(10038, "该纳税人识别号已存在")
     head = find_company(data, user["orgId"])
     org_id = max(company["orgId"] for company in data["companies"]) + 1
     set_id = org_id * 10 + 1
@@ -105,12 +107,17 @@ def delete_company(request, data, _user):
     request.int("uid")
     org_id, set_id = request.int("orgId"), request.int("setId")
     company = find_company(data, org_id)
-    if company is None or company["setId"] != set_id:
+    # The client sends the settings id of any company of the organisation.
+    if company is None or all(other["setId"] != set_id for other in organisation_of(data, org_id)):
         return fail(10033, "公司不存在")
     if company["parentId"] == org_id:
         return fail(10034, "总公司不能删除")
-    if any(user["orgId"] == org_id for user in data["users"]):
-        return fail(10035, "该公司下还有用户,不能删除")
+    # The company's users go with it.
+    leaving = {user["uid"] for user in data["users"] if user["orgId"] == org_id}
+    data["users"][:] = [user for user in data["users"] if user["uid"] not in leaving]
+    data["orgFinance"][:] = [charge for charge in data["orgFinance"]
+                             if charge["uid"] not in leaving and charge["orgId"] != org_id]
+    set_id = company["setId"]
     data["companies"].remove(company)
     data["departments"][:] = [department for department in data["departments"] if department["orgId"] != org_id]
     data.get("invoiceSetups", {}).pop(str(set_id), None)

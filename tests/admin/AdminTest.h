@@ -10,13 +10,17 @@
 #include <ServiceRoot.h>
 #include <WaitUntil.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // A user of the demo organisation for each role.
 struct DemoUser {
@@ -69,6 +73,21 @@ protected:
         return request["fields"].toObject()[key].toVariant().toString();
     }
 
+    // Acts on the next modal dialog of the class as soon as it shows, from
+    // within its own event loop.
+    template <typename Dialog>
+    void OnNextModal(std::function<void(Dialog& dialog)> action) {
+        auto* timer = new QTimer(&watch);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                action(*dialog);
+            }
+        });
+        timer->start(5);
+    }
+
+    QObject watch;
     QStringList boxes;
     QList<QMessageBox::Icon> icons;
     int answer = IDOK;

@@ -10,7 +10,7 @@
 #include <SaneTestDevice.h>
 #include <ScanKit.h>
 
-#include <QApplication>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -22,9 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 
 namespace {
 
@@ -212,20 +210,7 @@ protected:
         QSettings(QSettings::IniFormat, QSettings::UserScope, "BrantwellSys", "ScanKit").clear();
     }
 
-    // Acts on the next options dialog from within its own event loop.
-    void OnNextDialog(std::function<void(CScanOptionsDialog& dialog)> action) {
-        auto* timer = new QTimer(&dialogWatch);
-        QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            if (auto* dialog = qobject_cast<CScanOptionsDialog*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                action(*dialog);
-            }
-        });
-        timer->start(5);
-    }
-
     QTemporaryDir pages;
-    QObject dialogWatch;
 };
 
 TEST_F(ScannerDialogTest, NoAttachedScannerIsReportedAndLeavesNoSession) {
@@ -240,7 +225,7 @@ TEST_F(ScannerDialogTest, NoAttachedScannerIsReportedAndLeavesNoSession) {
 TEST_F(ScannerDialogTest, WhatIsSetInTheScannersDialogStaysWithTheScanner) {
     SaneTestDevice::Admit();
     bool answered = false;
-    OnNextDialog([&answered](CScanOptionsDialog& dialog) {
+    OnNextModal<CScanOptionsDialog>([&answered](CScanOptionsDialog& dialog) {
         auto* picture = dialog.findChild<QComboBox*>("test-picture");
         ASSERT_NE(picture, nullptr);
         picture->setCurrentIndex(picture->findText("Solid black"));

@@ -23,13 +23,6 @@ QList<DcRecord> Draw(Renderer renderer, const InvoiceInfo& invoice, const CRect&
     return dc.GetRecords();
 }
 
-QList<DcRecord> Calls(const QList<DcRecord>& records, const char* call) {
-    QList<DcRecord> found;
-    for (const DcRecord& record : records)
-        if (record.call == QLatin1String(call)) found.append(record);
-    return found;
-}
-
 QStringList Texts(const QList<DcRecord>& records) {
     QStringList texts;
     for (const DcRecord& record : Calls(records, "DrawText")) texts.append(record.text);

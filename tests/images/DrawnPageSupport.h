@@ -36,6 +36,14 @@ inline InvoiceInfo Invoice(int type, QList<FieldItem> fields) {
     return invoice;
 }
 
+// The records of one kind of call, in drawing order.
+inline QList<DcRecord> Calls(const QList<DcRecord>& records, const char* call) {
+    QList<DcRecord> found;
+    for (const DcRecord& record : records)
+        if (record.call == QLatin1String(call)) found.append(record);
+    return found;
+}
+
 // A pen and a font selected before a layout runs, which it must select back.
 struct PreviousTools {
     CPen pen{PS_DASH, 1, RGB(1, 2, 3)};

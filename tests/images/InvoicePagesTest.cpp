@@ -118,3 +118,39 @@ TEST(InvoicePages, FieldTableOnAPdfPageKeepsItsTextsAndEmbedsACjkFont) {
         if (line.contains(QStringLiteral("UKai")) && line.contains(QStringLiteral(" yes "))) embedded = true;
     EXPECT_TRUE(embedded) << fonts.toStdString();
 }
+
+TEST(InvoicePages, LedgerPageChoosesTheLayoutByTypeCode) {
+    const struct {
+        int type;
+        const char* text;
+    } cases[] = {{1, "价税合计(大写)"}, {2, "价税合计(大写)"}, {4, "价税合计(大写)"}, {8, "价税合计(大写)"},
+                 {10, "价税合计(大写)"}, {14, "价税合计(大写)"}, {21, "价税合计(大写)"}, {11, "合计金额(小写) "},
+                 {3, "机 动 车 销 售 统 一 发 票"}, {15, "二 手 车 销售 统 一 发 票"}, {27, "航空运输电子客票行程单"},
+                 {20, "限乘当日当次车"}, {23, "通用定额发票"}, {25, "出租车专用发票"}, {99, "发票代码:"}, {0, "发票代码:"}};
+    for (const auto& c : cases) {
+        const InvoiceInfo invoice = Invoice(c.type, {Field(QStringLiteral("invoiceCode"), QStringLiteral("0440"), QStringLiteral("发票代码"))});
+        const QList<GoodsRow> rows;
+        CDC dc;
+        dc.SetRecording(true);
+        InvoiceLayouts::DrawLedgerPage(dc, {invoice, rows}, CRect(0, 0, 1000, 600), 1);
+        int found = 0;
+        for (const DcRecord& record : dc.GetRecords()) found += record.text == QString::fromUtf8(c.text);
+        EXPECT_EQ(found, 1) << "type " << c.type;
+    }
+}
+
+TEST(InvoicePages, PaintingAVatInvoiceKeepsItsGoodsListLink) {
+    QStringList goods;
+    for (int i = 0; i < 9; ++i) goods.append(QStringLiteral("commodityName:货物%1").arg(i));
+    CPageBillManageShowVirtualImage page;
+    page.resize(1000, 600);
+    page.SetInvoice(Invoice(1, {Field(QStringLiteral("invoiceLists"), goods.join(QStringLiteral("&&")))}));
+    EXPECT_TRUE(page.m_rtSalesList.IsRectNull());
+    page.grab();
+    EXPECT_FALSE(page.m_rtSalesList.IsRectNull()) << "the paint handler stores the link it drew";
+    GoodsListSpy spy;
+    const CRect link = page.m_rtSalesList;
+    QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint((link.left + link.right) / 2, (link.top + link.bottom) / 2));
+    ASSERT_EQ(spy.Opened().size(), 1);
+    EXPECT_EQ(spy.Opened()[0].rows.size(), 9);
+}
