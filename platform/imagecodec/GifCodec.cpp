@@ -1,3 +1,4 @@
+#include "DecodedSizeBounds.h"
 #include "FormatCodecs.h"
 #include "PixelMapping.h"
 
@@ -89,6 +90,8 @@ bool DecodeGif(Bytes bytes, ImageRaster& raster) {
     GifReader reader(source);
     GifFileType* gif = reader.gif;
     if (!gif || gif->SWidth < 1 || gif->SHeight < 1 || gif->SWidth > kMaxImageSide || gif->SHeight > kMaxImageSide)
+        return false;
+    if (!DecodedSizeBounds::Fits(int64_t(gif->SWidth) * gif->SHeight, bytes.size(), DecodedSizeBounds::kLzwBytesPerByte))
         return false;
     int transparentIndex = NO_TRANSPARENT_COLOR;
     if (!SeekFirstImage(gif, transparentIndex)) return false;

@@ -1,3 +1,4 @@
+#include "DecodedSizeBounds.h"
 #include "FormatCodecs.h"
 #include "PixelMapping.h"
 
@@ -64,6 +65,10 @@ bool RunDecode(jpeg_decompress_struct& info, DecodeJob& job) {
     const bool grey = info.jpeg_color_space == JCS_GRAYSCALE && !job.asColour;
     info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     if (info.image_width > unsigned(kMaxImageSide) || info.image_height > unsigned(kMaxImageSide)) return false;
+    // Arithmetic coding has no such floor; a file that breaks off early still ends the decode at its end.
+    if (!info.arith_code && !DecodedSizeBounds::Fits(int64_t(info.image_width) * info.image_height, job.bytes.size(),
+                                                     DecodedSizeBounds::kJpegPixelsPerByte))
+        return false;
     jpeg_start_decompress(&info);
     if (!job.raster.Allocate(int(info.output_width), int(info.output_height), grey ? 8 : 24)) return false;
     job.raster.resolution = ResolutionOf(info);

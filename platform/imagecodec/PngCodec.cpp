@@ -1,3 +1,4 @@
+#include "DecodedSizeBounds.h"
 #include "FormatCodecs.h"
 #include "PixelMapping.h"
 
@@ -83,6 +84,10 @@ bool RunDecode(png_structp png, png_infop info, DecodeJob& job) {
     int bitDepth = 0, colourType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
     if (width > unsigned(kMaxImageSide) || height > unsigned(kMaxImageSide)) return false;
+    // Each row as stored: its filter byte and its samples, before any interlacing.
+    const int64_t storedRowBytes = 1 + (int64_t(width) * png_get_channels(png, info) * bitDepth + 7) / 8;
+    if (!DecodedSizeBounds::Fits(storedRowBytes * height, job.bytes.size(), DecodedSizeBounds::kDeflateBytesPerByte))
+        return false;
     const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_interlace_handling(png);
 

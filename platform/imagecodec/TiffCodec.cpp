@@ -1,3 +1,4 @@
+#include "DecodedSizeBounds.h"
 #include "FormatCodecs.h"
 #include "PixelMapping.h"
 
@@ -113,6 +114,28 @@ struct Layout {
         return IsPalette() && bitsPerSample == 8;
     }
 };
+
+// Whether the file is long enough to hold the image its header declares, at
+// the best ratio of its compression.
+bool HoldsDeclaredImage(TIFF* tiff, const Layout& layout, size_t fileBytes) {
+    using namespace DecodedSizeBounds;
+    const int64_t rowBytes = (int64_t(layout.width) * layout.samplesPerPixel * layout.bitsPerSample + 7) / 8;
+    const int64_t imageBytes = rowBytes * layout.height;
+    switch (FieldOr<uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE)) {
+    case COMPRESSION_NONE: return Fits(imageBytes, fileBytes, 1);
+    case COMPRESSION_PACKBITS: return Fits(imageBytes, fileBytes, kPackBitsBytesPerByte);
+    case COMPRESSION_LZW: return Fits(imageBytes, fileBytes, kLzwBytesPerByte);
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return Fits(imageBytes, fileBytes, kDeflateBytesPerByte);
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return Fits(layout.height, fileBytes, kFaxRowsPerByte);
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG: return Fits(int64_t(layout.width) * layout.height, fileBytes, kJpegPixelsPerByte);
+    default: return Fits(imageBytes, fileBytes, kAnyCompressionBytesPerByte);
+    }
+}
 
 Palette PaletteOf(TIFF* tiff, uint16_t bitsPerSample) {
     Palette palette;
@@ -241,6 +264,7 @@ bool DecodeTiff(Bytes bytes, ImageRaster& raster) {
     if (!tiff) return false;
     const Layout layout = LayoutOf(tiff.get());
     if (layout.width > unsigned(kMaxImageSide) || layout.height > unsigned(kMaxImageSide)) return false;
+    if (!HoldsDeclaredImage(tiff.get(), layout, bytes.size())) return false;
     if (layout.IsPalette() && layout.palette.Count() == 0) return false;
     if (!raster.Allocate(int(layout.width), int(layout.height), layout.TargetBitCount())) return false;
     raster.resolution = ResolutionOf(tiff.get());

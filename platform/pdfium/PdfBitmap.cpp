@@ -72,6 +72,40 @@ void CopyInto(PdfBitmap& bitmap, const poppler::image& image, int left, int top)
     }
 }
 
+void Fill(PdfBitmap& bitmap, const PixelBox& box, uint32_t colour) {
+    if (box.width <= 0 || box.height <= 0) return;
+    const uint8_t pixel[PdfBitmap::kBytesPerPixel] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16),
+                                                      uint8_t(colour >> 24)};
+    const int64_t offset = int64_t(box.left) * PdfBitmap::kBytesPerPixel;
+    uint8_t* first = bitmap.Row(box.top) + offset;
+    for (int x = 0; x < box.width; ++x) std::memcpy(first + int64_t(x) * PdfBitmap::kBytesPerPixel, pixel, sizeof pixel);
+    const size_t rowBytes = size_t(box.width) * PdfBitmap::kBytesPerPixel;
+    for (int y = box.top + 1; y < box.top + box.height; ++y) std::memcpy(bitmap.Row(y) + offset, first, rowBytes);
+}
+
+void WritePendingFill(PdfBitmap& bitmap) {
+    if (bitmap.pendingFill) Fill(bitmap, *bitmap.pendingFill, bitmap.pendingColour);
+    bitmap.pendingFill.reset();
+}
+
+// The pending fill where the image drawn at (left, top) does not cover it:
+// the bands above and below the image, and beside it.
+void WritePendingFillAround(PdfBitmap& bitmap, const poppler::image& image, int left, int top) {
+    if (!bitmap.pendingFill) return;
+    const PixelBox fill = *bitmap.pendingFill;
+    bitmap.pendingFill.reset();
+    const int fillRight = fill.left + fill.width, fillBottom = fill.top + fill.height;
+    const int coverTop = std::clamp(top, fill.top, fillBottom);
+    const int coverBottom = std::clamp(top + image.height(), coverTop, fillBottom);
+    const int coverLeft = std::clamp(left, fill.left, fillRight);
+    const int coverRight = std::clamp(left + image.width(), coverLeft, fillRight);
+    const uint32_t colour = bitmap.pendingColour;
+    Fill(bitmap, {fill.left, fill.top, fill.width, coverTop - fill.top}, colour);
+    Fill(bitmap, {fill.left, coverBottom, fill.width, fillBottom - coverBottom}, colour);
+    Fill(bitmap, {fill.left, coverTop, coverLeft - fill.left, coverBottom - coverTop}, colour);
+    Fill(bitmap, {coverRight, coverTop, fillRight - coverRight, coverBottom - coverTop}, colour);
+}
+
 }  // namespace
 
 extern "C" {
@@ -89,19 +123,19 @@ PdfBitmap* FPDFBitmap_Create(int width, int height, int) {
 
 void FPDFBitmap_FillRect(PdfBitmap* bitmap, int left, int top, int width, int height, unsigned long color) {
     if (bitmap == nullptr) return;
+    WritePendingFill(*bitmap);
     const Span columns = Clip(left, width, bitmap->width);
     const Span rows = Clip(top, height, bitmap->height);
     if (columns.count == 0 || rows.count == 0) return;
-    const uint8_t pixel[PdfBitmap::kBytesPerPixel] = {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16),
-                                                      uint8_t(color >> 24)};
-    const int64_t offset = int64_t(columns.first) * PdfBitmap::kBytesPerPixel;
-    uint8_t* first = bitmap->Row(rows.first) + offset;
-    for (int x = 0; x < columns.count; ++x) std::memcpy(first + int64_t(x) * PdfBitmap::kBytesPerPixel, pixel, sizeof pixel);
-    const size_t rowBytes = size_t(columns.count) * PdfBitmap::kBytesPerPixel;
-    for (int y = rows.first + 1; y < rows.first + rows.count; ++y) std::memcpy(bitmap->Row(y) + offset, first, rowBytes);
+    bitmap->pendingFill = PixelBox{columns.first, rows.first, columns.count, rows.count};
+    bitmap->pendingColour = uint32_t(color);
 }
 
-void* FPDFBitmap_GetBuffer(PdfBitmap* bitmap) { return bitmap ? bitmap->pixels.get() : nullptr; }
+void* FPDFBitmap_GetBuffer(PdfBitmap* bitmap) {
+    if (bitmap == nullptr) return nullptr;
+    WritePendingFill(*bitmap);
+    return bitmap->pixels.get();
+}
 
 void FPDFBitmap_Destroy(PdfBitmap* bitmap) { delete bitmap; }
 
@@ -109,7 +143,12 @@ void FPDF_RenderPageBitmap(PdfBitmap* bitmap, PdfPage* page, int left, int top, 
     if (bitmap == nullptr || page == nullptr || width < 1 || height < 1) return;
     Guarded([&] {
         const poppler::image image = RenderBox(*page, width, height, rotate);
-        if (image.is_valid() && image.format() == poppler::image::format_bgr24) CopyInto(*bitmap, image, left, top);
+        if (!image.is_valid() || image.format() != poppler::image::format_bgr24) {
+            WritePendingFill(*bitmap);
+            return;
+        }
+        WritePendingFillAround(*bitmap, image, left, top);
+        CopyInto(*bitmap, image, left, top);
     });
 }
 

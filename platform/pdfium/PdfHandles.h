@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 // What the opaque handles of the C interface hold.
 
@@ -34,10 +35,22 @@ struct FreeDeleter {
     void operator()(uint8_t* pixels) const { std::free(pixels); }
 };
 
+// A rectangle of the bitmap, already clipped to it.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct PdfBitmap {
     int width = 0;
     int height = 0;
     std::unique_ptr<uint8_t[], FreeDeleter> pixels;
+    // The last fill, not yet written: a page drawn over it next writes every
+    // pixel of its box, so only what lies outside that box is ever filled.
+    std::optional<PixelBox> pendingFill;
+    uint32_t pendingColour = 0;
 
     static constexpr int kBytesPerPixel = 4;
     int Stride() const { return kBytesPerPixel * width; }

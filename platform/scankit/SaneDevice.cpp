@@ -11,7 +11,11 @@
 namespace {
 
 constexpr size_t kReadChunk = 256 * 1024;
+// A backend may end the process or thread that produces a frame at once when
+// the frame's last byte is read, or when the frame is cancelled. Without a
+// known reader process to wait for, it is given this moment to finish first.
 constexpr std::chrono::milliseconds kReaderSettleTime{50};
+constexpr std::chrono::milliseconds kReaderEndLimit{2000};
 
 void LetReaderSettle() { std::this_thread::sleep_for(kReaderSettleTime); }
 
@@ -209,8 +213,13 @@ SANE_Status CSaneDevice::SetValue(const QByteArray& name, const QVariant& value)
 
 SANE_Status CSaneDevice::Start() {
     if (m_handle == nullptr) return SANE_STATUS_INVAL;
+    const FrameReader::Tasks before = FrameReader::Current();
     const SANE_Status status = sane_start(m_handle);
     m_frameRunning = status == SANE_STATUS_GOOD;
+    if (m_frameRunning)
+        m_reader.NoteStart(before);
+    else
+        m_reader.Forget();
     return status;
 }
 
@@ -228,7 +237,7 @@ SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& st
         frame.bytes.resize(used + room);
         size_t wanted = std::min<size_t>(room, 1 << 30);
         if (expected > 1 && used + 1 < expected) wanted = std::min(wanted, expected - 1 - used);
-        if (expected > 1 && used + 1 == expected) LetReaderSettle();
+        if (expected > 1 && used + 1 == expected && !m_reader.AwaitEnd(kReaderEndLimit)) LetReaderSettle();
         SANE_Int length = 0;
         status = sane_read(m_handle, frame.bytes.data() + used, SANE_Int(wanted), &length);
         if (status == SANE_STATUS_GOOD) used += size_t(length);

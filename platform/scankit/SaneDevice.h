@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameReader.h"
 #include "SaneRuntime.h"
 #include "ScanOption.h"
 
@@ -65,4 +66,5 @@ private:
     SANE_Handle m_handle = nullptr;
     SaneDeviceEntry m_entry;
     bool m_frameRunning = false;  // started and not yet read to its end
+    FrameReader m_reader;  // of the frame started last
 };

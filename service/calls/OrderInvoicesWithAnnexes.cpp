@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -54,31 +55,29 @@ QSet<int> ListedIds(const QList<InvoiceInfo>& invoices) {
 QList<InvoiceInfo> CServiceClient::OrderInvoicesWithAnnexes(QList<InvoiceInfo> invoices) {
     const QSet<int> listed = ListedIds(invoices);
 
-    // The listed records leave the list; each id keeps its records in list order.
-    QList<InvoiceInfo> remaining;
-    QList<InvoiceInfo> annexes;
-    remaining.reserve(invoices.size());
-    annexes.reserve(invoices.size());
+    // The listed records leave their places; each id keeps the positions of
+    // its records in list order. Every record then moves once, into the result.
+    std::vector<qsizetype> unlisted;
+    unlisted.reserve(size_t(invoices.size()));
     QHash<int, QList<qsizetype>> annexesById;
-    for (InvoiceInfo& invoice : invoices) {
-        if (listed.contains(invoice.id)) {
-            annexesById[invoice.id].append(annexes.size());
-            annexes.append(std::move(invoice));
-        } else {
-            remaining.append(std::move(invoice));
-        }
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        if (listed.contains(invoices[i].id))
+            annexesById[invoices[i].id].append(i);
+        else
+            unlisted.push_back(i);
     }
 
     // Each record takes, piece by piece, the attachments not yet taken.
+    InvoiceInfo* records = invoices.data();
     QList<InvoiceInfo> ordered;
-    ordered.reserve(remaining.size() + annexes.size());
-    for (InvoiceInfo& invoice : remaining) {
-        const QStringList pieces = CAppUtility::Split(kIdSeparator, invoice.annexid);
-        ordered.append(std::move(invoice));
+    ordered.reserve(invoices.size());
+    for (qsizetype index : unlisted) {
+        const QStringList pieces = CAppUtility::Split(kIdSeparator, records[index].annexid);
+        ordered.append(std::move(records[index]));
         for (const QString& piece : pieces) {
             const auto found = annexesById.find(PieceId(piece));
             if (found == annexesById.end()) continue;
-            for (qsizetype index : found.value()) ordered.append(std::move(annexes[index]));
+            for (qsizetype annex : found.value()) ordered.append(std::move(records[annex]));
             annexesById.erase(found);
         }
     }

@@ -1,5 +1,5 @@
-// Ten pages from SANE's test device on its document feeder at 300 dpi into
-// JPEG files: through the scanning library's calls in the scan workers' order
+// Ten colour pages of about A5 from SANE's test device on its document feeder
+// at 200 dpi into JPEG files: through the scanning library's calls in the scan workers' order
 // (session, source, parameters, then page and paper question until the
 // feeder is empty), through the document's scan loop with its settings, and
 // against scanimage's batch mode on the same device.
@@ -27,11 +27,14 @@ const QTemporaryDir& Folder() {
     return folder;
 }
 
-// SANE's test backend alone, with its shipped settings.
+// SANE's test backend alone, with colour pages of A5 (148 × 210 mm).
 void UseTestBackend() {
     QFile dll(Folder().filePath("dll.conf"));
     if (dll.open(QIODevice::WriteOnly)) dll.write("test\n");
-    QFile::copy("/etc/sane.d/test.conf", Folder().filePath("test.conf"));
+    QFile conf(Folder().filePath("test.conf"));
+    if (conf.open(QIODevice::WriteOnly))
+        conf.write("number_of_devices 1\nmode Color\ndepth 8\ntest-picture \"Color pattern\"\n"
+                   "geometry_max 300.0\ntl_x 0.0\ntl_y 0.0\nbr_x 148.0\nbr_y 210.0\n");
     setenv("SANE_CONFIG_DIR", Folder().path().toLocal8Bit().constData(), 1);
 }
 
@@ -39,7 +42,7 @@ void BM_ScanKitTenPages(benchmark::State& state) {
     for (auto _ : state) {
         SK_TwainScanStart(nullptr);
         SK_SelectSourceEx(nullptr, kTestDevice);
-        SK_SetScanParam(SK_PARAM_RESOLUTION, 300);
+        SK_SetScanParam(SK_PARAM_RESOLUTION, 200);
         int pages = 0;
         do {
             const QString page = Folder().filePath(QString("scankit%1.jpg").arg(pages));
@@ -55,7 +58,7 @@ void BM_ScanKitTenPages(benchmark::State& state) {
 }
 
 void BM_DocumentScanLoopTenPages(benchmark::State& state) {
-    g_AppConfig.ScanPara.Resolution = 2;  // 300 dpi
+    g_AppConfig.ScanPara.Resolution = 1;  // 200 dpi
     for (auto _ : state) {
         CBrantwellSysDoc::ScanStart();
         CBrantwellSysDoc::SelectSource(kTestDevice);
@@ -80,7 +83,7 @@ void BM_ScanimageTenPages(benchmark::State& state) {
     const std::string batch = Folder().filePath("scanimage%d.jpg").toStdString();
     for (auto _ : state) {
         if (!RunProgram({BW_SCANIMAGE, "-d", "test", "--batch=" + batch, "--format=jpeg", "--source",
-                         "Automatic Document Feeder", "--resolution", "300"}) ||
+                         "Automatic Document Feeder", "--resolution", "200"}) ||
             !QFile::exists(Folder().filePath("scanimage10.jpg"))) {
             state.SkipWithError("scanimage failed");
             break;

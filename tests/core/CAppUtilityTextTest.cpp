@@ -3,6 +3,7 @@
 #include <CAppUtility.h>
 #include <CodePage.h>
 #include <NetworkState.h>
+#include <NumberText.h>
 #include <QtPrinters.h>
 #include <ServiceRoot.h>
 
@@ -76,6 +77,20 @@ TEST(UtilityText, DecimalsAreCutKeptAndRead) {
         {"1,234.50", 1234.5}, {"-3", 3.0}, {"", 0.0}, {"1.2.3", 12.3}, {"0.1", 0.1}, {"abc", 0.0}, {"7.", 7.0},
     };
     for (const auto& [text, value] : decimals) EXPECT_DOUBLE_EQ(CAppUtility::ParseDecimal(text), value) << text;
+}
+
+// The same double whichever way the number is read: the plain form's own
+// reading and the general one.
+TEST(UtilityText, LeadingDecimalsReadTheNumberAtTheStart) {
+    const std::pair<const char*, double> cases[] = {
+        {"10", 10},          {"9.5", 9.5},         {" 3", 3},     {"+4", 4},       {"-5", -5},
+        {"0.25", 0.25},      {"0.1", 0.1},         {".5", 0.5},   {"5.", 5},       {"7元", 7},
+        {"1.2.3", 1.2},      {"1-2", 1},           {"1e2", 100},  {"2.5E-1", 0.25}, {"1e", 1},
+        {"abc", 0},          {"", 0},              {"-", 0},      {".", 0},        {"1e999", 0},
+        {"553.000000", 553}, {"123456789012345", 123456789012345.0},
+        {"1234567890.123456", 1234567890.123456},  {"12345678901234567890", 12345678901234567890.0},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(LeadingDecimal(QString::fromUtf8(text)), value) << text;
 }
 
 TEST(UtilityText, CodePageConversionsGiveTheWholeText) {

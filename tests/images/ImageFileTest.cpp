@@ -1,5 +1,8 @@
 #include "ImageTestSupport.h"
 
+#include <ImageCodec.h>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 
@@ -32,6 +35,81 @@ CRawImage GreyRamp(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) image.m_ppRows[size_t(y)][x] = uint8_t((x * 37 + y * 11) % 256);
     return image;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PutLittle16(QByteArray& bytes, qsizetype at, int value) {
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char(value >> 8);
+}
+
+void PutBig32(QByteArray& bytes, qsizetype at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+uint32_t Crc32(const QByteArray& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= uint8_t(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// PNG comes only from the codec layer, not from the image model's writer.
+QByteArray PngOf(const CDib& image) {
+    const ImageView view{image.m_nWidth, image.m_nHeight, image.m_nBitCount, image.m_nBytesPerLine,
+                         image.m_pBits.get(), {300, 300}};
+    std::vector<uint8_t> png;
+    if (!ImageCodec::Encode(view, ImageCodec::ImageFormat::Png, {}, png)) return {};
+    return QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()));
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A small valid file of one pixel whose header is made to declare width × height.
+QByteArray GifDeclaring(QByteArray gif, int width, int height) {
+    PutLittle16(gif, 6, width);  // the logical screen
+    PutLittle16(gif, 8, height);
+    return gif;
+}
+
+QByteArray PngDeclaring(QByteArray png, uint32_t width, uint32_t height) {
+    PutBig32(png, 16, width);  // IHDR's data follows the signature, its length and its type
+    PutBig32(png, 20, height);
+    PutBig32(png, 29, Crc32(png.mid(12, 17)));
+    return png;
+}
+
+// Every size tag of the first directory of a little-endian TIFF file.
+QByteArray TiffDeclaring(QByteArray tiff, int width, int height) {
+    const auto u16 = [&](qsizetype at) { return uint8_t(tiff[at]) | uint8_t(tiff[at + 1]) << 8; };
+    const qsizetype directory = qsizetype(u16(4) | u16(6) << 16);
+    for (int entry = 0; entry < u16(directory); ++entry) {
+        const qsizetype at = directory + 2 + 12 * entry;
+        const int tag = u16(at);
+        const int value = tag == 256 ? width : tag == 257 || tag == 278 ? height : -1;
+        if (value < 0) continue;
+        tiff.replace(at + 8, 4, QByteArray(4, '\0'));
+        PutLittle16(tiff, at + 8, value);
+    }
+    return tiff;
+}
+
+// The process's peak of mapped memory, in kB.
+qint64 PeakMappedKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmPeak:")) return line.mid(7).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 bool SamePixels(const CDib& a, const CDib& b) {
@@ -285,6 +363,48 @@ TEST_F(ImageFiles, DamagedFilesFailCleanly) {
     png.close();
     CRawImage loaded;
     EXPECT_EQ(loaded.Load(PathOf("c.png")), 1);
+}
+
+// A small file whose header declares a size that its data cannot fill is
+// refused before the pixels are allocated; a real blank page at 600 dpi,
+// compressed as well as its format can, still loads.
+TEST_F(ImageFiles, DeclaredSizesTheDataCannotFillAreRefusedBeforeAllocating) {
+    CRawImage pixel;
+    pixel.Create(1, 1, 8, 300);
+    ASSERT_EQ(pixel.Save(PathOf("one.gif"), kUncompressed), 1);
+    ASSERT_EQ(pixel.Save(PathOf("one.tif"), kTiffLzw), 1);
+    const std::pair<QString, QByteArray> hostile[] = {
+        {"big.gif", GifDeclaring(FileBytes(PathOf("one.gif")), 20526, 20089)},
+        {"big.png", PngDeclaring(PngOf(pixel), 20526, 20089)},
+        {"big.tif", TiffDeclaring(FileBytes(PathOf("one.tif")), 20526, 20089)},
+    };
+    for (const auto& [name, bytes] : hostile) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(WriteBytes(PathOf(name), bytes));
+        ASSERT_LT(bytes.size(), 1000);
+        const qint64 peakBefore = PeakMappedKb();
+        QElapsedTimer timer;
+        timer.start();
+        CRawImage loaded;
+        EXPECT_EQ(loaded.Load(PathOf(name)), 1);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(PeakMappedKb() - peakBefore, 64 * 1024) << "no 400 MB of pixels mapped";
+        EXPECT_EQ(loaded.GetWidth(), 0);
+    }
+
+    CRawImage blank;
+    blank.Create(4960, 7016, 1, 600);  // A4 at 600 dpi, white
+    ASSERT_EQ(blank.Save(PathOf("a4.tif"), kTiffGroup4), 1);
+    ASSERT_EQ(blank.Save(PathOf("a4.gif"), kUncompressed), 1);
+    ASSERT_TRUE(WriteBytes(PathOf("a4.png"), PngOf(blank)));
+    for (const QString name : {"a4.tif", "a4.gif", "a4.png"}) {
+        SCOPED_TRACE(name.toStdString());
+        CRawImage loaded;
+        ASSERT_EQ(loaded.Load(PathOf(name)), 0);
+        EXPECT_EQ(loaded.GetWidth(), 4960);
+        EXPECT_EQ(loaded.GetHeight(), 7016);
+        EXPECT_FALSE(IsBlackAt(loaded, 2480, 3508));
+    }
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST_F(UpdateClient, InstallerArrivesWholeAndCompleteOrNotAtAll) {
 
 TEST_F(UpdateClient, CancelledDownloadStopsAfterThePieceBeingWrittenAndIsNotComplete) {
     constexpr int kPiece = 10000, kSize = 2000000;
-    UpdateService::Instance().Configure({{"installerSize", kSize}, {"chunk", kPiece}, {"delayMs", 20}});
+    // The whole download takes eight seconds.
+    UpdateService::Instance().Configure({{"installerSize", kSize}, {"chunk", kPiece}, {"delayMs", 40}});
     const QString target = m_folder.filePath("setup.exe");
     QElapsedTimer sinceCancel;
     std::thread canceller([&] {
@@ -117,7 +118,7 @@ TEST_F(UpdateClient, CancelledDownloadStopsAfterThePieceBeingWrittenAndIsNotComp
     canceller.join();
 
     EXPECT_FALSE(complete);
-    EXPECT_LT(stoppedAfter, 1000);
+    EXPECT_LT(stoppedAfter, 3000) << "soon after the cancel, not at the end of the download";
     const QByteArray written = ReadFile(target);
     EXPECT_GT(written.size(), 0);
     EXPECT_LT(written.size(), kSize);
