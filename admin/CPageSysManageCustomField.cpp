@@ -8,7 +8,6 @@
 #include <Globals.h>
 #include <PlaceControl.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>

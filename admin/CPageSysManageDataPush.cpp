@@ -101,7 +101,8 @@ void CPageSysManageDataPush::OnAutoPushClicked() {
 }
 
 void CPageSysManageDataPush::OnSampleDownload() {
-    const QString path = AppSaveFileDialog(Text("示例下载") + QStringLiteral(".zip"), QStringLiteral("zip Files (*.zip)"));
+    const QString path = AppSaveFileDialog(Text("示例下载") + QStringLiteral(".zip"),
+                                           QtNameFilters(QStringLiteral("zip Files (*.zip)|*.zip||")));
     if (!path.isEmpty()) g_ServiceClient.PushDemoDownload(path);
 }
 

@@ -205,10 +205,10 @@ TEST_F(DataPushPageTest, TheSampleDownloadWritesTheServedZip) {
     QStringList offered;
     SetAppFileDialogHook([&](const QFileDialog& dialog) {
         offered << dialog.selectedFiles().value(0).section('/', -1) << dialog.nameFilters();
-        return target;
+        return QStringList{target};
     });
     Click(Page::IDC_BTN_SAMPLE);
-    EXPECT_EQ(offered, (QStringList{U("示例下载.zip"), "zip Files (*.zip)"}));
+    EXPECT_EQ(offered, (QStringList{U("示例下载.zip"), "zip Files (*.zip) (*.zip)"}));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
