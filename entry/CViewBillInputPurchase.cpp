@@ -1,6 +1,6 @@
 #include "CViewBillInputPurchase.h"
 
-#include "AcceleratorTable.h"
+#include <AcceleratorTable.h>
 
 #include <CAppConfig.h>
 #include <CImageButton.h>
