@@ -162,7 +162,7 @@ QString CAppUtility::SummariseGoods(const QString& value) {
     return text;
 }
 
-bool CAppUtility::IsHeaderField(const QString& key) {
+bool CAppUtility::IsDetailRowField(const QString& key) {
     for (const char* detailKey : kDetailRowKeys)
         if (key == QLatin1String(detailKey)) return false;
     return true;
