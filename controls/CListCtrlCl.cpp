@@ -372,6 +372,14 @@ void CListCtrlCl::SetFontSize(int height, int width) {
     viewport()->update();
 }
 
+void CListCtrlCl::SetScaledInvoiceListMetrics(double scale) {
+    const auto scaled = [scale](double v) { return (scale - 1) * v * 0.8 + v; };
+    SetHeaderHeight(float(scaled(26)));
+    SetHeaderFontSize(int(scaled(14)), 0);
+    SetRowHeight(int(scaled(24)));
+    SetFontSize(int(scaled(14)), 0);
+}
+
 void CListCtrlCl::SetRowHeight(int height) {
     m_nRowHeight = height;
     if (height > 0) verticalHeader()->setDefaultSectionSize(height);

@@ -76,6 +76,9 @@ public:
     void SetTextCenter(bool center);
     void SetHeaderHeight(float height);
     void SetHeaderFontSize(int height, int width);
+    // The invoice lists' header, row and font sizes for the screen's scale
+    // factor: each base size v grows to (scale - 1) * v * 0.8 + v.
+    void SetScaledInvoiceListMetrics(double scale);
     void SetHeaderBkColor(int r, int g, int b, int step);
     void SetHeaderCheck(bool checked);
     bool GetHeaderCheck() const;

@@ -83,11 +83,7 @@ void CViewBillInputPurchase::InitListColumns() {
                                    LVS_EX_GRIDLINES);
     m_listInvoice.SetHeaderCheck(false);
     m_dScale = g_AppUtility.GetScale();
-    const auto scaled = [this](double v) { return (m_dScale - 1) * v * 0.8 + v; };
-    m_listInvoice.SetHeaderHeight(float(scaled(26)));
-    m_listInvoice.SetHeaderFontSize(int(scaled(14)), 0);
-    m_listInvoice.SetRowHeight(int(scaled(24)));
-    m_listInvoice.SetFontSize(int(scaled(14)), 0);
+    m_listInvoice.SetScaledInvoiceListMetrics(m_dScale);
 
     m_listInvoice.DeleteAllItems();
     while (m_listInvoice.Model().ColumnCount() > 0) m_listInvoice.DeleteColumn(0);

@@ -57,10 +57,7 @@ void CViewBillManage::SetupListColumns() {
     m_listInvoice.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
     const double s = g_AppUtility.GetScale();
     const auto scaled = [s](double v) { return (s - 1) * v * 0.8 + v; };
-    m_listInvoice.SetHeaderHeight(float(scaled(26)));
-    m_listInvoice.SetHeaderFontSize(int(scaled(14)), 0);
-    m_listInvoice.SetRowHeight(int(scaled(24)));
-    m_listInvoice.SetFontSize(int(scaled(14)), 0);
+    m_listInvoice.SetScaledInvoiceListMetrics(s);
     m_listInvoice.DeleteAllItems();
     while (m_listInvoice.Model().ColumnCount() > 0) m_listInvoice.DeleteColumn(0);
     LoadColumnSet();
