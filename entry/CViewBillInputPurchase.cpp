@@ -1,6 +1,6 @@
 #include "CViewBillInputPurchase.h"
 
-#include "AcceleratorTable.h"
+#include <AcceleratorTable.h>
 
 #include <CAppConfig.h>
 #include <CImageButton.h>
@@ -224,10 +224,15 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
     ConnectPagingNotifications();
     connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
+    connect(&m_btnExport, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExport);
     connect(&m_btnInput[1], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanGun);
     connect(&m_btnInput[2], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExcelInput);
     connect(&m_btnInput[4], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedImageInput);
 }
+
+void CViewBillInputPurchase::OnBnClickedExport() { ExportInvoices(m_vecChecked); }
+
+void CViewBillInputPurchase::ExportInvoices(const QList<InvoiceInfo>& invoices) { m_exporter.ExportInvoices(invoices); }
 
 void CViewBillInputPurchase::customEvent(QEvent* event) {
     if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);

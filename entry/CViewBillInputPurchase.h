@@ -3,6 +3,7 @@
 #include <CDlgProgress.h>
 #include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
+#include <CInvoiceExporter.h>
 #include <CListCtrlCl.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
@@ -248,6 +249,7 @@ public:
     int m_nPollPeriod = 3000;
     std::atomic<int> m_bScanStarted{0};  // the scan worker changes it too
     CDlgProgress m_dlgProgress;
+    CInvoiceExporter m_exporter{CInvoiceExporter::Host::Purchase, m_dlgProgress, this};
     QTreeWidget m_treeCompany;
     CGdipButton m_btnPush;
 
@@ -318,8 +320,12 @@ private:
     std::map<quint64, std::jthread> m_inputWorkers;  // by their start number
     quint64 m_nInputWorkerStarts = 0;
 
-    // Scanner capture.
+    // Export of the ticked invoices (button 1738).
 public:
+    void OnBnClickedExport();
+    void ExportInvoices(const QList<InvoiceInfo>& invoices);
+
+    // Scanner capture.
     void OnBnClickedScanner();
     // Checks for a supported scanner and starts the scan worker; a start
     // while a run goes on does nothing. Also the input menu's input kind 1.

@@ -257,6 +257,12 @@ void CDC::DrawPicture(const QImage& picture, const CRect& dest, const CRect& sou
         m_records.last().pictureAlpha = picture.hasAlphaChannel();
     }
     if (!m_painter.isActive()) return;
+    // A picture drawn at its own size (a memory bitmap copied to the window)
+    // needs neither a stretched copy nor a place in the cache.
+    if (source.Width() == dest.Width() && source.Height() == dest.Height()) {
+        m_painter.drawImage(dest.ToQRect().topLeft(), picture, source.ToQRect());
+        return;
+    }
     m_painter.drawImage(dest.ToQRect().topLeft(), ScaledPicture(picture, dest, source));
 }
 

@@ -43,6 +43,10 @@ void DevService::SeedPurchases(int count, int examineState, const QStringList& n
     Control("POST", "seedPurchases", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
+void DevService::SeedLedger(int count) {
+    Control("POST", "seedLedger", QJsonDocument(QJsonObject{{"count", count}}).toJson(QJsonDocument::Compact));
+}
+
 void DevService::AdvanceRecognitionClock(int seconds) {
     // A coded service value: base64 with "+" sent as "*" and "/" as "-".
     const QByteArray value = QByteArray::number(seconds).toBase64().replace('+', '*').replace('/', '-');

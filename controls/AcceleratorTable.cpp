@@ -6,7 +6,8 @@ namespace {
 
 constexpr Qt::KeyboardModifiers kTableModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
 
-// The keys of the entry view and the detail dialogs.
+// The keys shared by the entry view, the ledger, the detail dialogs and the
+// form pages.
 const QList<QKeyCombination> kTable531{
     QKeyCombination(Qt::Key_Delete),
     QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
