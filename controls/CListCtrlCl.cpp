@@ -143,11 +143,18 @@ int CListCtrlCl::WidthFillingClient(int width) const {
     return total < client ? width + client - total : width;
 }
 
+// Lists are refilled with mostly the same texts and sized after each fill;
+// a text is measured once per cell font.
 int CListCtrlCl::MeasureWidestText(int column) const {
+    constexpr qsizetype kMaxRemembered = 100000;
+    if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
     const QFontMetrics metrics(m_cellFont);
     int widest = 0;
     for (int row = 0; row < m_pModel->RowCount(); ++row) {
-        widest = std::max(widest, metrics.horizontalAdvance(m_pModel->Text(row, column)));
+        const QString& text = m_pModel->Text(row, column);
+        auto known = m_textWidths.constFind(text);
+        if (known == m_textWidths.cend()) known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
+        widest = std::max(widest, known.value());
     }
     return widest;
 }
@@ -368,7 +375,9 @@ const QPixmap* CListCtrlCl::Picture(int number) const {
 }
 
 void CListCtrlCl::SetFontSize(int height, int width) {
-    m_cellFont = MakeGdiFont(QString::fromUtf8(kCellFace), height, width);
+    const QFont font = MakeGdiFont(QString::fromUtf8(kCellFace), height, width);
+    if (font != m_cellFont) m_textWidths.clear();
+    m_cellFont = font;
     viewport()->update();
 }
 

@@ -5,6 +5,7 @@
 #include "ControlDefs.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QTableView>
@@ -136,6 +137,7 @@ private:
     int m_nRowHeight = 20;
     bool m_bTextCenter = false;
     QList<int> m_vecContentWidths;
+    mutable QHash<QString, int> m_textWidths;  // in the cell font
     QList<int> m_vecCaptionWidths;
     COLORREF m_crDefaultText = RGB(0, 0, 0);
     unsigned m_dwExStyle = 0;

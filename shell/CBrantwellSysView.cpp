@@ -1,11 +1,14 @@
 #include "CBrantwellSysView.h"
 
+#include "CBrantwellSysDoc.h"
 #include "CMainFrame.h"
 #include "CViewToolBar.h"
 
 CBrantwellSysView::CBrantwellSysView(CBrantwellSysDoc* document, QWidget* parent)
     : QWidget(parent), m_pDocument(document) {
     m_pToolBar = new CViewToolBar(this);
+    // The work areas reach the toolbar through the document.
+    if (m_pDocument != nullptr) m_pDocument->AddView(m_pToolBar);
     PlaceToolBar();
 }
 

@@ -9,6 +9,7 @@ for tests.
 import hashlib
 import json
 
+from handlers.settings import settings_of
 from protocol import RawReply, decode_text, split_multipart
 from workbook import header_workbook, text_workbook, zip_of
 
@@ -22,7 +23,10 @@ INVOICE_TEMPLATE = (
     ("发票代码", "发票号码", "开票日期", "不含税金额", "校验码后6位"),
 )
 BLACKLIST_TEMPLATES = {1: ("公司黑名单", ("公司名称", "纳税人识别号")), 2: ("商品黑名单", ("商品名称",))}
-EMPLOYEE_TEMPLATE = ("姓名", "手机号", "邮箱", "部门", "角色")
+# The employee import layout: a heading, the five captions followed by the
+# organisation's fee types, then one employee a row.
+EMPLOYEE_HEADING = "员工录入模板（带“*”号的为必填项，手机号必须唯一）"
+EMPLOYEE_CAPTIONS = ("*公司名称", "*部门名称", "*姓名", "*手机号", "email")
 
 
 def get_time(request):
@@ -67,7 +71,10 @@ def employee_template(request):
     platform, set_id = request.int("platform"), request.int("setId")
     if platform != 1:
         return RawReply(b"unknown platform", "text/plain", 404)
-    return served(request, header_workbook(f"员工导入模板{set_id}", EMPLOYEE_TEMPLATE), XLSX)
+    with request.store.lock:
+        fee_types = [entry["key"] for entry in settings_of(request.store.data, set_id).get("feeTypelist", [])]
+    rows = [(EMPLOYEE_HEADING,), EMPLOYEE_CAPTIONS + tuple(fee_types)]
+    return served(request, text_workbook("员工录入模板", rows), XLSX)
 
 
 def upload_echo(request):

@@ -17,6 +17,14 @@ void SetNameFilters(QFileDialog& dialog, const QStringList& nameFilters) {
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 }
 
+QStringList RunOpenDialog(QFileDialog::FileMode mode, const QStringList& nameFilters) {
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode);
+    SetNameFilters(dialog, nameFilters);
+    return Run(dialog);
+}
+
 }  // namespace
 
 QString AppSaveFileDialog(const QString& initialFileName, const QStringList& nameFilters) {
@@ -37,11 +45,11 @@ QString AppFolderDialog(const QString& title) {
 }
 
 QStringList AppOpenFilesDialog(const QStringList& nameFilters) {
-    QFileDialog dialog;
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    SetNameFilters(dialog, nameFilters);
-    return Run(dialog);
+    return RunOpenDialog(QFileDialog::ExistingFiles, nameFilters);
+}
+
+QString AppOpenFileDialog(const QStringList& nameFilters) {
+    return RunOpenDialog(QFileDialog::ExistingFile, nameFilters).value(0);
 }
 
 QStringList QtNameFilters(const QString& windowsFilter) {

@@ -15,6 +15,8 @@ QString AppFolderDialog(const QString& title);
 // An open dialog in which several existing files can be chosen; they come
 // in the dialog's order.
 QStringList AppOpenFilesDialog(const QStringList& nameFilters);
+// An open dialog in which one existing file can be chosen.
+QString AppOpenFileDialog(const QStringList& nameFilters);
 
 // A filter list written the Windows way, "description|patterns|…||" with
 // the patterns of one entry separated by ";", as Qt name filters
@@ -25,7 +27,7 @@ QStringList QtNameFilters(const QString& windowsFilter);
 
 // For tests: while a hook is set, each dialog is built as usual and handed to
 // it instead of being shown; what the hook returns are the paths chosen
-// (nothing for a cancelled dialog; the save and folder dialogs take the
-// first). An empty function removes the hook.
+// (nothing for a cancelled dialog; the save, folder and one-file open
+// dialogs take the first). An empty function removes the hook.
 using AppFileDialogHook = std::function<QStringList(const QFileDialog& dialog)>;
 void SetAppFileDialogHook(AppFileDialogHook hook);

@@ -38,6 +38,13 @@ TEST(AppFileDialog, OpenDialogChoosesSeveralExistingFilesInAnyCaseAndHandsThemBa
     EXPECT_EQ(AppOpenFilesDialog(filters), QStringList());
 
     SetAppFileDialogHook([](const QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        return QStringList{"/data/one.xlsx"};
+    });
+    EXPECT_EQ(AppOpenFileDialog(filters), "/data/one.xlsx");
+
+    SetAppFileDialogHook([](const QFileDialog& dialog) {
         EXPECT_EQ(dialog.nameFilters(), (QStringList{"Excel(*.xls) (*.xls)", "Excel(*.xlsx) (*.xlsx)"}));
         EXPECT_FALSE(dialog.filter() & QDir::CaseSensitive);
         return QStringList{"/data/first.xls", "/data/second.xls"};
