@@ -150,6 +150,11 @@ TEST_F(Frame, TheEditorsShortcutsRunTheirCommandsWithinTheNavigationBounds) {
     EXPECT_EQ(saveAs.count(), 1);
     EXPECT_EQ(save.count(), 1);
     EXPECT_EQ(next.count(), 0);
+    dialog->m_curInvoice = first;
+    PostAppMessage(dialog.get(), CDlgBillInputModify::WM_FORM_SHORTCUT, 0, 33);
+    PostAppMessage(dialog.get(), CDlgBillInputModify::WM_FORM_SHORTCUT, 0, 34);
+    QTRY_COMPARE(next.count(), 1);
+    EXPECT_EQ(prev.count(), 1) << "no previous invoice before the first";
 }
 
 TEST_F(Frame, EscTheCloseBoxAndTheEditorsEscEndWithTheCancelCode) {
