@@ -226,7 +226,7 @@ TEST_F(FormEditing, ARefusedUpdateSaysSoAndChangesNothingStored) {
 }
 
 TEST_F(FormEditing, FocusLeavingTheBoxCommitsOnceAndLoadsTheFormAgain) {
-    Show(506);
+    Show(501);  // the stand-in returns payee data only of a form with a trip reason
     Click(Inside(U("收款人姓名/账号名称")));
     Type(U("王五"));
     page->ParkedEdit()->move(0, 0);
@@ -234,7 +234,7 @@ TEST_F(FormEditing, FocusLeavingTheBoxCommitsOnceAndLoadsTheFormAgain) {
     QTRY_VERIFY(!page->m_editField.isVisible());
     ASSERT_EQ(Updates().size(), 1);
     ExpectOnly(Texts(Updates()[0]), "payee", U("王五"));
-    EXPECT_EQ(StoredForm(506).payee, U("王五"));
+    EXPECT_EQ(StoredForm(501).payee, U("王五"));
     EXPECT_EQ(TestExpenseTree::reloads, 1);
     EXPECT_EQ(page->GetBill().payee, U("王五"));
     EXPECT_EQ(page->m_strEditField, QString());
