@@ -2,6 +2,8 @@
 
 #include "CPageSysManageBillInputSet.h"
 #include "CPageSysManageCompanySet.h"
+#include "CPageSysManageCustomField.h"
+#include "CPageSysManageDataPush.h"
 #include "CPageSysManageScanSet.h"
 #include "CTabCtrl.h"
 #include "PlainSettingsPages.h"

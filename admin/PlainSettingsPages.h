@@ -18,7 +18,5 @@ public:
 using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
 using CPageSysManageBillCheckSet = CPlainSettingsPage<325>;
 using CPageSysManageFeeType = CPlainSettingsPage<473>;
-using CPageSysManageDataPush = CPlainSettingsPage<550>;
-using CPageSysManageCustomField = CPlainSettingsPage<562>;
 using CPageSysManageReimburseTemplate = CPlainSettingsPage<561>;
 using CPageSysManageApprovalManagement = CPlainSettingsPage<339>;

@@ -2,11 +2,12 @@
 
 #include <QFile>
 
-// The resource file is compiled into this static library; naming its
-// initialiser here keeps the linker from dropping it.
+// The resource files are compiled into this static library; naming their
+// initialisers here keeps the linker from dropping them.
 static void EnsureButtonResources() {
     static const bool registered = [] {
         Q_INIT_RESOURCE(buttons);
+        Q_INIT_RESOURCE(workarea);
         return true;
     }();
     Q_UNUSED(registered);

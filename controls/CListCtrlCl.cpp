@@ -307,6 +307,18 @@ bool CListCtrlCl::GetSubItemRect(int item, int subItem, int area, QRect& rect) c
     return true;
 }
 
+void CListCtrlCl::FitColumnsToText(int firstColumn) {
+    SetRedraw(false);
+    for (int c = firstColumn; c < m_pModel->ColumnCount(); ++c) {
+        SetColumnWidth(c, -1);
+        const int widest = GetColumnWidth(c);
+        SetColumnWidth(c, -2);
+        const int caption = GetColumnWidth(c);
+        SetColumnWidth(c, std::max(widest, caption));
+    }
+    SetRedraw(true);
+}
+
 int CListCtrlCl::SubItemHitTest(const QPoint& point, int* subItem) const {
     const QModelIndex index = indexAt(point - viewport()->pos());
     if (subItem != nullptr) *subItem = index.isValid() ? index.column() : -1;
@@ -358,6 +370,14 @@ const QPixmap* CListCtrlCl::Picture(int number) const {
 void CListCtrlCl::SetFontSize(int height, int width) {
     m_cellFont = MakeGdiFont(QString::fromUtf8(kCellFace), height, width);
     viewport()->update();
+}
+
+void CListCtrlCl::SetScaledInvoiceListMetrics(double scale) {
+    const auto scaled = [scale](double v) { return (scale - 1) * v * 0.8 + v; };
+    SetHeaderHeight(float(scaled(26)));
+    SetHeaderFontSize(int(scaled(14)), 0);
+    SetRowHeight(int(scaled(24)));
+    SetFontSize(int(scaled(14)), 0);
 }
 
 void CListCtrlCl::SetRowHeight(int height) {

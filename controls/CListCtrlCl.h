@@ -34,6 +34,9 @@ public:
     void DeleteColumn(int column, bool headerOnly = false);
     virtual bool SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
+    // Each column from the first one given as wide as the wider of its
+    // widest cell text and its caption, with redrawing off meanwhile.
+    void FitColumnsToText(int firstColumn);
     QList<int> GetColumnOrderArray() const;
     CHeaderCtrlCl* GetHeaderCtrl() const { return m_pHeader; }
 
@@ -73,6 +76,9 @@ public:
     void SetTextCenter(bool center);
     void SetHeaderHeight(float height);
     void SetHeaderFontSize(int height, int width);
+    // The invoice lists' header, row and font sizes for the screen's scale
+    // factor: each base size v grows to (scale - 1) * v * 0.8 + v.
+    void SetScaledInvoiceListMetrics(double scale);
     void SetHeaderBkColor(int r, int g, int b, int step);
     void SetHeaderCheck(bool checked);
     bool GetHeaderCheck() const;

@@ -139,7 +139,13 @@ public:
     static QString GetOrgNameById(int orgId);
     static int GetOrgIdByName(const QString& name);
     static QString GetFieldCaption(const QString& key);
-    static bool IsHeaderField(const QString& key);
+    // False for the keys of goods lines and flight segments (commodityName …
+    // tax, from … carrier), true for every other key.
+    static bool IsDetailRowField(const QString& key);
+    // The goods lines of an "invoiceLists" value as one line of text: each
+    // field's caption and value, fields split by ",", lines ended by ";",
+    // cut after 150 characters with "......".
+    static QString SummariseGoods(const QString& value);
 
     // Invoice lists. SortInvoices sorts by every entry of the map (key to
     // direction, 0 descending) in ascending key order, so the last entry
@@ -164,8 +170,12 @@ public:
     // displayed field of that key (a type by its name), else the key's item
     // in the first line of the goods lines or flights.
     static QString GetNamingFieldValue(const InvoiceInfo& invoice, const FieldItem& namingField);
-    static QString BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields);
-    static QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index);
+    // With signedInInputer the key "inputer" names the signed-in user, as the
+    // purchase entry's exports do, whatever the invoice holds.
+    static QString BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields,
+                                         bool signedInInputer = false);
+    static QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index,
+                                       bool signedInInputer = false);
     // Keeps the review status column and its reason column together.
     static void FixExamineColumns(QList<FieldItem>& columns);
     // The naming groups of the first template as the JSON array text the

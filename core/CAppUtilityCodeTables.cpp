@@ -140,7 +140,29 @@ QString CAppUtility::GetFieldCaption(const QString& key) {
     return {};
 }
 
-bool CAppUtility::IsHeaderField(const QString& key) {
+QString CAppUtility::SummariseGoods(const QString& value) {
+    constexpr int kSummaryLength = 150;
+    QString text;
+    for (const QString& line : Split(QStringLiteral("&&"), value)) {
+        const QStringList parts = Split(QStringLiteral("&0_0&"), line);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString& part = parts[i];
+            const qsizetype colon = part.indexOf(QLatin1Char(':'));
+            text += GetFieldCaption(part.left(colon));
+            text += colon == part.size() - 1 ? QStringLiteral(": ") : part.mid(colon);
+            if (i != parts.size() - 1) text += QLatin1Char(',');
+            if (text.size() >= kSummaryLength) {
+                text += QStringLiteral("......");
+                break;
+            }
+        }
+        if (text.size() > kSummaryLength) break;
+        text += QLatin1Char(';');
+    }
+    return text;
+}
+
+bool CAppUtility::IsDetailRowField(const QString& key) {
     for (const char* detailKey : kDetailRowKeys)
         if (key == QLatin1String(detailKey)) return false;
     return true;

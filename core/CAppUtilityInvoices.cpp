@@ -3,6 +3,7 @@
 #include "CAppUtility.h"
 
 #include "CAppConfig.h"
+#include "Globals.h"
 #include "JsonObjectText.h"
 #include "NumberText.h"
 
@@ -274,10 +275,13 @@ QString CAppUtility::GetNamingFieldValue(const InvoiceInfo& invoice, const Field
     return {};
 }
 
-QString CAppUtility::BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields) {
+QString CAppUtility::BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields,
+                                           bool signedInInputer) {
     QString name;
     for (const FieldItem& namingField : namingFields) {
-        const QString value = GetNamingFieldValue(invoice, namingField);
+        const QString value = signedInInputer && namingField.field == QLatin1String("inputer")
+                                  ? g_CurrentUser.name
+                                  : GetNamingFieldValue(invoice, namingField);
         if (value.isEmpty()) continue;
         if (!name.isEmpty()) name += QLatin1Char('_');
         name += value.left(kNamePartLength);
@@ -286,7 +290,8 @@ QString CAppUtility::BuildNameFromTemplate(const InvoiceInfo& invoice, const QLi
     return name;
 }
 
-QString CAppUtility::BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index) {
+QString CAppUtility::BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index,
+                                         bool signedInInputer) {
     const ExportTemplate naming =
         g_AppConfig.NamingTemplates.isEmpty() ? ExportTemplate() : g_AppConfig.NamingTemplates.first();
     const auto group = std::find_if(naming.namingGroups.cbegin(), naming.namingGroups.cend(), [&](const FieldGroup& g) {
@@ -294,7 +299,7 @@ QString CAppUtility::BuildExportFileName(const InvoiceInfo& invoice, const QStri
     });
     QString name;
     if (group != naming.namingGroups.cend() && !group->fields.isEmpty() && naming.isByGoodsExport == 0)
-        name = BuildNameFromTemplate(invoice, group->fields);
+        name = BuildNameFromTemplate(invoice, group->fields, signedInInputer);
     if (name.isEmpty()) name = prefix + QString::asprintf("%04d", index + 1);
     return name;
 }

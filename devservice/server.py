@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import handlers  # noqa: E402
 from control import Fault, TestControl  # noqa: E402
 from purchase_seed import seed_purchases  # noqa: E402
+from ledger_seed import seed_ledger  # noqa: E402
 from protocol import RawReply, encode_reply, scramble, split_form  # noqa: E402
 from serving import serve  # noqa: E402
 from service_request import ServiceRequest, decode_token  # noqa: E402
@@ -142,7 +143,13 @@ class Handler(BaseHTTPRequestHandler):
         elif name == "seedPurchases":
             spec = json.loads(body or b"{}")
             with self.server.store.lock:
-                seed_purchases(self.server.store.data, int(spec.get("count", 0)), int(spec.get("examineState", 2)))
+                seed_purchases(self.server.store.data, int(spec.get("count", 0)), int(spec.get("examineState", 2)),
+                               [str(number) for number in spec.get("numbers", [])])
+            self._send_json({"ok": True})
+        elif name == "seedLedger":
+            spec = json.loads(body or b"{}")
+            with self.server.store.lock:
+                seed_ledger(self.server.store.data, int(spec.get("count", 0)))
             self._send_json({"ok": True})
         elif name == "sms":
             self._send_json({"sms": self.server.store.sent_sms()})

@@ -3,6 +3,7 @@
 #include <CDlgProgress.h>
 #include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
+#include <CInvoiceExporter.h>
 #include <CListCtrlCl.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -247,6 +249,7 @@ public:
     int m_nPollPeriod = 3000;
     std::atomic<int> m_bScanStarted{0};  // the scan worker changes it too
     CDlgProgress m_dlgProgress;
+    CInvoiceExporter m_exporter{CInvoiceExporter::Host::Purchase, m_dlgProgress, this};
     QTreeWidget m_treeCompany;
     CGdipButton m_btnPush;
 
@@ -317,8 +320,12 @@ private:
     std::map<quint64, std::jthread> m_inputWorkers;  // by their start number
     quint64 m_nInputWorkerStarts = 0;
 
-    // Scanner capture.
+    // Export of the ticked invoices (button 1738).
 public:
+    void OnBnClickedExport();
+    void ExportInvoices(const QList<InvoiceInfo>& invoices);
+
+    // Scanner capture.
     void OnBnClickedScanner();
     // Checks for a supported scanner and starts the scan worker; a start
     // while a run goes on does nothing. Also the input menu's input kind 1.
@@ -340,13 +347,34 @@ public:
     // 0 once the workbook is saved, else -1.
     int ExportFailedExcelRows(const QString& path, QList<InvoiceKeyFields> rows);
 
+    // The image-file capture's prepared files, on the user-interface
+    // thread: a capture worker uploads them.
+    void UploadPreparedImages(const ImageBatch& prepared);
+
     // Spreadsheet capture.
     void OnBnClickedExcelInput();
     // Reads the chosen workbooks and sends their valid rows; also the input
     // menu's input kind 2.
     void StartExcelInput();
 
+    // Image-file capture.
+    void OnBnClickedImageInput();
+    // Asks for the files and starts the worker that prepares them; also the
+    // input menu's input kind 4.
+    void StartImageInput();
+
+    // Scan-gun capture. The button stays hidden; the edit takes its place.
+    void OnBnClickedScanGun();
+    void OnEnKillfocusBarCode();
+    // Any Enter in the view but in the page box and the cell edit: the
+    // edit's text, when it holds a code, is sent as key fields.
+    void ParseScanGunText();
+
 private:
+    // Runs the work on a thread of the view, joined once it ended.
+    void StartCaptureWorker(std::function<void(std::stop_token)> work);
+    // The shown page loaded again with the filters as they are, and polled.
+    void ReloadShownPage();
     // The company of a capture: the only company, else none.
     static int DefaultCaptureOrgId();
     // A capture shows every invoice from page 1: both filters emptied and

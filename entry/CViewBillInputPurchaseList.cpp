@@ -20,7 +20,6 @@ constexpr COLORREF kSuspectedColour = RGB(237, 175, 31);
 constexpr COLORREF kNormalColour = RGB(0, 0, 0);
 constexpr COLORREF kAttachmentColour = RGB(255, 100, 0);
 constexpr int kAttachmentType = 101;
-constexpr int kGoodsSummaryLength = 150;
 
 // The examineState and collectionType values of the filter boxes' items.
 const QStringList kExamineStateValues{"", "2", "1", "3", "5"};
@@ -29,30 +28,6 @@ const QStringList kCollectionTypeValues{"", "1", "3", "4", "5"};
 qsizetype IndexOfInvoice(const QList<InvoiceInfo>& invoices, int id) {
     const auto found = std::find_if(invoices.cbegin(), invoices.cend(), [id](const InvoiceInfo& i) { return i.id == id; });
     return found == invoices.cend() ? -1 : found - invoices.cbegin();
-}
-
-// The goods rows of an "invoiceLists" value as one line: each field's
-// caption and value, fields split by ",", rows by ";", cut after 150
-// characters with "......".
-QString GoodsSummary(const QString& value) {
-    QString text;
-    for (const QString& row : CAppUtility::Split(QStringLiteral("&&"), value)) {
-        const QStringList fields = CAppUtility::Split(QStringLiteral("&0_0&"), row);
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const QString& field = fields[i];
-            const qsizetype colon = field.indexOf(QLatin1Char(':'));
-            text += CAppUtility::GetFieldCaption(field.left(colon));
-            text += colon == field.size() - 1 ? QStringLiteral(": ") : field.mid(colon);
-            if (i != fields.size() - 1) text += QLatin1Char(',');
-            if (text.size() >= kGoodsSummaryLength) {
-                text += QStringLiteral("......");
-                break;
-            }
-        }
-        if (text.size() > kGoodsSummaryLength) break;
-        text += QLatin1Char(';');
-    }
-    return text;
 }
 
 const QRegularExpression& DatePattern() {
@@ -84,6 +59,8 @@ void CViewBillInputPurchase::ReloadFirstPage() {
     UpdatePageLabel();
     SyncCheckedSet();
     GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)->setText(QString::number(m_nCurPage));
+    // Page 1 may hold longer texts than the page shown before it.
+    AutoSizeColumns();
 }
 
 void CViewBillInputPurchase::RefillList() {
@@ -106,11 +83,7 @@ void CViewBillInputPurchase::InitListColumns() {
                                    LVS_EX_GRIDLINES);
     m_listInvoice.SetHeaderCheck(false);
     m_dScale = g_AppUtility.GetScale();
-    const auto scaled = [this](double v) { return (m_dScale - 1) * v * 0.8 + v; };
-    m_listInvoice.SetHeaderHeight(float(scaled(26)));
-    m_listInvoice.SetHeaderFontSize(int(scaled(14)), 0);
-    m_listInvoice.SetRowHeight(int(scaled(24)));
-    m_listInvoice.SetFontSize(int(scaled(14)), 0);
+    m_listInvoice.SetScaledInvoiceListMetrics(m_dScale);
 
     m_listInvoice.DeleteAllItems();
     while (m_listInvoice.Model().ColumnCount() > 0) m_listInvoice.DeleteColumn(0);
@@ -124,18 +97,7 @@ void CViewBillInputPurchase::InitListColumns() {
     AutoSizeColumns();
 }
 
-// Each column as wide as the wider of its widest cell and its caption.
-void CViewBillInputPurchase::AutoSizeColumns() {
-    m_listInvoice.SetRedraw(false);
-    for (int i = 1; i < m_listInvoice.Model().ColumnCount(); ++i) {
-        m_listInvoice.SetColumnWidth(i, -1);
-        const int widest = m_listInvoice.GetColumnWidth(i);
-        m_listInvoice.SetColumnWidth(i, -2);
-        const int caption = m_listInvoice.GetColumnWidth(i);
-        m_listInvoice.SetColumnWidth(i, std::max(widest, caption));
-    }
-    m_listInvoice.SetRedraw(true);
-}
+void CViewBillInputPurchase::AutoSizeColumns() { m_listInvoice.FitColumnsToText(1); }
 
 int CViewBillInputPurchase::AddInvoiceRow(const InvoiceInfo& invoice, bool bInsert, int nRow) {
     int r = nRow;
@@ -210,7 +172,7 @@ QString CViewBillInputPurchase::ColumnText(const InvoiceInfo& invoice, const QSt
     if (key == QLatin1String("orgId")) return CAppUtility::GetOrgNameById(invoice.orgId);
     for (const FieldItem& field : invoice.fields)
         if (field.field == key)
-            return key == QLatin1String("invoiceLists") ? GoodsSummary(field.value) : field.value;
+            return key == QLatin1String("invoiceLists") ? CAppUtility::SummariseGoods(field.value) : field.value;
     return invoice.mome.value(key);
 }
 

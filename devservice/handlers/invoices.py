@@ -8,6 +8,7 @@ import invoice_records as records
 from handlers.account import EXPIRED, fail, locked, ok, signed_in_user
 
 CUSTOM_FIELDS_CHANGED = (-20021, "自定义字段已变更,请刷新后重试")
+ANY_DIRECTION = "-1"  # buySale of "全部"
 
 # The ledger filter's text keys that select by a number or a list of numbers.
 NUMBER_FILTERS = ("invoiceType", "inputType", "collectionType", "buySale", "veragainState")
@@ -32,7 +33,34 @@ def _date_parts(record):
     return date[0:4], date[5:7], date[8:10]
 
 
-def _matches(record, filters, org_id):
+def _in_date_range(date, wanted):
+    """"from#to" with either end open, both days included (a text without "#"
+    is a lower bound)."""
+    low, _, high = wanted.partition("#")
+    day = date[:10]
+    return bool(day) and (not low or day >= low) and (not high or day <= high)
+
+
+def _custom_value_matches(data, record, key, wanted):
+    """An organisation custom field holds a text that contains the value; a
+    query field compares by its kind: a text contains it, a number equals it,
+    numbers lie in "low,high" (either end open), a choice equals its number."""
+    if not wanted:
+        return True
+    if key in records.custom_fields(data, record["orgId"]):
+        return wanted in record.get("mome", {}).get(key, "")
+    kind = next((field["type"] for field in data.get("customQueryFields", []) if field["fieldKey"] == key), "string")
+    value = record.get("customValues", {}).get(key, "")
+    if kind in ("number", "enum"):
+        return _amount(value) is not None and _amount(value) == _amount(wanted)
+    if kind == "numbers":
+        low_text, _, high_text = wanted.partition(",")
+        number, low, high = _amount(value), _amount(low_text), _amount(high_text)
+        return number is not None and (low is None or number >= low) and (high is None or number <= high)
+    return wanted in value
+
+
+def _matches(data, record, filters, org_id):
     if org_id > 0 and record["orgId"] != org_id:
         return False
     year, month, day = _date_parts(record)
@@ -40,7 +68,8 @@ def _matches(record, filters, org_id):
         if wanted and int(wanted) != int(actual or 0):
             return False
     for key in NUMBER_FILTERS:
-        if filters[key] and record.get(key) not in _numbers(filters[key]):
+        if filters[key] and not (key == "buySale" and filters[key] == ANY_DIRECTION) \
+                and record.get(key) not in _numbers(filters[key]):
             return False
     val = record.get("val", {})
     contained = {"name": record.get("inputer", ""), "invoiceCode": record.get("invoiceCode", ""),
@@ -48,14 +77,14 @@ def _matches(record, filters, org_id):
                  "purchaserName": val.get("purchaserName", "")}
     if any(filters[key] and filters[key] not in text for key, text in contained.items()):
         return False
-    if filters["billingDate"] and not record.get("billingDate", "").startswith(filters["billingDate"]):
+    if filters["billingDate"] and not _in_date_range(record.get("billingDate", ""), filters["billingDate"]):
         return False
     if filters["inputTime"] and not record.get("inputTime", "").startswith(filters["inputTime"]):
         return False
     if filters["commodityName"] and not any(filters["commodityName"] in line.get("commodityName", "")
                                             for line in val.get("invoiceLists", [])):
         return False
-    if filters["fieldKey"] and filters["fieldValue"] not in record.get("mome", {}).get(filters["fieldKey"], ""):
+    if filters["fieldKey"] and not _custom_value_matches(data, record, filters["fieldKey"], filters["fieldValue"]):
         return False
     amount = _amount(record.get("amountTax", ""))
     low, high = _amount(filters["amountTax"]), _amount(filters["endamountTax"])
@@ -65,15 +94,11 @@ def _matches(record, filters, org_id):
 
 
 def _sorted(found, order_by, sort_type):
-    if not order_by:
-        return found
-
-    def key(record):
-        value = record.get(order_by, record.get("val", {}).get(order_by, ""))
-        number = _amount(value) if isinstance(value, str) else value
-        return (0, number, "") if number is not None else (1, 0, str(value))
-
-    return sorted(found, key=key, reverse=sort_type.lower() in ("desc", "0"))
+    """By input time when asked for ("asc" or "desc"), else newest first; ties
+    keep the order of the ids, so that pages never overlap."""
+    by_id = sorted(found, key=lambda record: record["id"])
+    ascending = order_by == "inputTime" and sort_type.lower() == "asc"
+    return sorted(by_id, key=lambda record: record.get("inputTime", ""), reverse=not ascending)
 
 
 @locked
@@ -82,7 +107,7 @@ def get_invoices(request, data):
     filters = {key: request.text(key) for key in NUMBER_FILTERS + TEXT_FILTERS}
     if signed_in_user(request, data) is None:
         return fail(*EXPIRED)
-    found = [record for record in data["ledgerInvoices"] if _matches(record, filters, org_id)]
+    found = [record for record in data["ledgerInvoices"] if _matches(data, record, filters, org_id)]
     found = _sorted(found, filters["orderBy"], filters["sortType"])
     page_items, total, total_page, page = records.paged(found, filters["page"], filters["length"])
     if not page_items:

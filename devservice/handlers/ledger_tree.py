@@ -13,8 +13,9 @@ def ledger_day(record):
 
 
 @signed_in
-def get_sys_time_node(request, data, _user):
-    companies = [company["orgId"] for company in organisation_of(data, request.int("orgId"))]
+def get_sys_time_node(request, data, user):
+    """orgId 0 stands for every company of the signed-in user's organisation."""
+    companies = [company["orgId"] for company in organisation_of(data, request.int("orgId") or user["orgId"])]
     days = {(record["orgId"],) + ledger_day(record) for record in data["ledgerInvoices"]
             if record.get("orgId") in companies and ledger_day(record) is not None}
     rows = sorted(days, key=lambda row: (row[0], -row[1], -row[2], -row[3]))

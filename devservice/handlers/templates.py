@@ -87,11 +87,16 @@ def set_custom_fields(request, data, _user):
 
 @signed_in
 def next_custom_field(request, data, _user):
-    settings = settings_of(data, request.int("setId"))
+    """A number neither stored nor handed out before: the client adds several
+    fields before it saves them."""
+    set_id = request.int("setId")
+    settings = settings_of(data, set_id)
+    handed_out = data.setdefault("handedOutCustomFields", {}).setdefault(str(set_id), [])
     used = {int(key[len("mome"):]) for key in settings["mome"] if re.fullmatch(r"mome\d+", key)}
     number = 1
-    while number in used:
+    while number in used or number in handed_out:
         number += 1
+    handed_out.append(number)
     return ok(f"mome{number}")
 
 

@@ -7,8 +7,10 @@
 
 namespace {
 
-int LedgerTotal() {
+// The invoices of the company in the ledger.
+int LedgerTotal(int orgId) {
     InvoiceLedgerFilter filter;
+    filter.orgId = orgId;
     QList<InvoiceInfo> invoices;
     int total = 0, totalPage = 0, page = 0;
     g_ServiceClient.GetInvoices(filter, invoices, total, totalPage, page);
@@ -42,20 +44,20 @@ TEST_F(LedgerCommands, DeletesNeedTheAcceptedCodeAndItsSession) {
     EXPECT_NE(g_ServiceClient.CheckMobileCode("nosession", "000000", seconds, message), 0);
     EXPECT_EQ(seconds, 0) << "the seconds follow every parsed reply";
 
-    const int before = LedgerTotal();
+    const int before = LedgerTotal(kOrgId);
     const auto [session, code] = GrantDelete(60);
     EXPECT_NE(g_ServiceClient.DeleteInvoices(kUid, {201, 202, 203}, code, "wrong" + session, message), 0);
     EXPECT_NE(g_ServiceClient.DeleteInvoices(kUid, {201, 202, 203}, "999999", session, message), 0);
-    EXPECT_EQ(LedgerTotal(), before);
+    EXPECT_EQ(LedgerTotal(kOrgId), before);
 
     ASSERT_EQ(g_ServiceClient.DeleteInvoices(kUid, {201, 202, 203}, code, session, message), 0) << message.toStdString();
     EXPECT_EQ(LastField("invIds"), "201,202,203");
     EXPECT_EQ(LastField("mobileCode"), code);
     EXPECT_EQ(LastField("session"), session);
-    EXPECT_EQ(LedgerTotal(), before - 3);
+    EXPECT_EQ(LedgerTotal(kOrgId), before - 3);
 
     ASSERT_EQ(g_ServiceClient.DelInvByTimenode(kUid, kOrgId, "2024", "03", "21", code, session, message), 0);
-    EXPECT_EQ(LedgerTotal(), 0);
+    EXPECT_EQ(LedgerTotal(kOrgId), 0);
 }
 
 TEST_F(LedgerCommands, OutValuesKeepTheirValueOnFailureAndWithoutNetwork) {

@@ -17,8 +17,10 @@ InvoiceInfo LedgerInvoice(int invId) {
     return invoice;
 }
 
-int LedgerTotal() {
+// The invoices of the company in the ledger.
+int LedgerTotal(int orgId) {
     InvoiceLedgerFilter filter;
+    filter.orgId = orgId;
     QList<InvoiceInfo> invoices;
     int total = 0, totalPage = 0, page = 0;
     g_ServiceClient.GetInvoices(filter, invoices, total, totalPage, page);
@@ -39,7 +41,7 @@ TEST_F(PurchaseCommands, StoringDeletingAndMovingIncomingInvoices) {
     ASSERT_EQ(g_ServiceClient.PutIn("1", kOrgId, message), 0);
     EXPECT_EQ(message, U("成功"));
     EXPECT_EQ(Ids(IncomingInvoices()), (QList<int>{2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(LedgerTotal(), 17) << "with its attachment";
+    EXPECT_EQ(LedgerTotal(kOrgId), 17) << "with its attachment";
     const InvoiceInfo stored = LedgerInvoice(216);
     EXPECT_EQ(stored.invoiceNumber, "04571290");
     EXPECT_EQ(stored.annexid, "217");

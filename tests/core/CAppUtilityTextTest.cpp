@@ -212,7 +212,7 @@ TEST(UtilityCodeTables, CaptionsAndCodesFollowTheirTables) {
         {"amountTax", true}, {"totalTax", true}, {"amount", false}, {"tax", false}, {"carrier", false},
         {"flightNumber", false}, {"salesName", true},
     };
-    for (const auto& [key, isHeader] : headerFields) EXPECT_EQ(CAppUtility::IsHeaderField(key), isHeader) << key;
+    for (const auto& [key, isHeader] : headerFields) EXPECT_EQ(CAppUtility::IsDetailRowField(key), isHeader) << key;
 }
 
 TEST(UtilityCodeTables, LookupsUseTheFirstMatchOfTheConfigurationLists) {

@@ -5,6 +5,7 @@
 #include <CBrantwellSysDoc.h>
 #include <CServiceClient.h>
 #include <CViewBillInputPurchase.h>
+#include <DemoSignIn.h>
 #include <DevService.h>
 #include <Globals.h>
 #include <NetworkState.h>
@@ -26,18 +27,7 @@
 // view is made and initialised as the main frame does.
 class EntryViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DevService::Instance().Reset();
-        SetServiceRoot(DevService::Instance().RootUrl());
-        NetworkState::ForceOffline(false);
-        QFile::remove(CAppUtility::GetLocalAppDataFolder() + "/TitleField.xml");
-        QFile::remove(CAppUtility::GetLocalAppDataFolder() + "/CustomTitleField.xml");
-        g_AppConfig.AccessToken.Set({});
-        g_CurrentUser = UserInfo();
-        QString message;
-        ASSERT_EQ(g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message), 0)
-            << message.toStdString();
-    }
+    void SetUp() override { SignInDemoAdministrator(); }
 
     void TearDown() override {
         view.reset();

@@ -68,18 +68,6 @@ void Confirm(Dlg& dlg, const QString& name) {
     QTest::mouseClick(save, Qt::LeftButton);
 }
 
-InvoiceInfo Invoice(int type, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    InvoiceInfo invoice;
-    invoice.invoiceType = type;
-    for (const auto& [key, value] : fields) {
-        FieldItem field;
-        field.field = key;
-        field.value = QString::fromUtf8(value);
-        invoice.fields.append(field);
-    }
-    return invoice;
-}
-
 void Touch(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -94,7 +82,7 @@ protected:
         ExportDialogTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         g_ExportTemplateIndex = 0;
-        ASSERT_EQ(g_AppConfig.ExportTemplates.size(), 2) << "the demo company's 财务标准导出 and 明细导出";
+        ASSERT_EQ(g_AppConfig.ExportTemplates.size(), 3) << "the demo company's 财务标准导出, 明细导出 and 运输抵扣导出";
     }
     void TearDown() override {
         SetExportTargetRemover({});

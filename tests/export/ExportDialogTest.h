@@ -8,6 +8,21 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
+
+// An invoice of the type with display fields of the keys and values.
+inline InvoiceInfo Invoice(int type, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    InvoiceInfo invoice;
+    invoice.invoiceType = type;
+    for (const auto& [key, value] : fields) {
+        FieldItem field;
+        field.field = key;
+        field.value = QString::fromUtf8(value);
+        invoice.fields.append(field);
+    }
+    return invoice;
+}
 
 // Signed in as the demo administrator 张三 against the stand-in, with the
 // organisation's templates loaded as start-up loads them and the service

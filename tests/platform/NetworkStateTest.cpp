@@ -1,5 +1,6 @@
 // The address splitter and the loopback test behind the network check.
 #include <NetworkState.h>
+#include <PathIsUrl.h>
 #include <QtPrinters.h>
 #include <UrlParts.h>
 
@@ -29,6 +30,16 @@ TEST(UrlParts, SplitsAbsoluteAddressesOfAnySchemeOnly) {
         EXPECT_EQ(parts->scheme, c.scheme) << c.url;
         EXPECT_EQ(parts->host, c.host) << c.url;
     }
+}
+
+TEST(UrlParts, OnlyAKnownSchemeBeforeTheColonMakesAnAddress) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://h/p?a=1&b=2", true}, {"HTTPS://service.example.com/", true}, {"ftp:x", true},
+        {"mailto:a@b.c", true},       {"wais:", true},                         {"abc", false},
+        {"", false},                  {"www.example.com", false},              {"gopherx://h/", false},
+        {":http", false},             {"c:\\data\\push", false},
+    };
+    for (const auto& [text, isUrl] : cases) EXPECT_EQ(PathIsURLW(QString::fromUtf8(text)), isUrl) << text;
 }
 
 TEST(NetworkState, LoopbackAddressesAreThoseOfThisMachine) {

@@ -106,7 +106,7 @@ TEST_F(ConfigurationLoad, TemplatesTablesDictionariesAndColumns) {
     EXPECT_EQ(g_AppConfig.BillTemplates[1].reimbursementTypeDesc, U("费用报销单"));
 
     ASSERT_EQ(g_ServiceClient.GetTaxRate(g_AppConfig.TaxRates, message), 0);
-    ASSERT_EQ(g_AppConfig.TaxRates.size(), 3);
+    ASSERT_EQ(g_AppConfig.TaxRates.size(), 8);
     EXPECT_EQ(g_AppConfig.TaxRates[0].invoiceType, 7);
     EXPECT_EQ(g_AppConfig.TaxRates[0].proportion, "9%");
     EXPECT_DOUBLE_EQ(g_AppConfig.TaxRates[2].formulaResults, 0.0291);
@@ -176,7 +176,7 @@ TEST_F(ConfigurationLoad, TemplatesTablesDictionariesAndColumns) {
     g_AppConfig.LoadListTemplate();
     EXPECT_EQ(LastField("orgId").toString(), "1");
     EXPECT_EQ(LastField("isWhat").toString(), "0");
-    ASSERT_EQ(g_AppConfig.ExportTemplates.size(), 2);
+    ASSERT_EQ(g_AppConfig.ExportTemplates.size(), 3);
     ASSERT_EQ(g_AppConfig.NamingTemplates.size(), 1);
     EXPECT_EQ(FieldKeys(g_AppConfig.ExportFields),
               (QStringList{"invoiceCode", "invoiceNumber", "billingDate", "salesName", "amountTax", "invoiceLists"}))

@@ -101,14 +101,14 @@ TEST_F(ShellCalls, CustomQueryFieldsAreRebuiltWithTheChoicesOfAnArrayValOnly) {
     QString message;
     ASSERT_EQ(g_ServiceClient.GetCustomQuery(message), 0);
     const QList<CustomQueryField>& fields = g_AppConfig.CustomQueryFields;
-    ASSERT_EQ(fields.size(), 2);
-    EXPECT_EQ(fields[0].fieldKey, "mome1");
-    EXPECT_EQ(fields[0].fieldName, QString::fromUtf8("项目编号"));
+    ASSERT_EQ(fields.size(), 6);
+    EXPECT_EQ(fields[0].fieldKey, "contractNo");
+    EXPECT_EQ(fields[0].fieldName, QString::fromUtf8("合同编号"));
     EXPECT_TRUE(fields[0].options.isEmpty());
-    EXPECT_EQ(fields[1].type, "select");
-    ASSERT_EQ(fields[1].options.size(), 2);
-    EXPECT_EQ(fields[1].options[1].name, QString::fromUtf8("转账"));
-    EXPECT_EQ(fields[1].options[1].value, 2);
+    EXPECT_EQ(fields[3].type, "enum");
+    ASSERT_EQ(fields[3].options.size(), 2);
+    EXPECT_EQ(fields[3].options[1].name, QString::fromUtf8("转账"));
+    EXPECT_EQ(fields[3].options[1].value, 2);
 
     const QJsonArray odd{QJsonObject{{"fieldKey", "a"}, {"val", "{\"name\":\"x\",\"value\":1}"}},
                          QJsonObject{{"fieldKey", "b"}, {"val", "[[[["}}};

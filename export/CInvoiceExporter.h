@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ExportOptions.h"
+
+#include <CWorkbook.h>
+#include <FieldRecords.h>
+#include <InvoiceInfo.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CDlgProgress;
+class QWidget;
+
+// The export engine of one host view: the list to export, the choices of the
+// export dialog and the state of the running export. It runs on the
+// user-interface thread; the writers run on a worker behind the host's
+// progress dialog and only read what the engine set before they started.
+class CInvoiceExporter {
+public:
+    // Who the engine serves decides a few values and the report.
+    enum class Host { Ledger, Purchase, FormExport };
+    using GoodsRow = QList<FieldItem>;
+
+    CInvoiceExporter(Host host, CDlgProgress& dlgProgress, QWidget* pParent = nullptr);
+
+    // The export command on m_vecSelInvoices. The text for the host's report
+    // line comes back: empty when nothing is to be reported (no selection, a
+    // cancelled dialog, a host without a report, a file type still to come).
+    QString RunExportCommand();
+    // The command for a list of its own (the purchase view, the form exports).
+    void ExportInvoices(const QList<InvoiceInfo>& invoices);
+
+    // The spreadsheet export of m_vecSelInvoices to the path; the writer runs
+    // behind the progress dialog. True when every invoice was written and the
+    // workbook saved.
+    bool ExportExcel(QString strExcelPath);
+    // The columns the writers read, taken from the configuration on the
+    // user-interface thread before a writer starts.
+    void TakeExportColumns();
+    void WriteInvoiceSheet();
+    // The invoices the template covers, in list order.
+    QList<InvoiceInfo> FilterForSpreadsheet(const QList<InvoiceInfo>& invoices) const;
+
+    // File names of single invoices.
+    QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index) const;
+    // The value of the key among the display fields, written into text; the
+    // type code is not used.
+    static void GetFieldValue(int typeCode, const QList<FieldItem>& fields, const QString& key, QString& text);
+
+    // Texts of packed goods lines and flight segments.
+    static void PercentToDecimal(QString& rate);
+    static int CountPackedRows(QString text);
+    static QString TakeFirstPackedRow(QString text, QString& rest);
+    static void GetDetailColumnText(InvoiceInfo invoice, const QString& key, QString& result);
+    // A rate as a whole percent, "13%": a fraction, or a text with "%".
+    static QString IntegerPercentText(QString rate);
+
+    // For tests: the dialog's choices in place of the dialog (false: cancelled),
+    // and a call on the writer's thread before each invoice it writes.
+    using ExportDialogHook = std::function<bool(const QList<InvoiceInfo>& invoices, ExportOptions& options)>;
+    static void SetExportDialogHook(ExportDialogHook hook);
+    using SheetRowHook = std::function<void(int invoiceIndex)>;
+    static void SetSheetRowHook(SheetRowHook hook);
+
+    QList<InvoiceInfo> m_vecSelInvoices;
+    QList<InvoiceInfo> m_vecSelBackup;
+    QList<InvoiceInfo> m_vecTimeNodeInvoices;
+    ExportTemplate m_ExportTemplate;
+    bool m_bOpenAfterExport = false;
+    bool m_bExportInvoice = false;
+    bool m_bExportAnnex = false;
+    bool m_bExportVoucher = false;
+    QString m_strImageExportPath;
+    QString m_strImageExportExt;
+    QString m_strPdfExportPath;
+    QString m_strPdfExportExt;
+    CDlgProgress& m_dlgProgress;
+    InvoiceInfo m_CurInvoice;
+    QList<GoodsRow> m_vecGoodsRows;
+    std::unique_ptr<CWorkbook> m_pBook;
+    CWorksheet* m_pSheet = nullptr;
+    bool m_bHeaderWritten = false;
+
+private:
+    bool ChooseExportOptions(ExportOptions& options);
+    bool ExportSpreadsheet(const ExportOptions& options, int& count);
+    int RunWorker(const std::function<void()>& work);
+    void ReportSaveFailure();
+
+    // The invoice sheet's rules.
+    QString CellText(const InvoiceInfo& invoice, const QString& key) const;
+    QString HostText(const InvoiceInfo& invoice, const QString& key, bool& decided) const;
+    QString ProportionText(const InvoiceInfo& invoice) const;
+    QString DeductionTaxText(const InvoiceInfo& invoice) const;
+    void WriteInvoiceRow(const InvoiceInfo& invoice, int row);
+
+    Host m_host;
+    QWidget* m_pParent;
+    QList<FieldItem> m_vecColumns;  // the export columns, read by the writer
+};

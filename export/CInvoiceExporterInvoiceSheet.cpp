@@ -1,0 +1,341 @@
+// The sheet "发票明细": one row per invoice, one cell per export column.
+#include "CInvoiceExporter.h"
+
+#include <CAppConfig.h>
+#include <CAppUtility.h>
+#include <CDlgProgress.h>
+#include <Globals.h>
+#include <NumberText.h>
+
+#include <algorithm>
+
+namespace {
+
+CInvoiceExporter::SheetRowHook& RowHook() {
+    static CInvoiceExporter::SheetRowHook hook;
+    return hook;
+}
+
+const QStringList kAmountKeys = {"amountTax", "totalAmount", "totalTax", "fuelSurcharge",
+                                 "insurance", "deductionTax", "caacDevelopmentFund"};
+const QStringList kGoodsLineKeys = {"commodityName", "specificationModel", "unit", "quantity",
+                                    "unitPrice", "amount", "taxRate", "tax"};
+const QStringList kFlightKeys = {"from", "to", "flightNumber", "date", "time", "seat", "carrier"};
+
+// Captions that mark a column of the other kind of detail line: goods
+// captions on a toll invoice, toll captions on any other.
+const QList<std::pair<QString, QString>> kGoodsCaptions = {
+    {"commodityName", "货物或应税劳务名称"}, {"specificationModel", "规格型号"}, {"unit", "单位"},
+    {"quantity", "数量"}, {"unitPrice", "单价"}};
+const QList<std::pair<QString, QString>> kTollCaptions = {
+    {"commodityName", "项目名称"}, {"specificationModel", "车牌号"}, {"unit", "类型"},
+    {"quantity", "通行日期起"}, {"unitPrice", "通行日期止"}};
+
+constexpr int kTollType = 14;
+constexpr int kMotorVehicleType = 3;
+constexpr int kAirItineraryType = 27;
+constexpr int kAttachmentType = 101;
+
+QString FieldLookup(const InvoiceInfo& invoice, const QString& key) {
+    QString text;
+    CInvoiceExporter::GetFieldValue(invoice.invoiceType, invoice.fields, key, text);
+    return text;
+}
+
+double LastFieldNumber(const InvoiceInfo& invoice, const QString& key) {
+    for (auto field = invoice.fields.crbegin(); field != invoice.fields.crend(); ++field)
+        if (field->field == key) return LeadingDecimal(field->value);
+    return 0;
+}
+
+QStringList PackedRows(QString text) {
+    QStringList rows;
+    const int count = CInvoiceExporter::CountPackedRows(text);
+    for (int i = 0; i < count; ++i) {
+        QString rest;
+        rows.append(CInvoiceExporter::TakeFirstPackedRow(text, rest));
+        text = rest;
+    }
+    return rows;
+}
+
+QStringList GoodsLines(const InvoiceInfo& invoice) { return PackedRows(FieldLookup(invoice, QStringLiteral("invoiceLists"))); }
+
+QString FixedPercent(double fraction) { return QString::asprintf("%.2f%%", fraction * 100); }
+
+struct GoodsRate {
+    QString name;
+    QString rate;  // "13.00% ", empty without a rate
+};
+
+GoodsRate ReadGoodsRate(const QString& line) {
+    GoodsRate goods;
+    for (const QString& item : line.split(QStringLiteral("&0_0&"))) {
+        if (item.isEmpty()) continue;
+        const qsizetype colon = item.indexOf(u':');
+        const QString key = colon < 0 ? QString() : item.left(colon);
+        const QString value = colon < 0 ? item : item.mid(colon + 1);
+        if (key == QLatin1String("commodityName")) goods.name = value;
+        if (key == QLatin1String("taxRate")) goods.rate = value.isEmpty() ? QString() : FixedPercent(LeadingDecimal(value)) + u' ';
+    }
+    return goods;
+}
+
+bool ContainsAny(const QString& text, const QStringList& words) {
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return text.contains(word); });
+}
+
+// Whether a type-10 goods line's rate counts under the deduction rules.
+bool ListedByDeductRules(const QString& name) {
+    bool listed = false;
+    for (const DeductRule& rule : g_AppConfig.DeductRules) {
+        if (!name.contains(rule.one)) continue;
+        if (rule.use == 0 ? !ContainsAny(name, rule.two) : ContainsAny(name, rule.two)) listed = true;
+    }
+    return listed;
+}
+
+QString GoodsLineRates(const InvoiceInfo& invoice) {
+    QList<GoodsRate> goods;
+    for (const QString& line : GoodsLines(invoice)) goods.append(ReadGoodsRate(line));
+    std::stable_sort(goods.begin(), goods.end(), [](const GoodsRate& a, const GoodsRate& b) { return a.name < b.name; });
+    QStringList listed;
+    for (const GoodsRate& line : goods) {
+        const bool counts = invoice.invoiceType != 10 || ListedByDeductRules(line.name);
+        if (counts && !line.rate.isEmpty() && !listed.contains(line.rate)) listed.append(line.rate);
+    }
+    return listed.join(u',');
+}
+
+QString LastGoodsLineRate(const InvoiceInfo& invoice) {
+    QString rate;
+    for (const QString& line : GoodsLines(invoice)) {
+        const GoodsRate goods = ReadGoodsRate(line);
+        if (!goods.rate.isEmpty()) rate = goods.rate;
+    }
+    return rate;
+}
+
+bool IsInternationalFlight(const InvoiceInfo& invoice) {
+    return FieldLookup(invoice, QStringLiteral("internationalFlag")).contains(QStringLiteral("国际"));
+}
+
+bool HasName(const InvoiceInfo& invoice) { return !FieldLookup(invoice, QStringLiteral("name")).isEmpty(); }
+
+double GoodsTaxSum(const QStringList& lines) {
+    double sum = 0;
+    for (const QString& line : lines) sum += LeadingDecimal(CAppUtility::GetPackedValue(line, QStringLiteral("tax")));
+    return sum;
+}
+
+// Type 10's deductible tax: the last rule whose word the goods names hold
+// decides.
+QString DeductibleGoodsTax(const QString& names, double tax) {
+    QString text;
+    const QString taxText = QString::asprintf("%.2f", tax);
+    for (const DeductRule& rule : g_AppConfig.DeductRules) {
+        if (!names.contains(rule.one)) continue;
+        if (rule.use == 0)
+            text = ContainsAny(names, rule.two) ? QString() : taxText;
+        else if (!rule.two.isEmpty())
+            text = ContainsAny(names, rule.two) ? taxText : QString();
+    }
+    return text;
+}
+
+QString CheckMessage(const InvoiceInfo& invoice) {
+    QString text;
+    for (const CheckItem& check : invoice.linkInfo) {
+        if (check.code != 2 && check.code != 6) continue;
+        text = invoice.examineStateDesc.isEmpty() ? check.msg : invoice.examineStateDesc + u':' + check.msg;
+        if (check.code == 2) break;
+    }
+    return text;
+}
+
+QString CompanyName(int orgId) {
+    QString name;
+    for (const OrgInfo& company : g_AppConfig.Companies)
+        if (company.orgId == orgId) name = company.orgName;
+    return name;
+}
+
+QString GoodsListText(const InvoiceInfo& invoice) {
+    static const std::pair<const char*, const char*> kCaptions[] = {
+        {"commodityName", "货物名称"}, {"&0_0&", ","},        {"specificationModel", "规格型号"},
+        {"unitPrice", "单价"},         {"unit", "单位"},      {"quantity", "数量"},
+        {"amount", "金额"},            {"taxRate", "税率"},   {"tax", "税额"},
+    };
+    QStringList rows = GoodsLines(invoice);
+    for (QString& row : rows)
+        for (const auto& [from, to] : kCaptions) row.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+    return rows.join(u';');
+}
+
+bool IsOtherKindColumn(int invoiceType, const QString& key, const QString& caption) {
+    const auto& captions = invoiceType == kTollType ? kGoodsCaptions : kTollCaptions;
+    return captions.contains({key, caption});
+}
+
+}  // namespace
+
+void CInvoiceExporter::SetSheetRowHook(SheetRowHook hook) { RowHook() = std::move(hook); }
+
+void CInvoiceExporter::WriteInvoiceSheet() {
+    const int count = int(m_vecSelInvoices.size());
+    m_dlgProgress.Start(true);
+    m_dlgProgress.SetRange(0, count);
+    m_dlgProgress.SetTitleText(QStringLiteral("excel导出:"));
+    const QStringList types = CAppUtility::Split(QStringLiteral(","), m_ExportTemplate.invTypeList);
+    int row = 1;
+    for (int i = 0; i < count; ++i) {
+        if (RowHook()) RowHook()(i);
+        const InvoiceInfo& invoice = m_vecSelInvoices[i];
+        const bool listed = std::any_of(types.cbegin(), types.cend(),
+                                        [&](const QString& type) { return LeadingInteger(type) == invoice.invoiceType; });
+        if (listed) {
+            WriteInvoiceRow(invoice, row++);
+            m_bHeaderWritten = true;
+        }
+        if (!m_dlgProgress.IsRunning()) return;
+        m_dlgProgress.SetPos(i + 1);
+        m_dlgProgress.SetDetailText(QString::asprintf("已处理 %d 张,共有 %d 张", i + 1, count));
+    }
+}
+
+void CInvoiceExporter::WriteInvoiceRow(const InvoiceInfo& invoice, int row) {
+    int column = 0;
+    int headerColumn = 0;
+    bool goodsListWritten = false;
+    const auto writeCaption = [&](const QString& caption) {
+        if (!m_bHeaderWritten) m_pSheet->writeStr(0, headerColumn++, caption);
+    };
+    for (const FieldItem& entry : std::as_const(m_vecColumns)) {
+        const QString& key = entry.field;
+        if (key == QLatin1String("companySeal")) continue;
+        if (key == QLatin1String("invoiceLists")) {
+            if (goodsListWritten) continue;
+            goodsListWritten = true;
+            writeCaption(QStringLiteral("明细列表"));
+            m_pSheet->writeStr(row, column++, GoodsListText(invoice));
+            continue;
+        }
+        const QString text = CellText(invoice, key);
+        writeCaption(entry.exportCn);
+        if (!CAppUtility::IsDetailRowField(key))
+            m_pSheet->writeStr(row, column, IsOtherKindColumn(invoice.invoiceType, key, entry.exportCn) ? QString() : text);
+        else if (!kAmountKeys.contains(key))
+            m_pSheet->writeStr(row, column, text);
+        else if (!text.isEmpty())
+            m_pSheet->writeNum(row, column, LeadingDecimal(text));
+        ++column;
+    }
+}
+
+QString CInvoiceExporter::HostText(const InvoiceInfo& invoice, const QString& key, bool& decided) const {
+    decided = true;
+    if (m_host == Host::Purchase) {
+        if (key == QLatin1String("inputType")) return QStringLiteral("采购");
+        if (key == QLatin1String("inputer")) return g_CurrentUser.name;
+        if (key == QLatin1String("orgName")) return CompanyName(invoice.orgId);
+        static const QStringList kEmpty = {"createTime", "userName", "operator", "billName", "billTime", "department"};
+        if (kEmpty.contains(key)) return {};
+    }
+    if (key == QLatin1String("orgName"))
+        return invoice.inputType == 1 ? CompanyName(invoice.orgId) : invoice.orgName;
+    decided = false;
+    return {};
+}
+
+QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& key) const {
+    bool decided = false;
+    const QString hostText = HostText(invoice, key, decided);
+    if (decided) return hostText;
+    static const std::pair<const char*, QString InvoiceInfo::*> kMembers[] = {
+        {"collectionType", &InvoiceInfo::collectionTypeDesc}, {"createTime", &InvoiceInfo::createTime},
+        {"examineState", &InvoiceInfo::examineStateDesc},     {"costType", &InvoiceInfo::costType},
+        {"checkCode", &InvoiceInfo::checkCode},               {"inputer", &InvoiceInfo::inputer},
+        {"cause", &InvoiceInfo::cause},                       {"trueAmount", &InvoiceInfo::trueAmount},
+        {"userName", &InvoiceInfo::userName},                 {"operator", &InvoiceInfo::operatorName},
+        {"billName", &InvoiceInfo::billName},                 {"billTime", &InvoiceInfo::billTime},
+        {"department", &InvoiceInfo::department},
+    };
+    for (const auto& [memberKey, member] : kMembers)
+        if (key == QLatin1String(memberKey)) return invoice.*member;
+    if (key == QLatin1String("proportion")) return ProportionText(invoice);
+    if (key == QLatin1String("deductionTax")) return DeductionTaxText(invoice);
+    if (key == QLatin1String("name")) {
+        static const QList<int> kNamedTypes = {20, 22, 26, 27};
+        return kNamedTypes.contains(invoice.invoiceType) ? FieldLookup(invoice, key) : QString();
+    }
+    if (key == QLatin1String("examinefailcause")) return CheckMessage(invoice);
+    if (key == QLatin1String("inputType")) return invoice.inputTypeDesc.left(2);
+    if (key == QLatin1String("inputTime")) {
+        QString formatted;
+        return CAppUtility::FormatDateTime(invoice.inputTime, formatted) ? formatted : invoice.inputTime;
+    }
+    QString text;
+    if (kGoodsLineKeys.contains(key) || (kFlightKeys.contains(key) && invoice.invoiceType == kAirItineraryType)) {
+        if (key == QLatin1String("taxRate") && invoice.invoiceType == kMotorVehicleType)
+            return IntegerPercentText(FieldLookup(invoice, key));
+        GetDetailColumnText(invoice, key, text);
+        return text;
+    }
+    if (invoice.mome.contains(key)) return invoice.mome.value(key);
+    text = FieldLookup(invoice, key);
+    if (invoice.invoiceType == kAttachmentType && key == QLatin1String("invoiceType")) return invoice.invoiceTypeDesc;
+    if (invoice.invoiceType == kAttachmentType && key == QLatin1String("annexType")) return invoice.annexTypeDesc;
+    return text;
+}
+
+QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice) const {
+    const QList<TaxRateItem>& rates = g_AppConfig.TaxRates;
+    const auto rate = std::find_if(rates.cbegin(), rates.cend(), [&](const TaxRateItem& r) {
+        return r.invoiceType == invoice.invoiceType || invoice.invoiceType == 1;
+    });
+    if (rate == rates.cend()) return {};
+    switch (invoice.invoiceType) {
+    case 1:
+    case 10: return GoodsLineRates(invoice);
+    case kTollType: return LastGoodsLineRate(invoice);
+    case kAirItineraryType:
+        if (IsInternationalFlight(invoice)) return {};
+        [[fallthrough]];
+    default: return HasName(invoice) ? FixedPercent(LeadingDecimal(rate->proportion)) : QString();
+    }
+}
+
+QString CInvoiceExporter::DeductionTaxText(const InvoiceInfo& invoice) const {
+    QString text;
+    for (const TaxRateItem& rate : g_AppConfig.TaxRates) {
+        if (rate.invoiceType != invoice.invoiceType) continue;
+        const QStringList lines = GoodsLines(invoice);
+        switch (invoice.invoiceType) {
+        case 20:
+        case 22:
+        case 26:
+            if (HasName(invoice))
+                text = QString::asprintf("%.2f", rate.formulaResults * LastFieldNumber(invoice, QStringLiteral("amountTax")));
+            break;
+        case kAirItineraryType:
+            if (IsInternationalFlight(invoice)) {
+                text.clear();
+            } else if (HasName(invoice)) {
+                const double fare = LastFieldNumber(invoice, QStringLiteral("totalAmount")) +
+                                    LastFieldNumber(invoice, QStringLiteral("fuelSurcharge"));
+                text = QString::asprintf("%.2f", fare * rate.formulaResults);
+            }
+            break;
+        case 1: text = QString::asprintf("%.2f", GoodsTaxSum(lines)); break;
+        case 10: {
+            QString names;
+            for (const QString& line : lines) names += CAppUtility::GetPackedValue(line, QStringLiteral("commodityName"));
+            text = DeductibleGoodsTax(names, GoodsTaxSum(lines));
+            break;
+        }
+        case kTollType: text = QString::asprintf("%.2f", GoodsTaxSum(lines)); break;
+        default: break;
+        }
+    }
+    return text;
+}

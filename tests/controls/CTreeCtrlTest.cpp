@@ -1,0 +1,56 @@
+// The tree control reports the selection changes the framework reports, and
+// none of the current-item moves Qt makes of its own.
+#include <CTreeCtrl.h>
+#include <DialogUnits.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(CTreeCtrl, ReportsSelectItemClicksAndEmptyingOnceEach) {
+    CTreeCtrl tree;
+    QTreeWidgetItem* root = tree.InsertItem("root");
+    QTreeWidgetItem* first = tree.InsertItem("first", root);
+    QTreeWidgetItem* second = tree.InsertItem("second", root);
+    root->setExpanded(true);
+    tree.resize(200, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QSignalSpy changes(&tree, &CTreeCtrl::TVN_SELCHANGED);
+
+    tree.SelectItem(first);
+    ASSERT_EQ(changes.size(), 1) << "at once, before SelectItem returns";
+    EXPECT_EQ(changes.takeFirst()[0].value<QTreeWidgetItem*>(), first);
+    tree.SelectItem(first);
+    EXPECT_TRUE(changes.isEmpty()) << "no change, no report";
+
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(second).center());
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.takeFirst()[0].value<QTreeWidgetItem*>(), second);
+    QTest::keyClick(&tree, Qt::Key_Up);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.takeFirst()[0].value<QTreeWidgetItem*>(), first);
+
+    // Qt moves the current item when a row goes; that is no user's choice.
+    delete first;
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(CTreeCtrl::LevelOf(second), 2);
+
+    tree.DeleteAllItems();
+    ASSERT_EQ(changes.size(), 1) << "emptying reports no new item, once";
+    EXPECT_EQ(changes.takeFirst()[0].value<QTreeWidgetItem*>(), nullptr);
+    tree.DeleteAllItems();
+    EXPECT_TRUE(changes.isEmpty());
+    tree.SelectItem(tree.InsertItem("again"));
+    EXPECT_EQ(changes.size(), 1);
+}
+
+// A template of 37 by 8 units in a font 7 pixels wide and 16 high.
+TEST(DialogUnits, MapDialogRectScalesByTheBaseUnits) {
+    EXPECT_EQ(MapDialogRect(QRect(4, 8, 37, 8), QSizeF(7, 16)), QRect(7, 16, 65, 16));
+    EXPECT_EQ(MapDialogRect(QRect(0, 0, 9, 11), QSizeF(6, 12)), QRect(0, 0, 14, 17));
+    const QSizeF base = DialogBaseUnits(QStringLiteral("宋体"), 9);
+    EXPECT_GE(base.width(), 4);
+    EXPECT_GE(base.height(), 10);
+}

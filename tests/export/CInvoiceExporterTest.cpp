@@ -1,0 +1,372 @@
+// The export engine: the command over the stand-in's templates and tables,
+// the spreadsheet export read back with openpyxl and xlrd, the cell values,
+// the cancel and the failed save, and the file naming.
+#include "ExportDialogTest.h"
+
+#include <CDlgProgress.h>
+#include <CInvoiceExporter.h>
+#include <DesktopOpener.h>
+#include <PostedMessage.h>
+#include <WorkbookTestSupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+
+namespace {
+
+using Exporter = CInvoiceExporter;
+
+FieldItem Column(const char* key, const char* caption) {
+    FieldItem column;
+    column.field = key;
+    column.exportCn = QString::fromUtf8(caption);
+    return column;
+}
+
+// The cells of the first sheet as "row,col" → [type, value].
+QJsonObject Cells(const QJsonObject& book) {
+    QJsonObject cells;
+    for (const QJsonValue& cell : book["sheets"][0]["cells"].toArray())
+        cells[QString("%1,%2").arg(cell["row"].toInt()).arg(cell["col"].toInt())] =
+            QJsonArray{cell["type"], cell["value"]};
+    return cells;
+}
+
+QJsonArray Text(const char* value) { return {"text", QString::fromUtf8(value)}; }
+QJsonArray Number(double value) { return {"number", value}; }
+
+QStringList RowTexts(const QJsonObject& cells, int row) {
+    QStringList texts;
+    for (int col = 0; cells.contains(QString("%1,%2").arg(row).arg(col)); ++col)
+        texts.append(cells[QString("%1,%2").arg(row).arg(col)].toArray()[1].toVariant().toString());
+    return texts;
+}
+
+}  // namespace
+
+// The engine of a ledger-like host on the stand-in's tax rates, deduction
+// rules and companies; the dialog's choices come from `options`.
+class InvoiceExporterTest : public ExportDialogTest {
+protected:
+    void SetUp() override {
+        ExportDialogTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        QString message;
+        ASSERT_EQ(g_ServiceClient.GetTaxRate(g_AppConfig.TaxRates, message), 0);
+        g_AppConfig.DeductRules.clear();
+        ASSERT_EQ(g_ServiceClient.GetDeduct(message), 0);
+        OrgInfo company;
+        company.orgId = 1;
+        company.orgName = U("示例科技有限公司");
+        g_AppConfig.Companies = {company};
+        Exporter::SetExportDialogHook([this](const QList<InvoiceInfo>& invoices, ExportOptions& chosen) {
+            offered = int(invoices.size());
+            chosen = options;
+            return !cancelDialog;
+        });
+        SetDesktopOpener([this](const QString& path) { opened.append(path); });
+        options.strPathName = folder.filePath("out");
+        options.strFileExt = ".xlsx";
+        options.exportTemplate = TemplateNamed("运输抵扣导出");
+        options.exportTemplate.exportRules.clear();  // the tests of the goods words set their own
+    }
+    void TearDown() override {
+        Exporter::SetExportDialogHook({});
+        Exporter::SetSheetRowHook({});
+        SetDesktopOpener({});
+        g_AppConfig.TaxRates.clear();
+        g_AppConfig.DeductRules.clear();
+        g_AppConfig.Companies.clear();
+        g_AppConfig.ExportFields.clear();
+        ExportDialogTest::TearDown();
+    }
+
+    static ExportTemplate TemplateNamed(const char* name) {
+        for (const ExportTemplate& exportTemplate : g_AppConfig.ExportTemplates)
+            if (exportTemplate.name == QString::fromUtf8(name)) return exportTemplate;
+        ADD_FAILURE() << name;
+        return {};
+    }
+    QJsonObject ReadOut() const { return WorkbookTestSupport::ReadIndependently(options.strPathName + options.strFileExt); }
+
+    QTemporaryDir folder;
+    CDlgProgress progress;
+    ExportOptions options;
+    bool cancelDialog = false;
+    int offered = -1;
+    QStringList opened;
+};
+
+TEST_F(InvoiceExporterTest, TheLedgerExportsTheListedInvoicesAndKeepsItsTickedList) {
+    g_AppConfig.ExportFields = {Column("invoiceNumber", "发票号码"), Column("companySeal", "公司印章"),
+                                Column("amountTax", "价税合计"), Column("invoiceLists", "货物明细"),
+                                Column("proportion", "抵扣率")};
+    options.exportTemplate.invTypeList = "1,20";
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    exporter.m_vecSelInvoices = {
+        Invoice(1, {{"invoiceNumber", "0001"}, {"amountTax", "113.00"},
+                    {"invoiceLists", "commodityName:纸&0_0&taxRate:0.13&0_0&tax:13"}}),
+        Invoice(10, {{"invoiceNumber", "0002"}}),
+        Invoice(20, {{"invoiceNumber", "0003"}, {"amountTax", "54.50"}, {"name", "张三"}}),
+        Invoice(27, {{"invoiceNumber", "0004"}}),
+        Invoice(101, {{"invoiceNumber", "0005"}}),
+    };
+    EXPECT_EQ(exporter.RunExportCommand(), U("共导出 2 条数据！"));
+    EXPECT_EQ(offered, 5);
+    EXPECT_EQ(exporter.m_vecSelInvoices.size(), 5) << "the ticked list is put back";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    const QJsonObject book = ReadOut();
+    EXPECT_EQ(book["sheets"][0]["name"].toString(), U("发票明细"));
+    const QJsonObject cells = Cells(book);
+    EXPECT_EQ(RowTexts(cells, 0), QStringList({U("发票号码"), U("价税合计"), U("明细列表"), U("抵扣率")}));
+    EXPECT_EQ(cells["1,0"], Text("0001"));
+    EXPECT_EQ(cells["1,1"], Number(113));
+    EXPECT_EQ(cells["1,2"], Text("货物名称:纸,税率:0.13,税额:13"));
+    EXPECT_EQ(cells["1,3"], Text("13.00% "));
+    EXPECT_EQ(cells["2,0"], Text("0003"));
+    EXPECT_EQ(cells["2,1"], Number(54.5));
+    EXPECT_EQ(cells["2,3"], Text("9.00%"));
+    EXPECT_FALSE(cells.contains("3,0"));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(InvoiceExporterTest, OtherHostsReportNothingAndAnEmptyOrCancelledCommandWritesNothing) {
+    g_AppConfig.ExportFields = {Column("invoiceNumber", "发票号码")};
+    Exporter purchase(Exporter::Host::Purchase, progress);
+    purchase.m_vecSelInvoices = {Invoice(1, {{"invoiceNumber", "0001"}})};
+    EXPECT_EQ(purchase.RunExportCommand(), "");
+    EXPECT_TRUE(QFile::exists(options.strPathName + ".xlsx"));
+    QFile::remove(options.strPathName + ".xlsx");
+
+    offered = -1;
+    Exporter ledger(Exporter::Host::Ledger, progress);
+    EXPECT_EQ(ledger.RunExportCommand(), "");
+    EXPECT_EQ(boxes, QStringList({U("请选择导出数据!")}));
+    EXPECT_EQ(offered, -1) << "no dialog for an empty selection";
+    ledger.m_vecSelInvoices = {Invoice(1, {})};
+    cancelDialog = true;
+    EXPECT_EQ(ledger.RunExportCommand(), "");
+    EXPECT_FALSE(QFile::exists(options.strPathName + ".xlsx"));
+}
+
+TEST_F(InvoiceExporterTest, TheFilterKeepsTheTemplatesTypesAndGoodsWords) {
+    g_AppConfig.DeductRules = {{0, U("运输服务"), {}}};
+    const InvoiceInfo paper = Invoice(1, {{"invoiceLists", "commodityName:办公纸&0_0&amount:5"}});
+    const InvoiceInfo noLines = Invoice(1, {});
+    const InvoiceInfo train = Invoice(20, {});
+    const InvoiceInfo transport = Invoice(10, {{"invoiceLists", "commodityName:货物运输代理&&commodityName:运输服务费"}});
+    const InvoiceInfo onlyCargo = Invoice(10, {{"invoiceLists", "commodityName:货物运输代理"}});
+    const struct {
+        const char* name;
+        int id;
+        const char* types;
+        const char* rules;
+        QList<InvoiceInfo> invoices;
+        int kept;
+    } cases[] = {
+        {"no types", 401, "", "", {paper, train}, 0},
+        {"words, goods type without lines", 401, "1", "纸", {paper, noLines}, 1},
+        {"no words", 401, "1", "", {noLines}, 1},
+        {"a word nobody holds", 401, "1,20", "笔", {paper, train}, 1},
+        {"an empty word between ##", 401, "1", "笔##墨", {paper}, 1},
+        {"deduction rules under template 3", 3, "10", "笔", {transport, onlyCargo}, 1},
+        {"the same under another template", 401, "10", "笔", {transport, onlyCargo}, 0},
+    };
+    for (const auto& c : cases) {
+        Exporter exporter(Exporter::Host::Ledger, progress);
+        exporter.m_ExportTemplate.id = c.id;
+        exporter.m_ExportTemplate.invTypeList = c.types;
+        exporter.m_ExportTemplate.exportRules = U(c.rules);
+        EXPECT_EQ(exporter.FilterForSpreadsheet(c.invoices).size(), c.kept) << c.name;
+    }
+}
+
+TEST_F(InvoiceExporterTest, CellValuesFollowTheirKeysUnderEveryLocale) {
+    g_AppConfig.ExportFields = {Column("invoiceNumber", "号码"),      Column("invoiceLists", "明细"),
+                                Column("invoiceLists", "第二明细"),  Column("proportion", "抵扣率"),
+                                Column("taxRate", "税率"),           Column("amount", "金额"),
+                                Column("examinefailcause", "审核失败原因"), Column("inputTime", "录入时间"),
+                                Column("deductionTax", "可抵扣税额"), Column("isCheck", "已查验"),
+                                Column("examineState", "审核状态")};
+    options.exportTemplate.invTypeList = "1,3,27,20";
+    InvoiceInfo goods = Invoice(1, {{"invoiceNumber", "A"},
+                                    {"invoiceLists", "commodityName:纸&0_0&quantity:2&0_0&amount:100&0_0&taxRate:0.13&0_0&tax:13"
+                                                     "&&commodityName:笔&0_0&quantity:3&0_0&amount:&0_0&taxRate:0.06&0_0&tax:0.5"
+                                                     "&&commodityName:墨&0_0&amount:300&0_0&taxRate:0.03"}});
+    goods.linkInfo = {{6, "", "", U("重复")}, {2, "", "", U("不支持的文件格式")}, {6, "", "", U("其他")}};
+    goods.examineStateDesc = U("审核失败");
+    goods.inputTime = "2024-03-05 10:11:12.345";
+    InvoiceInfo motor = Invoice(3, {{"invoiceNumber", "B"}, {"taxRate", "13%"}});
+    motor.inputTime = "2024-03-05 10:11:12";
+    const InvoiceInfo motorFraction = Invoice(3, {{"invoiceNumber", "C"}, {"taxRate", "0.13"}});
+    const InvoiceInfo flight = Invoice(27, {{"invoiceNumber", "D"}, {"name", "张三"}, {"internationalFlag", "国际"},
+                                            {"totalAmount", "1000"}, {"flights", "from:上海&0_0&to:东京"}});
+    const InvoiceInfo ticket = Invoice(20, {{"invoiceNumber", "E"}, {"name", "张三"}, {"amountTax", "109"}});
+
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::function<void()> reset;
+    } locales[] = {
+        {"C", [] {}, [] {}},
+        {"de_DE", [] { std::setlocale(LC_ALL, "de_DE.UTF-8"); QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); },
+         [] { std::setlocale(LC_ALL, "C"); QLocale::setDefault(QLocale::c()); }},
+    };
+    for (const auto& locale : locales) {
+        locale.set();
+        Exporter exporter(Exporter::Host::Ledger, progress);
+        exporter.m_vecSelInvoices = {goods, motor, motorFraction, flight, ticket};
+        options.strFileExt = ".xls";
+        ASSERT_EQ(exporter.RunExportCommand(), U("共导出 5 条数据！")) << locale.name;
+        locale.reset();
+        const QJsonObject cells = Cells(ReadOut());
+        EXPECT_EQ(RowTexts(cells, 0), QStringList({U("号码"), U("明细列表"), U("抵扣率"), U("税率"), U("金额"),
+                                                   U("审核失败原因"), U("录入时间"), U("可抵扣税额"), U("已查验"), U("审核状态")}))
+            << locale.name << ": a second goods-list column takes no column";
+        EXPECT_EQ(cells["1,1"], Text("货物名称:纸,数量:2,金额:100,税率:0.13,税额:13;货物名称:笔,数量:3,金额:,税率:0.06,税额:0.5;"
+                                     "货物名称:墨,金额:300,税率:0.03"));
+        EXPECT_EQ(cells["1,2"], Text("3.00% ,6.00% ,13.00% ")) << locale.name << ": 墨 sorts before 笔 before 纸";
+        EXPECT_EQ(cells["1,3"], Text("13%,6%,3%")) << locale.name;
+        EXPECT_EQ(cells["1,4"], Text("100,300")) << locale.name;
+        EXPECT_EQ(cells["1,5"], Text("审核失败:不支持的文件格式"));
+        EXPECT_EQ(cells["1,6"], Text("2024-03-05 10:11:12"));
+        EXPECT_EQ(cells["1,7"], Number(13.5)) << locale.name;
+        EXPECT_EQ(cells["1,8"], Text("是"));
+        EXPECT_EQ(cells["1,9"], Text("审核失败"));
+        EXPECT_EQ(cells["2,3"], Text("13%")) << "a motor vehicle's own rate";
+        EXPECT_EQ(cells["3,3"], Text("13%"));
+        EXPECT_EQ(cells["2,6"], Text("2024-03-05 10:11:12"));
+        EXPECT_EQ(cells["4,2"], Text("")) << "an international flight has no deduction";
+        EXPECT_FALSE(cells.contains("4,7")) << "nor deductible tax";
+        EXPECT_EQ(cells["5,2"], Text("9.00%")) << locale.name;
+        EXPECT_EQ(cells["5,7"], Number(9)) << locale.name << ": 0.0826 of 109";
+    }
+}
+
+TEST_F(InvoiceExporterTest, OnlyAnXlsxFileNameMakesAnXlsxWorkbook) {
+    g_AppConfig.ExportFields = {Column("invoiceNumber", "号码"), Column("amountTax", "价税合计")};
+    ASSERT_TRUE(QDir(folder.path()).mkdir("x.y"));
+    const struct {
+        const char* name;
+        bool zip;
+    } cases[] = {{"a.XLSX", true}, {"a.xls", false}, {"a.csv", false}, {"a", false}, {"x.y/out", false}};
+    for (const auto& c : cases) {
+        Exporter exporter(Exporter::Host::Ledger, progress);
+        exporter.m_ExportTemplate = options.exportTemplate;
+        exporter.m_vecSelInvoices = {Invoice(1, {{"invoiceNumber", "0001"}, {"amountTax", "10"}})};
+        const QString path = folder.filePath(c.name);
+        EXPECT_TRUE(exporter.ExportExcel(path)) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray magic = file.read(4);
+        EXPECT_EQ(magic, c.zip ? QByteArray("PK\x03\x04") : QByteArray("\xD0\xCF\x11\xE0")) << c.name;
+        const QJsonObject cells = Cells(WorkbookTestSupport::ReadIndependently(path));
+        EXPECT_EQ(cells["1,0"], Text("0001")) << c.name;
+        EXPECT_EQ(cells["1,1"], Number(10)) << c.name;
+    }
+}
+
+TEST_F(InvoiceExporterTest, ACancelKeepsTheRowsWrittenAndTheLedgerReportsTheStop) {
+    g_AppConfig.ExportFields = {Column("invoiceNumber", "号码")};
+    options.bOpenAfterExport = true;
+    options.exportTemplate.invTypeList = "1";
+    const auto pressCancel = [this] {
+        RunOnUiThread([this] {
+            QTest::mouseClick(progress.findChild<QPushButton*>("1561"), Qt::LeftButton);
+        });
+    };
+    Exporter::SetSheetRowHook([&](int index) {
+        if (index == 1) pressCancel();
+        if (index == 2) ADD_FAILURE() << "the writer went on after the cancel";
+    });
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    for (const char* number : {"1", "2", "3", "4", "5"}) exporter.m_vecSelInvoices.append(Invoice(1, {{"invoiceNumber", number}}));
+    EXPECT_EQ(exporter.RunExportCommand(), U("已终止导出"));
+    const QJsonObject cells = Cells(ReadOut());
+    EXPECT_EQ(RowTexts(cells, 0), QStringList({U("号码")}));
+    EXPECT_EQ(cells["2,0"], Text("2"));
+    EXPECT_FALSE(cells.contains("3,0"));
+    EXPECT_EQ(opened, QStringList({options.strPathName + ".xlsx"}));
+
+    // A question asked right after the cancel is still answered.
+    Exporter::SetSheetRowHook([&](int index) {
+        if (index != 1) return;
+        pressCancel();
+        RunOnUiThread([] { return AppMessageBox(nullptr, QStringLiteral("继续?"), MB_YESNO); });
+    });
+    EXPECT_EQ(exporter.RunExportCommand(), U("已终止导出"));
+    EXPECT_EQ(boxes, QStringList({U("继续?")}));
+}
+
+TEST_F(InvoiceExporterTest, AWorkbookThatCannotBeSavedIsReportedAsAFailure) {
+    g_AppConfig.ExportFields = {Column("invoiceNumber", "号码")};
+    QFile plain(folder.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    options.strPathName = folder.filePath("plain/out");  // a file stands where the folder must be
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    exporter.m_vecSelInvoices = {Invoice(1, {{"invoiceNumber", "1"}})};
+    EXPECT_EQ(exporter.RunExportCommand(), U("已终止导出"));
+    EXPECT_EQ(boxes, QStringList({U("导出文件保存失败！")}));
+}
+
+TEST_F(InvoiceExporterTest, FilesAreNamedByTheNamingGroupsOrNumbered) {
+    g_CurrentUser.name = U("张三");
+    ExportTemplate& naming = g_AppConfig.NamingTemplates.first();
+    auto group = [](int type, std::initializer_list<const char*> keys) {
+        FieldGroup fieldGroup;
+        fieldGroup.invoiceType = QString::number(type);
+        for (const char* key : keys) {
+            FieldItem field;
+            field.field = key;
+            fieldGroup.fields.append(field);
+        }
+        return fieldGroup;
+    };
+    naming.namingGroups = {group(1, {"invoiceCode", "invoiceNumber", "totalAmount"}), group(10, {"commodityName"}),
+                           group(27, {"from"}), group(4, {"salesName"}), group(20, {"inputer", "invoiceNumber"})};
+    InvoiceInfo ticket = Invoice(20, {{"invoiceNumber", "T1"}});
+    ticket.inputer = U("李四");
+    const QString longSeller(60, QChar(u'长'));
+    InvoiceInfo seller = Invoice(4, {{"salesName", "x"}});
+    seller.fields[0].value = longSeller;
+    const Exporter ledger(Exporter::Host::Ledger, progress);
+    const Exporter purchase(Exporter::Host::Purchase, progress);
+    const struct {
+        const Exporter& exporter;
+        InvoiceInfo invoice;
+        QString name;
+    } cases[] = {
+        {ledger, Invoice(15, {}), U("发票影像_202403050008")},
+        {ledger, Invoice(1, {{"invoiceCode", "code"}, {"invoiceNumber", "number"}, {"totalAmount", "amount"}}), "code_number_amount"},
+        {ledger, Invoice(1, {{"invoiceCode", "code"}, {"totalAmount", "amount"}}), "code_amount"},
+        {ledger, Invoice(1, {{"invoiceCode", "c/o:de"}}), "code"},
+        {ledger, Invoice(10, {{"invoiceLists", "commodityName:纸&0_0&unit:箱&&commodityName:笔"}}), U("纸")},
+        {ledger, Invoice(27, {{"flights", "from:上海&0_0&to:北京&&from:北京&0_0&to:上海"}}), U("上海")},
+        {ledger, seller, QString(50, QChar(u'长'))},
+        {ledger, ticket, U("李四_T1")},
+        {purchase, ticket, U("张三_T1")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.exporter.BuildExportFileName(c.invoice, U("发票影像_20240305"), 7), c.name) << c.name.toStdString();
+    naming.isByGoodsExport = 1;
+    EXPECT_EQ(ledger.BuildExportFileName(cases[1].invoice, U("发票影像_20240305"), 7), U("发票影像_202403050008"));
+
+    EXPECT_EQ(CAppUtility::GetPackedValue(U("commodityName:纸&0_0&unit:箱"), "unit"), U("箱"));
+    EXPECT_EQ(CAppUtility::GetPackedValue(U("commodityName:纸&0_0&unit:箱"), "amount"), "");
+    const struct {
+        const char* key;
+        const char* text;
+    } lookups[] = {{"isCheck", "是"}, {"uses", "抵扣"}, {"other", "kept"}, {"invoiceNumber", "N"}};
+    for (const auto& l : lookups) {
+        QString text = "kept";
+        Exporter::GetFieldValue(1, {Invoice(1, {{"invoiceNumber", "N"}}).fields}, l.key, text);
+        EXPECT_EQ(text, U(l.text)) << l.key;
+    }
+}

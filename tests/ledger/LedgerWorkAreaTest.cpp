@@ -1,0 +1,73 @@
+// Work area 2 through the main frame: the ledger view in place of the
+// placeholder, its first requests, and the refresh on every later showing.
+#include "LedgerViewTest.h"
+
+#include <CMainFrame.h>
+#include <LedgerViewClasses.h>
+#include <ShellGlobals.h>
+#include <ViewClassRegistry.h>
+
+class LedgerWorkArea : public LedgerViewTest {
+protected:
+    void SetUp() override {
+        LedgerViewTest::SetUp();
+        RegisterLedgerViewClasses();
+    }
+    void TearDown() override {
+        frame.reset();
+        RegisterViewClass("CViewBillManage", {});
+        g_InstanceMutex.reset();
+        LedgerViewTest::TearDown();
+    }
+    QStringList LedgerCalls() const {
+        QStringList calls;
+        for (const QJsonValue& entry : Log()) {
+            const QString route = entry["route"].toString();
+            if (route == "/invoices/getInvoices" || route == "/invoices/getSysTimeNode")
+                calls.append(route.mid(10) + "(" + entry["fields"]["orgId"].toVariant().toString() + "," +
+                             entry["fields"]["page"].toVariant().toString() + ")");
+        }
+        return calls;
+    }
+
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(LedgerWorkArea, TheFrameMakesTheLedgerViewAndRefreshesItWhenShownAgain) {
+    g_CurrentWorkArea = 1;
+    g_AppConfig.SaveOtherSettings();
+    frame = std::make_unique<CMainFrame>(std::make_unique<CBrantwellSysDoc>());
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ForgetRequests();
+    frame->SwitchWorkArea(2, 1);
+    auto* ledger = qobject_cast<CViewBillManage*>(frame->GetWorkArea(2));
+    ASSERT_NE(ledger, nullptr) << "the ledger view, not the placeholder";
+    EXPECT_TRUE(ledger->isVisible());
+    EXPECT_EQ(LedgerCalls(), (QStringList{"getInvoices(0,)", "getSysTimeNode(0,)", "getInvoices(0,)"}));
+    const QJsonObject first = Queries().first();
+    for (const char* key : {"name", "billingDate", "invoiceType", "inputType", "collectionType", "buySale", "page",
+                            "veragainState", "fieldValue"})
+        EXPECT_EQ(Field(first, key), "") << key;
+    const int rows = ledger->m_listInvoice.GetVisibleRowCount();
+    EXPECT_GE(rows, 10);
+    EXPECT_EQ(Field(first, "length"), QString::number(rows));
+
+    frame->SwitchWorkArea(1, 2);
+    EXPECT_FALSE(ledger->isVisible());
+    ForgetRequests();
+    frame->SwitchWorkArea(2, 1);
+    EXPECT_EQ(frame->GetWorkArea(2), ledger) << "made once";
+    EXPECT_EQ(LedgerCalls(), (QStringList{"getSysTimeNode(0,)", "getInvoices(0,1)", "getInvoices(0,)"}));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// The push button follows the organisation's push setting at every reload.
+TEST_F(LedgerWorkArea, PushIsOfferedOnlyWhileTheSettingIsOn) {
+    OpenView();
+    for (int openPush : {0, 1, 2}) {
+        g_AppConfig.PushSetup.openPush = openPush;
+        view->ReloadTimeTreeAndList();
+        EXPECT_EQ(view->m_btnPush.isVisible(), openPush >= 1) << openPush;
+    }
+}
