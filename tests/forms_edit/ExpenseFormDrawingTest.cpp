@@ -4,19 +4,6 @@
 
 namespace {
 
-QList<DcRecord> Calls(const CDC& dc, const QString& call) {
-    QList<DcRecord> found;
-    for (const DcRecord& record : dc.GetRecords())
-        if (record.call == call) found.append(record);
-    return found;
-}
-
-const DcRecord* Text(const CDC& dc, const QString& text) {
-    for (const DcRecord& record : dc.GetRecords())
-        if (record.call == "DrawText" && record.text == text) return &record;
-    return nullptr;
-}
-
 // The texts drawn in the box from left to right, in the band from top.
 QStringList TextsIn(const CDC& dc, int left, int right, int top) {
     QStringList texts;
@@ -109,11 +96,8 @@ TEST_F(ExpenseFormDrawing, TheAmountFillsTheDigitBoxesFromTheRightOrStandsInFigu
     const int edges[10] = {520, 540, 560, 580, 600, 620, 640, 660, 680, 700};
     auto page = MakePage(735, 500);
     for (bool german : {false, true}) {
-        std::unique_ptr<GermanLocale> locale;
-        if (german) {
-            locale = std::make_unique<GermanLocale>();
-            ASSERT_TRUE(locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
-        }
+        const auto locale = GermanLocaleIf(german);
+        ASSERT_TRUE(locale == nullptr || locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
         for (const Case& c : cases) {
             page->SetBill(Form(2, {Invoice(1, "办公费", c.amount)}));
             CDC dc;

@@ -113,31 +113,41 @@ ReimburseBillInfo WithAllowance(ReimburseBillInfo form, float days, float amount
 }  // namespace
 
 TEST_F(FormEditing, DaysAreSentOnceAsTheAllowanceAtTheOwnersRate) {
+    struct Case {
+        int owner;
+        const char* billInfo;
+    };
+    const Case cases[] = {
+        // An owner without a quota: 50.0 a day.
+        {1005, R"({"subsidy":{"days":3.0,"amount":150.00,"invCount":1,"invAmount":80.00}})"},
+        // "差旅补贴/天" 150.
+        {1002, R"({"subsidy":{"days":3.0,"amount":450.00,"invCount":1,"invAmount":80.00}})"},
+    };
     for (bool german : {false, true}) {
-        std::unique_ptr<GermanLocale> locale;
-        if (german) {
-            locale = std::make_unique<GermanLocale>();
-            ASSERT_TRUE(locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
+        const auto locale = GermanLocaleIf(german);
+        ASSERT_TRUE(locale == nullptr || locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
+        for (const Case& c : cases) {
+            TestExpenseTree::selectedBid = 501;
+            const int updatesBefore = Updates().size();
+            ReimburseBillInfo form = WithAllowance(StoredForm(501), 2.5, 125);
+            form.uid = c.owner;
+            page->SetBill(form);
+            page->viewport()->repaint();
+            Click(Inside("days"));
+            ASSERT_TRUE(page->m_editField.isVisible());
+            EXPECT_EQ(page->m_editField.text(), "2.5");
+            EXPECT_EQ(page->m_editField.geometry(), page->m_mapFieldRect["days"].ToQRect());
+            const int readsBefore = Requests("/invoicereim/getMyBill").size();
+            Type("3");
+            ClickElsewhere();
+            const QList<QJsonObject> updates = Updates().mid(updatesBefore);
+            ASSERT_EQ(updates.size(), 1);
+            ExpectOnly(Texts(updates[0]), "billInfo", c.billInfo);
+            EXPECT_EQ(Texts(updates[0])["bid"].toInt(), 501);
+            EXPECT_EQ(Requests("/invoicereim/getMyBill").size(), readsBefore + 1);
+            EXPECT_FALSE(page->m_editField.isVisible());
+            EXPECT_FLOAT_EQ(page->GetBill().billInfo.days, 3);
         }
-        TestExpenseTree::selectedBid = 501;
-        const int updatesBefore = Updates().size();
-        page->SetBill(WithAllowance(StoredForm(501), 2.5, 125));
-        page->viewport()->repaint();
-        Click(Inside("days"));
-        ASSERT_TRUE(page->m_editField.isVisible());
-        EXPECT_EQ(page->m_editField.text(), "2.5");
-        EXPECT_EQ(page->m_editField.geometry(), page->m_mapFieldRect["days"].ToQRect());
-        const int readsBefore = Requests("/invoicereim/getMyBill").size();
-        Type("3");
-        ClickElsewhere();
-        const QList<QJsonObject> updates = Updates().mid(updatesBefore);
-        ASSERT_EQ(updates.size(), 1);
-        ExpectOnly(Texts(updates[0]), "billInfo",
-                   R"({"subsidy":{"days":3.0,"amount":450.00,"invCount":1,"invAmount":80.00}})");
-        EXPECT_EQ(Texts(updates[0])["bid"].toInt(), 501);
-        EXPECT_EQ(Requests("/invoicereim/getMyBill").size(), readsBefore + 1);
-        EXPECT_FALSE(page->m_editField.isVisible());
-        EXPECT_FLOAT_EQ(page->GetBill().billInfo.days, 3);
     }
 }
 
@@ -262,4 +272,15 @@ TEST_F(FormEditingWithoutTree, ACommittedEditIsSentAndNothingReloaded) {
     EXPECT_EQ(Updates().size(), 1);
     EXPECT_EQ(Requests("/invoicereim/getMyBill").size(), reads);
     EXPECT_EQ(page->GetBill().otherInfo, U("说明"));
+
+    // An emptied reason goes out as a blank and stays empty on the page.
+    Show(501);
+    Click(Inside(U("出差事由")));
+    page->m_editField.selectAll();
+    QTest::keyClick(&page->m_editField, Qt::Key_Backspace);
+    ClickElsewhere();
+    ASSERT_EQ(Updates().size(), 2);
+    ExpectOnly(Texts(Updates()[1]), "subsidy", " ");
+    EXPECT_EQ(page->GetBill().subsidy, QString());
+    EXPECT_EQ(Requests("/invoicereim/getMyBill").size(), reads + 1);  // Show's own read only
 }
