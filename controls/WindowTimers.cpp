@@ -18,7 +18,12 @@ void WindowTimers::KillTimer(int id) {
 
 bool WindowTimers::IsActive(int id) const {
     const auto found = m_timers.find(id);
-    return found != m_timers.end() && found->second.isActive();
+    return found != m_timers.end() && found->second.timer.isActive();
+}
+
+int WindowTimers::Interval(int id) const {
+    const auto found = m_timers.find(id);
+    return found == m_timers.end() ? 0 : found->second.milliseconds;
 }
 
 template <typename Action>
@@ -30,17 +35,19 @@ void WindowTimers::OnOwnerThread(Action action) {
 }
 
 void WindowTimers::Start(int id, int milliseconds) {
-    m_timers[id].start(milliseconds, Qt::PreciseTimer, this);
+    Timer& started = m_timers[id];
+    started.milliseconds = milliseconds;
+    started.timer.start(milliseconds, Qt::PreciseTimer, this);
 }
 
 void WindowTimers::Stop(int id) {
     const auto found = m_timers.find(id);
-    if (found != m_timers.end()) found->second.stop();
+    if (found != m_timers.end()) found->second.timer.stop();
 }
 
 void WindowTimers::timerEvent(QTimerEvent* event) {
-    for (const auto& [id, timer] : m_timers) {
-        if (timer.timerId() == event->timerId()) {
+    for (const auto& [id, entry] : m_timers) {
+        if (entry.timer.timerId() == event->timerId()) {
             // The handler may start or kill timers, so the map is not
             // walked any further.
             m_onTimer(id);

@@ -23,6 +23,8 @@ public:
     void KillTimer(int id);
     // Owner's thread only.
     bool IsActive(int id) const;
+    // The period of the id's last start; 0 for an id never started.
+    int Interval(int id) const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -34,5 +36,9 @@ private:
     void OnOwnerThread(Action action);
 
     Handler m_onTimer;
-    std::map<int, QBasicTimer> m_timers;  // our id → its timer
+    struct Timer {
+        QBasicTimer timer;
+        int milliseconds = 0;
+    };
+    std::map<int, Timer> m_timers;  // by our id
 };

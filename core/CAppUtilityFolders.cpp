@@ -133,7 +133,7 @@ bool CAppUtility::DeleteFolderTree(const QString& folder) {
 }
 
 QString CAppUtility::ChooseExcelSavePath(const QString& fileName, const QString& extension) {
-    return AppSaveFileDialog(fileName + QLatin1Char('.') + extension, QStringLiteral("Excel Files (*.xlsx)"));
+    return AppSaveFileDialog(fileName + QLatin1Char('.') + extension, QStringList{QStringLiteral("Excel Files (*.xlsx)")});
 }
 
 QString CAppUtility::BrowseForFolder() {

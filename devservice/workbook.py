@@ -35,7 +35,7 @@ WORKBOOK = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 
 SHEET = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
-<sheetData><row r="1">{cells}</row></sheetData>
+<sheetData>{rows}</sheetData>
 </worksheet>"""
 
 
@@ -58,12 +58,20 @@ def zip_of(members) -> bytes:
 
 def header_workbook(sheet_name: str, headers) -> bytes:
     """A workbook of one sheet whose first row holds the headers."""
-    cells = "".join(f'<c r="{column_name(i)}1" t="inlineStr"><is><t>{escape(text)}</t></is></c>'
-                    for i, text in enumerate(headers))
+    return text_workbook(sheet_name, [headers])
+
+
+def text_workbook(sheet_name: str, rows) -> bytes:
+    """A workbook of one sheet holding the rows of texts from its first row on."""
+    def row_xml(number, texts):
+        cells = "".join(f'<c r="{column_name(i)}{number}" t="inlineStr"><is><t>{escape(text)}</t></is></c>'
+                        for i, text in enumerate(texts))
+        return f'<row r="{number}">{cells}</row>'
+
     return zip_of([
         ("[Content_Types].xml", CONTENT_TYPES),
         ("_rels/.rels", PACKAGE_RELS),
         ("xl/workbook.xml", WORKBOOK.format(name=escape(sheet_name))),
         ("xl/_rels/workbook.xml.rels", WORKBOOK_RELS),
-        ("xl/worksheets/sheet1.xml", SHEET.format(cells=cells)),
+        ("xl/worksheets/sheet1.xml", SHEET.format(rows="".join(row_xml(n, texts) for n, texts in enumerate(rows, 1)))),
     ])

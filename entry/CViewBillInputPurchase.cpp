@@ -224,6 +224,7 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
     ConnectPagingNotifications();
     connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
+    connect(&m_btnInput[2], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExcelInput);
 }
 
 void CViewBillInputPurchase::customEvent(QEvent* event) {
@@ -255,6 +256,7 @@ void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
     if (n < m_vecMenuOrgs.size()) {
         m_nInputOrgId = m_vecMenuOrgs[n].orgId;
         if (m_nInputKind == 1) StartScan();
+        if (m_nInputKind == 2) StartExcelInput();
     }
     m_nInputKind = 0;
 }

@@ -22,7 +22,9 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class AcceleratorTable;
@@ -200,6 +202,9 @@ public:
     QString m_strCollectionType;
     std::atomic<int> m_nRunningInputs{0};
     std::atomic<int> m_bScanning{0};  // the scan worker changes it too
+    // Guards the spreadsheet results below, which the spreadsheet workers
+    // share with the import's start.
+    std::mutex m_mutexExcel;
     QList<InvoiceKeyFields> m_vecExcelRows;
     QList<InvoiceKeyFields> m_vecExcelFailed;
     int m_nExcelSuccess = 0;
@@ -257,6 +262,7 @@ public:
     void StartPollTimer(int id, int milliseconds);
     void KillPollTimer(int id);
     bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
+    int TimerInterval(int id) const { return m_timers.Interval(id); }
     void OnTimer(int nIDEvent);
     // Brings the fresh page into the list, rewriting only the rows that
     // differ in the fields; true when nothing on it is pending.
@@ -305,9 +311,11 @@ private:
     void EndSelectAllWorker();
 
     std::jthread m_selectAllWorker;
-    // Declared after every member the scan worker touches: it is asked to
-    // stop and joined first when the view goes away.
+    // Declared after every member the capture workers touch: they are asked
+    // to stop and joined first when the view goes away.
     std::jthread m_scanWorker;
+    std::map<quint64, std::jthread> m_inputWorkers;  // by their start number
+    quint64 m_nInputWorkerStarts = 0;
 
     // Scanner capture.
 public:
@@ -315,4 +323,33 @@ public:
     // Checks for a supported scanner and starts the scan worker; a start
     // while a run goes on does nothing. Also the input menu's input kind 1.
     void StartScan();
+
+    // The capture workers that send a batch (typed, imported and uploaded
+    // invoices).
+public:
+    // Counts the worker as running and starts it with its own copy of the
+    // batch; its thread belongs to the view until it ends.
+    void StartInputWorker(const ImageBatch& batch);
+    // Workers whose threads are not yet joined.
+    std::size_t InputWorkerCount() const { return m_inputWorkers.size(); }
+    // The last spreadsheet worker's results, on the user-interface thread:
+    // offers to save the failed rows.
+    void ShowExcelImportSummary(int nSuccess, const QList<InvoiceKeyFields>& failed);
+    // Writes the failed rows, with their reasons, in the import layout, in
+    // the format the path's extension names (.xls unless it is ".xlsx").
+    // 0 once the workbook is saved, else -1.
+    int ExportFailedExcelRows(const QString& path, QList<InvoiceKeyFields> rows);
+
+    // Spreadsheet capture.
+    void OnBnClickedExcelInput();
+    // Reads the chosen workbooks and sends their valid rows; also the input
+    // menu's input kind 2.
+    void StartExcelInput();
+
+private:
+    // The company of a capture: the only company, else none.
+    static int DefaultCaptureOrgId();
+    // A capture shows every invoice from page 1: both filters emptied and
+    // their boxes on their first item.
+    void ClearFiltersAndReload();
 };

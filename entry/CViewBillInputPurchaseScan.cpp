@@ -5,17 +5,7 @@
 #include "PurScanWorkerProc.h"
 
 #include <AppMessageBox.h>
-#include <CAppConfig.h>
 #include <CBrantwellSysDoc.h>
-
-#include <QComboBox>
-
-namespace {
-
-// The company of a capture: the only company, else none.
-int DefaultCaptureOrgId() { return g_AppConfig.Companies.size() == 1 ? g_AppConfig.Companies.first().orgId : 0; }
-
-}  // namespace
 
 void CViewBillInputPurchase::OnBnClickedScanner() {
     m_nInputKind = 1;
@@ -37,11 +27,7 @@ void CViewBillInputPurchase::StartScan() {
     if (m_bScanning == 1) return;
     // The last run has ended; its thread is only returning.
     if (m_scanWorker.joinable()) m_scanWorker.join();
-    m_strExamineState.clear();
-    m_strCollectionType.clear();
-    ReloadFirstPage();
-    for (int id : {IDC_COMBO_EXAMINE_STATE, IDC_COMBO_INPUT_WAY})
-        if (auto* combo = GetDlgItem<QComboBox>(id)) combo->setCurrentIndex(0);
+    ClearFiltersAndReload();
 
     ImageBatch& batch = document->m_batchCapture;
     batch.targetView = this;

@@ -10,12 +10,17 @@ import hashlib
 import json
 
 from protocol import RawReply, decode_text, split_multipart
-from workbook import header_workbook, zip_of
+from workbook import header_workbook, text_workbook, zip_of
 
 SUCCESS = "成功"
 XLSX = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
 
-INVOICE_TEMPLATE = ("发票代码", "发票号码", "开票日期", "不含税金额", "校验码后6位")
+# The import layout: an explanation line, the headers, then one invoice a row.
+INVOICE_TEMPLATE = (
+    ("说明：1.增值税专用发票必填项为发票代码、发票号码、开票日期、金额（不含税）。"
+     "2.增值税普通发票必填项为发票代码、发票号码、开票日期、校验码后六位。",),
+    ("发票代码", "发票号码", "开票日期", "不含税金额", "校验码后6位"),
+)
 BLACKLIST_TEMPLATES = {1: ("公司黑名单", ("公司名称", "纳税人识别号")), 2: ("商品黑名单", ("商品名称",))}
 EMPLOYEE_TEMPLATE = ("姓名", "手机号", "邮箱", "部门", "角色")
 
@@ -41,7 +46,7 @@ def served(request, data: bytes, content_type: str) -> RawReply:
 
 
 def invoice_template(request):
-    return served(request, header_workbook("发票导入模板", INVOICE_TEMPLATE), XLSX)
+    return served(request, text_workbook("发票导入模板", INVOICE_TEMPLATE), XLSX)
 
 
 def blacklist_model(request):

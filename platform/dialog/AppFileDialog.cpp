@@ -6,21 +6,26 @@ namespace {
 
 AppFileDialogHook g_hook;
 
-QString Run(QFileDialog& dialog) {
+QStringList Run(QFileDialog& dialog) {
     if (g_hook) return g_hook(dialog);
     if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    return dialog.selectedFiles();
+}
+
+void SetNameFilters(QFileDialog& dialog, const QStringList& nameFilters) {
+    dialog.setNameFilters(nameFilters);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 }
 
 }  // namespace
 
-QString AppSaveFileDialog(const QString& initialFileName, const QString& nameFilter) {
+QString AppSaveFileDialog(const QString& initialFileName, const QStringList& nameFilters) {
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(nameFilter);
+    SetNameFilters(dialog, nameFilters);
     dialog.selectFile(initialFileName);
-    return Run(dialog);  // Qt asks before a file is overwritten
+    return Run(dialog).value(0);  // Qt asks before a file is overwritten
 }
 
 QString AppFolderDialog(const QString& title) {
@@ -28,7 +33,25 @@ QString AppFolderDialog(const QString& title) {
     dialog.setWindowTitle(title);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    return Run(dialog).value(0);
+}
+
+QStringList AppOpenFilesDialog(const QStringList& nameFilters) {
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    SetNameFilters(dialog, nameFilters);
     return Run(dialog);
+}
+
+QStringList QtNameFilters(const QString& windowsFilter) {
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return filters;
 }
 
 void SetAppFileDialogHook(AppFileDialogHook hook) { g_hook = std::move(hook); }

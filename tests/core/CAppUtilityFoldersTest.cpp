@@ -163,7 +163,7 @@ TEST(UtilityFolders, SaveDialogOffersTheSpreadsheetUnderItsNameAndFolderDialogEn
         EXPECT_EQ(dialog.nameFilters(), QStringList{"Excel Files (*.xlsx)"});
         EXPECT_TRUE(dialog.selectedFiles().value(0).endsWith(U("/发票导入模板.xlsx")));
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-        return chosen;
+        return QStringList{chosen};
     });
     chosen = "/data/out/模板.xlsx";
     EXPECT_EQ(CAppUtility::ChooseExcelSavePath(U("发票导入模板"), "xlsx"), chosen);
@@ -173,7 +173,7 @@ TEST(UtilityFolders, SaveDialogOffersTheSpreadsheetUnderItsNameAndFolderDialogEn
     SetAppFileDialogHook([&](const QFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), U("选择路径"));
         EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
-        return chosen;
+        return QStringList{chosen};
     });
     const std::pair<const char*, const char*> folders[] = {{"/data/out", "/data/out/"}, {"/data/out/", "/data/out/"},
                                                            {"/", "/"}, {"", ""}};

@@ -48,4 +48,9 @@ QString MakeFixture(const QString& kind, const QString& name) {
     return path;
 }
 
+void WriteIndependently(const QString& path, const QString& sheet, const QJsonArray& rows) {
+    RunPython(QStringLiteral("write_workbook.py"),
+              {path, sheet, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
+}
+
 }  // namespace WorkbookTestSupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -17,5 +18,8 @@ QJsonObject ReadShapeIndependently(const QString& path);
 
 // Writes the fixture `kind` of make_workbook.py into the scratch folder.
 QString MakeFixture(const QString& kind, const QString& name);
+// Writes the rows (see write_workbook.py) into a one-sheet workbook at the
+// path with openpyxl or xlwt, by the path's extension.
+void WriteIndependently(const QString& path, const QString& sheet, const QJsonArray& rows);
 
 }  // namespace WorkbookTestSupport
