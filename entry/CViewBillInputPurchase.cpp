@@ -224,7 +224,9 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
     ConnectPagingNotifications();
     connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
+    connect(&m_btnInput[1], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanGun);
     connect(&m_btnInput[2], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExcelInput);
+    connect(&m_btnInput[4], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedImageInput);
 }
 
 void CViewBillInputPurchase::customEvent(QEvent* event) {
@@ -257,6 +259,7 @@ void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
         m_nInputOrgId = m_vecMenuOrgs[n].orgId;
         if (m_nInputKind == 1) StartScan();
         if (m_nInputKind == 2) StartExcelInput();
+        if (m_nInputKind == 4) StartImageInput();
     }
     m_nInputKind = 0;
 }
@@ -298,6 +301,7 @@ void CViewBillInputPurchase::OnTvnSelchangedCompanyTree(QTreeWidgetItem* current
 bool CViewBillInputPurchase::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+    if (event->type() == QEvent::FocusOut && widget == GetDlgItem<QLineEdit>(IDC_EDIT_SCAN_GUN)) OnEnKillfocusBarCode();
     return PreTranslateMessage(widget, event);
 }
 
@@ -352,10 +356,22 @@ void CViewBillInputPurchase::TranslateAccelerator(const QKeyEvent& key) {
 }
 
 // Enter in the page box jumps to its page and is taken when that page is
-// already shown; Enter elsewhere goes on to the control.
+// already shown; the cell edit has its own Enter; any other Enter reads the
+// scan gun's code and goes on to the control.
 bool CViewBillInputPurchase::OnEnterKey(QWidget* focus) {
-    if (focus != GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)) return false;
-    return JumpToPage();
+    if (focus == GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)) return JumpToPage();
+    if (focus != &m_editCell) ParseScanGunText();
+    return false;
+}
+
+void CViewBillInputPurchase::ReloadShownPage() {
+    m_vecInvoice.clear();
+    RequestListPage();
+    m_listInvoice.DeleteAllItems();
+    for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
+    UpdatePageLabel();
+    GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)->setText(QString::number(m_nCurPage));
+    StartPollTimer(kTimerPoll, m_nPollPeriod);
 }
 
 // True when the page asked for is the one shown.
@@ -364,13 +380,7 @@ bool CViewBillInputPurchase::JumpToPage() {
     const int n = pageEdit->text().toInt();
     if (n == m_nCurPage) return true;
     m_nCurPage = n <= 0 ? 1 : n > m_nTotalPages ? m_nTotalPages : n;
-    m_listInvoice.DeleteAllItems();
-    m_vecInvoice.clear();
-    RequestListPage();
-    for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
-    UpdatePageLabel();
-    pageEdit->setText(QString::number(m_nCurPage));
-    StartPollTimer(kTimerPoll, m_nPollPeriod);
+    ReloadShownPage();
     GetDlgItem<QTextEdit>(IDC_RICHEDIT_CHECK)->clear();
     SyncCheckedSet();
     return false;

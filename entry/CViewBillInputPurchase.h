@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -340,13 +341,34 @@ public:
     // 0 once the workbook is saved, else -1.
     int ExportFailedExcelRows(const QString& path, QList<InvoiceKeyFields> rows);
 
+    // The image-file capture's prepared files, on the user-interface
+    // thread: a capture worker uploads them.
+    void UploadPreparedImages(const ImageBatch& prepared);
+
     // Spreadsheet capture.
     void OnBnClickedExcelInput();
     // Reads the chosen workbooks and sends their valid rows; also the input
     // menu's input kind 2.
     void StartExcelInput();
 
+    // Image-file capture.
+    void OnBnClickedImageInput();
+    // Asks for the files and starts the worker that prepares them; also the
+    // input menu's input kind 4.
+    void StartImageInput();
+
+    // Scan-gun capture. The button stays hidden; the edit takes its place.
+    void OnBnClickedScanGun();
+    void OnEnKillfocusBarCode();
+    // Any Enter in the view but in the page box and the cell edit: the
+    // edit's text, when it holds a code, is sent as key fields.
+    void ParseScanGunText();
+
 private:
+    // Runs the work on a thread of the view, joined once it ended.
+    void StartCaptureWorker(std::function<void(std::stop_token)> work);
+    // The shown page loaded again with the filters as they are, and polled.
+    void ReloadShownPage();
     // The company of a capture: the only company, else none.
     static int DefaultCaptureOrgId();
     // A capture shows every invoice from page 1: both filters emptied and

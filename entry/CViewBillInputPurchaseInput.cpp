@@ -50,15 +50,19 @@ void CViewBillInputPurchase::ClearFiltersAndReload() {
 
 // An ended worker's thread is joined once the worker has returned; the
 // request to do so comes from the worker's thread as its last act.
-void CViewBillInputPurchase::StartInputWorker(const ImageBatch& batch) {
-    CBrantwellSysDoc* document = CBrantwellSysDoc::Active();
+void CViewBillInputPurchase::StartCaptureWorker(std::function<void(std::stop_token)> work) {
     const quint64 start = ++m_nInputWorkerStarts;
-    ++m_nRunningInputs;
-    m_inputWorkers.emplace(start, std::jthread([this, document, batch, start](std::stop_token stop) {
-                               PurInvoiceInputWorkerProc(stop, document, batch);
+    m_inputWorkers.emplace(start, std::jthread([this, work = std::move(work), start](std::stop_token stop) {
+                               work(stop);
                                QMetaObject::invokeMethod(
                                    this, [this, start] { m_inputWorkers.erase(start); }, Qt::QueuedConnection);
                            }));
+}
+
+void CViewBillInputPurchase::StartInputWorker(const ImageBatch& batch) {
+    CBrantwellSysDoc* document = CBrantwellSysDoc::Active();
+    ++m_nRunningInputs;
+    StartCaptureWorker([document, batch](std::stop_token stop) { PurInvoiceInputWorkerProc(stop, document, batch); });
 }
 
 void CViewBillInputPurchase::OnBnClickedExcelInput() {

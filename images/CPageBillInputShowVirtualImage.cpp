@@ -20,6 +20,14 @@ void CPageBillInputShowVirtualImage::SetInvoice(InvoiceInfo invoice) {
     update();
 }
 
+void CPageBillInputShowVirtualImage::KeepLink(const std::optional<CRect>& link) {
+    if (link) m_rtSalesList = *link;
+}
+
+void CPageBillInputShowVirtualImage::DrawVatInvoice(CDC* pDC) {
+    KeepLink(InvoiceLayouts::DrawEntryVatInvoice(*pDC, State(), ClientRect()));
+}
+
 void CPageBillInputShowVirtualImage::DrawRollVatInvoice(CDC* pDC) {
     InvoiceLayouts::DrawRollVatInvoice(*pDC, State(), ClientRect(), 0);
 }
@@ -61,6 +69,13 @@ void CPageBillInputShowVirtualImage::DrawUnsupportedFileNote(CDC* pDC) {
 }
 
 QString CPageBillInputShowVirtualImage::AmountToCapitals(double amount) { return ::AmountToCapitals(amount); }
+
+void CPageBillInputShowVirtualImage::OnPaint() {
+    CDC dc(this);
+    KeepLink(InvoiceLayouts::DrawEntryPage(dc, State(), ClientRect()));
+}
+
+void CPageBillInputShowVirtualImage::paintEvent(QPaintEvent*) { OnPaint(); }
 
 void CPageBillInputShowVirtualImage::OnLButtonDown(Qt::KeyboardModifiers, const QPoint& point) {
     if (IsInsideSalesListLink(m_rtSalesList, point)) OpenGoodsList(m_vecGoodsRows, m_objInvoiceForList);

@@ -49,4 +49,11 @@ void DrawTaxiReceipt(CDC& dc, const VirtualPageState& page, const CRect& target,
 // handler and for off-screen callers; the link box of the VAT layout, if drawn.
 std::optional<CRect> DrawLedgerPage(CDC& dc, const VirtualPageState& page, const CRect& target, int flag);
 
+// The entry page's VAT layout on its client rectangle: the ledger's flag-0
+// drawing without the 0.5 % inset. The link box, if drawn.
+std::optional<CRect> DrawEntryVatInvoice(CDC& dc, const VirtualPageState& page, const CRect& client);
+// The entry page's choice of layout by type code, then the note on a file
+// whose format the service does not support; the link box, if drawn.
+std::optional<CRect> DrawEntryPage(CDC& dc, const VirtualPageState& page, const CRect& client);
+
 }  // namespace InvoiceLayouts

@@ -105,6 +105,7 @@ public:
     // What a capture input hands its worker; each worker takes a copy, so the
     // next input may fill it again while a worker runs.
     ImageBatch m_batchCapture;
+    ImageBatch m_batchImages;  // the image-file capture's company and view
 
 private:
     void LoadListColumns();

@@ -78,6 +78,10 @@ public:
     // without is copied.
     void DrawPicture(const QImage& picture, const CRect& dest, const CRect& source);
 
+    // The painter of the device, for code that paints through Qt itself (the
+    // image model); null when the device context only records.
+    QPainter* GetPainter() { return m_painter.isActive() ? &m_painter : nullptr; }
+
 private:
     void Record(const QString& call, const QString& text, const CRect& box, UINT format = 0);
     QPen CurrentQPen() const;

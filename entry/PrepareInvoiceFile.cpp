@@ -1,0 +1,61 @@
+#include "PrepareInvoiceFile.h"
+
+#include <CAppUtility.h>
+#include <CBrantwellSysDoc.h>
+
+#include <QFile>
+
+#include <array>
+#include <thread>
+
+namespace {
+
+constexpr int kCopyNameTimeStyle = 12;  // 17 digits, year to milliseconds
+constexpr std::array<const char*, 5> kPictureExtensions = {"jpg", "jpeg", "tif", "bmp", "png"};
+// The first two bytes, read as a little-endian 16-bit number.
+constexpr std::array<quint16, 6> kPictureSignatures = {0x4D42, 0x5089, 0x4949, 0xD8FF, 0x4B58, 0x5025};
+
+QString Extension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+bool IsPictureExtension(const QString& extension) {
+    const QString lower = extension.toLower();
+    return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(),
+                       [&](const char* known) { return lower == QLatin1String(known); });
+}
+
+bool HasPictureSignature(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(14);
+    if (head.size() < 2) return false;
+    const quint16 signature = quint16(quint8(head[0]) | quint8(head[1]) << 8);
+    return std::find(kPictureSignatures.begin(), kPictureSignatures.end(), signature) != kPictureSignatures.end();
+}
+
+QString WithJpgExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".jpg");
+}
+
+}  // namespace
+
+PreparedInvoiceFile PrepareInvoiceFile(const QString& userPath, std::chrono::milliseconds pauseBeforeCopy) {
+    const QString name = userPath.mid(userPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString extension = Extension(name);
+    PreparedInvoiceFile prepared;
+    if (IsPictureExtension(extension) && HasPictureSignature(userPath)) {
+        CBrantwellSysDoc::FitImageToA4(userPath, prepared.path);
+        prepared.reportName = WithJpgExtension(name);
+        return prepared;
+    }
+    std::this_thread::sleep_for(pauseBeforeCopy);
+    prepared.path = CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(kCopyNameTimeStyle) +
+                    QLatin1Char('.') + extension;
+    QFile::remove(prepared.path);
+    QFile::copy(userPath, prepared.path);
+    prepared.reportName = name;
+    return prepared;
+}

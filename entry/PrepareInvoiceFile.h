@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// An invoice file the user chose, made ready for its upload in the temporary
+// folder: a picture whose first bytes are those of a known image format is
+// fitted to an A4 page and reported under the user's name with ".jpg"; any
+// other file is copied, after the pause, under the current time (17 digits)
+// with the extension as the user wrote it, and reported under the user's
+// name. A failed copy or fitting is not reported: the path is given all the
+// same, and its upload then fails.
+struct PreparedInvoiceFile {
+    QString path;        // the copy to upload
+    QString reportName;  // the name sent as the original file name
+};
+PreparedInvoiceFile PrepareInvoiceFile(const QString& userPath, std::chrono::milliseconds pauseBeforeCopy);

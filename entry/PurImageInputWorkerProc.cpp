@@ -1,0 +1,39 @@
+#include "PurImageInputWorkerProc.h"
+
+#include "CViewBillInputPurchase.h"
+#include "PrepareInvoiceFile.h"
+
+#include <PostedMessage.h>
+
+#include <QMetaObject>
+
+namespace {
+
+constexpr auto kPauseBeforeCopy = std::chrono::milliseconds(1);  // two copies never get the same time
+
+}  // namespace
+
+int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData*/, ImageBatch batch,
+                            QStringList chosenFiles) {
+    auto* view = qobject_cast<CViewBillInputPurchase*>(batch.targetView.data());
+    if (view == nullptr) return 0;
+    const int n = int(chosenFiles.size());
+    CDlgProgress& progress = view->m_dlgProgress;
+    progress.SetRange(0, n);
+    progress.SetTitleText(QStringLiteral("发票图片导入:"));
+    PostAppMessage(view, CViewBillInputPurchase::WM_SHOW_PROGRESS);
+
+    int p = 0;
+    for (const QString& file : std::as_const(chosenFiles)) {
+        if (stop.stop_requested()) return 0;
+        const PreparedInvoiceFile prepared = PrepareInvoiceFile(file, kPauseBeforeCopy);
+        batch.filePaths.append(prepared.path);
+        batch.origFileNames.append(prepared.reportName);
+        ++p;
+        progress.SetPos(p);
+        progress.SetDetailText(QString::asprintf("已处理 %d 张,共有 %d 张", p, n));
+    }
+    QMetaObject::invokeMethod(
+        view, [view, batch] { view->UploadPreparedImages(batch); }, Qt::QueuedConnection);
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <InvoiceInfo.h>
+
+#include <QStringList>
+
+#include <stop_token>
+
+class CBrantwellSysDoc;
+
+// The image-file capture's worker, on a thread of its own: prepares each
+// chosen file in the temporary folder (see PrepareInvoiceFile) while the
+// view's progress dialog shows how far it got, then hands the prepared files
+// to the view, which uploads them on a capture worker. The batch is the
+// worker's own copy of the document's image batch; its target is the
+// purchase entry view, which owns the worker's thread and asks it to stop
+// when it closes: the worker then ends after the file in hand, without a
+// hand-over. Returns 0.
+int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* threadData, ImageBatch batch,
+                            QStringList chosenFiles);
