@@ -12,9 +12,11 @@ SEED_ORG_ID = 1
 SEED_USER_FIELDS = {"uid": SEED_UID, "inputer": "张三", "depId": 101}
 
 
-def seed_purchases(data, count: int, examine_state: int = records.VERIFIED) -> None:
+def seed_purchases(data, count: int, examine_state: int = records.VERIFIED, numbers=()) -> None:
     """Replaces every incoming invoice by `count` seeded ones; with examine
-    state 4 they wait for the recognition clock like uploaded pictures."""
+    state 4 they wait for the recognition clock like uploaded pictures.
+    `numbers` gives the first recognised ones invoice numbers of the test's
+    choosing in place of the running eight digits."""
     seeded = []
     for index in range(count):
         if examine_state == records.PENDING:
@@ -22,14 +24,14 @@ def seed_purchases(data, count: int, examine_state: int = records.VERIFIED) -> N
                                    inputTime=_input_time(index), origFileName=f"seed_{index + 1:04d}.jpg",
                                    imgPath="", **SEED_USER_FIELDS)
         else:
-            seeded.append(_recognised(data, index, examine_state))
+            seeded.append(_recognised(data, index, examine_state, numbers[index] if index < len(numbers) else None))
     data["purInvoices"] = seeded
 
 
-def _recognised(data, index, examine_state):
+def _recognised(data, index, examine_state, number=None):
     result = data["recognitions"][index % len(data["recognitions"])]
     val = copy.deepcopy(result["val"])
-    val["invoiceNumber"] = f"{index + 1:08d}"
+    val["invoiceNumber"] = number or f"{index + 1:08d}"
     record_id = index + 1
     return {"id": record_id, "vid": 50000 + record_id, "orgId": SEED_ORG_ID, **SEED_USER_FIELDS,
             "invoiceType": result["invoiceType"], "collectionType": 1, "examineState": examine_state,

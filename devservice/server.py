@@ -142,7 +142,8 @@ class Handler(BaseHTTPRequestHandler):
         elif name == "seedPurchases":
             spec = json.loads(body or b"{}")
             with self.server.store.lock:
-                seed_purchases(self.server.store.data, int(spec.get("count", 0)), int(spec.get("examineState", 2)))
+                seed_purchases(self.server.store.data, int(spec.get("count", 0)), int(spec.get("examineState", 2)),
+                               [str(number) for number in spec.get("numbers", [])])
             self._send_json({"ok": True})
         elif name == "sms":
             self._send_json({"sms": self.server.store.sent_sms()})

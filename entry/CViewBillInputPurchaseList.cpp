@@ -84,6 +84,8 @@ void CViewBillInputPurchase::ReloadFirstPage() {
     UpdatePageLabel();
     SyncCheckedSet();
     GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)->setText(QString::number(m_nCurPage));
+    // Page 1 may hold longer texts than the page shown before it.
+    AutoSizeColumns();
 }
 
 void CViewBillInputPurchase::RefillList() {

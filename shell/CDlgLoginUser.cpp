@@ -64,9 +64,11 @@ void SetTextColour(QWidget* widget, COLORREF colour) {
     widget->setPalette(palette);
 }
 
+// Buttons (check boxes among them) fill their background from the Button
+// role rather than Window.
 void SetBackground(QWidget* widget, COLORREF colour) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColorFromRef(colour));
+    palette.setColor(widget->backgroundRole(), ColorFromRef(colour));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

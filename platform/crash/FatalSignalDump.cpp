@@ -8,6 +8,7 @@
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +155,11 @@ void Install(const QByteArray& dumpPath, Notice notice) {
     sigemptyset(&action.sa_mask);
     for (int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
     std::set_terminate(OnTerminate);
+}
+
+void SwitchOffCoreFiles() {
+    const rlimit noCoreFile{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCoreFile);
 }
 
 }  // namespace FatalSignalDump

@@ -23,4 +23,10 @@ using Notice = const char* (*)();
 // alternate stack serves the calling thread.
 void Install(const QByteArray& dumpPath, Notice notice = nullptr);
 
+// Stops the system from writing a core file of this process and of the
+// processes it starts: a core file is a copy of the process memory, with the
+// signed-in user's password and access token in it. The dump file of Install
+// is the crash report instead.
+void SwitchOffCoreFiles();
+
 }  // namespace FatalSignalDump

@@ -67,6 +67,11 @@ class PurchaseCaptureTest(DevServiceTestCase):
                 if not count:
                     self.assertEqual(self.get_pur()["data"]["total"], 0)
 
+    def test_seeded_numbers_go_to_the_first_invoices_in_their_order(self):
+        self.control("seedPurchases", count=3, numbers=["24312000000012746118", "7"])
+        numbers = {pur["purId"]: pur["invoiceNumber"] for pur in self.get_pur()["data"]["purs"]}
+        self.assertEqual(numbers, {1: "24312000000012746118", 2: "7", 3: "00000003"})
+
     def test_seeded_pending_invoices_are_recognised_when_the_clock_moves_on(self):
         self.control("seedPurchases", count=5, examineState=4)
         self.assertEqual(self.get_pur(examine_state="4")["data"]["total"], 5)

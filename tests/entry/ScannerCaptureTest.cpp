@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -205,6 +206,27 @@ TEST_F(ScannerCaptureTest, TenFeederPagesBecomeTenUploadsThatTheListFollowsThrou
     Scan();
     EXPECT_EQ(RequestsTo(kUploadRoute).size(), 2 * kFeederPages);
     EXPECT_EQ(RequestsTo(kScanReportRoute).size(), 1) << "the scanner is reported once per connection";
+}
+
+// A scan shows page 1 again, whose numbers may be longer than those of the
+// page shown before: the columns fit page 1 at once, not only at the next
+// reload of the timer.
+TEST_F(ScannerCaptureTest, ReturningToPageOneForAScanFitsTheColumnsToPageOne) {
+    const QString longNumber = "24312000000012746118";
+    DevService::Instance().SeedPurchases(view->m_nPageSize + 1, 2, {longNumber});
+    view->ReloadFirstPage();
+    view->m_btnNext.click();
+    ASSERT_EQ(view->m_nCurPage, 2);
+    view->AutoSizeColumns();  // as the timer's reload of page 2 does
+    const int column = view->ColumnOfKey("invoiceNumber");
+    ASSERT_GE(column, 2);
+    const int needed = QFontMetrics(view->m_listInvoice.CellFont()).horizontalAdvance(longNumber);
+    ASSERT_LT(view->m_listInvoice.GetColumnWidth(column), needed) << "page 2 must show shorter numbers";
+
+    ClickScanner();
+    ASSERT_EQ(view->m_nCurPage, 1);
+    ASSERT_EQ(view->m_listInvoice.GetItemText(0, column), longNumber);
+    EXPECT_GE(view->m_listInvoice.GetColumnWidth(column), needed);
 }
 
 TEST_F(ScannerCaptureTest, ImageFormatNamesThePagesAndIsSaveImageKeepsThem) {

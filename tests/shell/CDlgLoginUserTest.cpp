@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -57,6 +59,32 @@ TEST_F(SignInDialog, IsACaptionlessHalfScreenWindowInTheMiddle) {
     EXPECT_EQ(Password()->placeholderText(), QString::fromUtf8("  请输入密码..."));
     QTest::keyClicks(Password(), "ab");
     EXPECT_EQ(Password()->displayText(), "**");
+}
+
+// The check boxes stand on the panel of the background picture: around their
+// boxes they show the panel's colour, not a patch of their own. On the small
+// test screen a box fills its whole control, so the controls are made taller
+// (their labels lie to their right) to leave room around the box.
+TEST_F(SignInDialog, TheCheckBoxesShowThePanelsColourAroundTheirBoxes) {
+    const QColor panel(229, 230, 241);
+    for (QCheckBox* box : {SaveUser(), SavePassword()}) box->resize(box->width(), box->height() + 20);
+    const QImage window = dlg->grab().toImage();
+    for (QCheckBox* box : {SaveUser(), SavePassword()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        int outside = 0;
+        for (int y = 0; y < box->height(); ++y)
+            for (int x = 0; x < box->width(); ++x) {
+                // the box's own frame and shading reach a little beyond it
+                if (indicator.adjusted(-3, -3, 3, 3).contains(x, y)) continue;
+                ++outside;
+                const QPoint atWindow = box->mapTo(dlg.get(), QPoint(x, y));
+                ASSERT_EQ(window.pixelColor(atWindow).name(), panel.name()) << x << "," << y;
+            }
+        ASSERT_GT(outside, 0) << "the box fills the whole control";
+    }
 }
 
 TEST_F(SignInDialog, LocalChecksShowTheirTextAndSendNothing) {

@@ -1,9 +1,11 @@
 // The program started as a process of its own, as a user starts it: one
 // instance at a time, a lock left by a killed process does not block, and a
 // failed start-up load restarts the program in a new process.
+#include "CoreFilesAllowed.h"
 #include "ShellTest.h"
 
 #include <NamedMutex.h>
+#include <QtPrinters.h>
 #include <WaitUntil.h>
 
 #include <QDir>
@@ -11,7 +13,9 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <csignal>
 #include <map>
 
 namespace {
@@ -99,7 +103,36 @@ void ProgramProcess::ExpectDriverRestart(const QString& passwords, const QString
     }
 }
 
+// The soft and hard core-file limits in /proc/<pid>/limits, as written there.
+QString CoreFileLimits(qint64 pid) {
+    QFile limits(QString("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    for (const QString& line : QString::fromUtf8(limits.readAll()).split('\n'))
+        if (line.startsWith("Max core file size"))
+            return line.mid(QString("Max core file size").size()).simplified().section(' ', 0, 1);
+    return {};
+}
+
 }  // namespace
+
+// The program holds the password and the access token in memory: even where
+// the user allows core files, a crash must not leave a copy of its memory.
+TEST_F(ProgramProcess, TheProgramSwitchesOffCoreFilesSoThatACrashLeavesNone) {
+    CoreFilesAllowed raised;
+    ASSERT_GT(CoreFilesAllowed::Current(), 0u) << "core files cannot be allowed here, so the test would show nothing";
+    QTemporaryDir workingFolder;
+    ASSERT_TRUE(workingFolder.isValid());
+    first.setWorkingDirectory(workingFolder.path());
+    Start(first, BW_PROGRAM_PATH);
+    ASSERT_TRUE(HolderIs(first));
+    ASSERT_TRUE(WaitUntil([] { return VersionQueries() == 1; }));
+    EXPECT_EQ(CoreFileLimits(first.processId()), "0 0");
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGSEGV);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(QDir(workingFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
 
 TEST_F(ProgramProcess, ASecondStartEndsSilentlyAndTheFirstKeepsRunning) {
     Start(first, BW_PROGRAM_PATH);

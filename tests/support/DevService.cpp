@@ -37,8 +37,9 @@ void DevService::InjectReply(const QString& path, const QJsonValue& reply) {
     Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
-void DevService::SeedPurchases(int count, int examineState) {
-    const QJsonObject spec{{"count", count}, {"examineState", examineState}};
+void DevService::SeedPurchases(int count, int examineState, const QStringList& numbers) {
+    const QJsonObject spec{{"count", count}, {"examineState", examineState},
+                           {"numbers", QJsonArray::fromStringList(numbers)}};
     Control("POST", "seedPurchases", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ public:
     // Replaces every incoming (purchase) invoice by `count` invoices of the
     // demo user (uid 1001) and the first company, numbered 1 to count; state 4
     // leaves them pending until the recognition clock passes their due time.
-    void SeedPurchases(int count, int examineState = 2);
+    void SeedPurchases(int count, int examineState = 2, const QStringList& numbers = {});
     // Moves the recognition clock on, so that uploads waiting for recognition
     // come due without waiting.
     void AdvanceRecognitionClock(int seconds);
