@@ -82,9 +82,14 @@ private:
     bool HasPicture() const { return m_nImageWidth > 0 && m_nImageHeight > 0; }
     int DisplayedWidth() const;
     int DisplayedHeight() const;
+    const QImage& ScaledPicture(int w, int h);
     void SendImageMoved();
 
     std::unique_ptr<CRawImage> m_pImage;
+    // The page stretched to its displayed size, kept while neither the page
+    // nor that size changes: repaints while dragging then only copy it.
+    QImage m_imgScaled;
+    bool m_bScaledStale = true;
     CImage m_imgPageUp;
     CImage m_imgPageDown;
     CImage m_imgRedDash;
