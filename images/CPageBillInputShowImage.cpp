@@ -33,15 +33,22 @@ quint32 FadedChannelPair(quint32 pair) {
     return ((x + ((x >> 8) & 0x00FF00FF) + 0x00010001) >> 8) & 0x00FF00FF;
 }
 
-void ApplyLayeredAttributes(QImage& frame) {
+quint32 LayeredPixel(quint32 p) {
     constexpr quint32 kAlpha = quint32(kLayeredAlpha) << 24;
+    const quint32 shown = (p & 0x00FFFFFF) == 0x00FFFFFF ? 0 : ~quint32(0);
+    return shown & (kAlpha | FadedChannelPair(p & 0x00FF00FF) | FadedChannelPair((p >> 8) & 0xFF) << 8);
+}
+
+void ApplyLayeredAttributes(QImage& frame) {
+    // Runs of a fixed length, which the compiler turns into vector code.
+    constexpr int kRun = 16;
+    const int width = frame.width();
     for (int y = 0; y < frame.height(); ++y) {
-        auto* pixel = reinterpret_cast<quint32*>(frame.scanLine(y));
-        for (auto* end = pixel + frame.width(); pixel != end; ++pixel) {
-            const quint32 p = *pixel;
-            const quint32 shown = (p & 0x00FFFFFF) == 0x00FFFFFF ? 0 : ~quint32(0);
-            *pixel = shown & (kAlpha | FadedChannelPair(p & 0x00FF00FF) | FadedChannelPair((p >> 8) & 0xFF) << 8);
-        }
+        auto* row = reinterpret_cast<quint32*>(frame.scanLine(y));
+        int x = 0;
+        for (; x + kRun <= width; x += kRun)
+            for (int i = 0; i < kRun; ++i) row[x + i] = LayeredPixel(row[x + i]);
+        for (; x < width; ++x) row[x] = LayeredPixel(row[x]);
     }
     frame.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
 }
