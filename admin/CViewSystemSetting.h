@@ -5,7 +5,7 @@
 #include "CPageSysManageCustomField.h"
 #include "CPageSysManageDataPush.h"
 #include "CPageSysManageScanSet.h"
-#include "CTabCtrl.h"
+#include <CTabCtrl.h>
 #include "PlainSettingsPages.h"
 
 #include <QList>

@@ -40,11 +40,13 @@ function(bw_place_images target)
 endfunction()
 
 # The program seeds the user's settings and column files from the delivered
-# copies beside its executable; this places them there for the target.
+# copies beside its executable, and shows the failure picture from there;
+# this places them there for the target.
 function(bw_place_data_files target)
   add_custom_target(${target}_data_files
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
             ${PROJECT_SOURCE_DIR}/res/BrantwellSettingInfo.xml ${PROJECT_SOURCE_DIR}/res/TitleField.xml
+            ${PROJECT_SOURCE_DIR}/res/DownLoadFailed.jpg
             $<TARGET_FILE_DIR:${target}>
     VERBATIM)
   add_dependencies(${target} ${target}_data_files)

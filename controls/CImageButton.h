@@ -20,6 +20,8 @@ public:
     void SetBkColor(const QColor& colour) { m_clrBackground = colour; }
     // Repaints before it returns.
     void SetSelected(bool selected);
+    bool IsSelected() const { return m_bSelected; }
+    int State() const { return m_nState; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include <CAppConfig.h>
 #include <CImageButton.h>
 #include <CXPGroupBox.h>
+#include <DetailResources.h>
 #include <PostedMessage.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 static void EnsureEntryResources() {
     static const bool registered = [] {
         Q_INIT_RESOURCE(entry);
+        EnsureDetailResources();  // the ignore-warning button's picture
         return true;
     }();
     Q_UNUSED(registered);
@@ -215,6 +217,7 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(header, &CHeaderCtrlCl::HDN_ENDDRAG, this, &CViewBillInputPurchase::OnHdnEndDrag);
     connect(header, &CHeaderCtrlCl::NM_RCLICK, this, &CViewBillInputPurchase::OnHeaderRightClick);
     connect(&m_listInvoice, &CListCtrlCl::NM_CLICK, this, &CViewBillInputPurchase::OnNMClickList);
+    connect(&m_listInvoice, &CListCtrlCl::NM_DBLCLK, this, &CViewBillInputPurchase::OnNMDblclkList);
     connect(&m_listInvoice, &CListCtrlCl::NM_SETFOCUS, this, &CViewBillInputPurchase::OnNMSetfocusList);
     connect(&m_listInvoice, &CListCtrlCl::NM_KILLFOCUS, this, &CViewBillInputPurchase::OnNMKillfocusList);
     connect(GetDlgItem<QComboBox>(IDC_COMBO_EXAMINE_STATE), &QComboBox::activated, this,

@@ -190,6 +190,15 @@ private:
     void OnColumnMenuCommand(int id);
     void OnCompanyMenuCommand(int id);
     void OnTvnSelchangedCompanyTree(QTreeWidgetItem* current);
+    bool IsCustomFieldColumn(int nColumn) const;
+
+public:
+    // The detail dialog of the double-clicked row; afterwards the shown page
+    // again, with the invoice the dialog showed last selected.
+    void OnNMDblclkList(const NMITEMACTIVATE& item);
+
+private:
+    void ReloadAfterDetail(int shownId, bool ok, bool customFieldsChanged);
 
 public:
     // Members, in their declared order.

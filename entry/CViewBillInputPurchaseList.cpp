@@ -291,10 +291,7 @@ void CViewBillInputPurchase::OnNMClickList(const NMITEMACTIVATE& item) {
     m_nEditRow = item.iItem;
     m_nEditCol = item.iSubItem;
     if (m_nEditRow == -1 || m_nEditCol == -1) return;
-    const QString caption = m_listInvoice.GetHeaderText(m_nEditCol);
-    const bool custom = std::any_of(g_AppConfig.CustomTitleFields.cbegin(), g_AppConfig.CustomTitleFields.cend(),
-                                    [&](const TitleFieldInfo& info) { return info.caption == caption; });
-    if (custom) PlaceCellEditor(m_nEditRow, m_nEditCol);
+    if (IsCustomFieldColumn(m_nEditCol)) PlaceCellEditor(m_nEditRow, m_nEditCol);
 }
 
 // The editor covers the cell, cut at the list's right edge.

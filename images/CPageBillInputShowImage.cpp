@@ -110,6 +110,7 @@ void CPageBillInputShowImage::SetImageList(QStringList paths, int angle, QPoint 
     m_nAngle = angle;
     m_ptInitOffset = offset;
     m_dInitZoom = zoom;
+    m_pFirstPage.reset();
     LoadPage(0);
 }
 
@@ -118,7 +119,9 @@ void CPageBillInputShowImage::LoadPage(int index) {
     m_bScaledStale = true;
     m_pImage->Free();
     // An empty path is the empty page: nothing to read.
-    if (!m_vecImagePath[index].isEmpty()) m_pImage->Load(m_vecImagePath[index]);
+    if (index == 0 && m_pFirstPage) *m_pImage = *m_pFirstPage;
+    else if (!m_vecImagePath[index].isEmpty()) m_pImage->Load(m_vecImagePath[index]);
+    if (index == 0 && m_bKeepFirstPage && !m_pFirstPage) m_pFirstPage = std::make_unique<CRawImage>(*m_pImage);
     m_nImageWidth = m_pImage->GetWidth();
     m_nImageHeight = m_pImage->GetHeight();
     m_bDragging = false;

@@ -36,6 +36,10 @@ public:
     // Shows the first file; the arrows page through the others, each loaded
     // with the same angle, offset and zoom. An empty list shows one empty page.
     void SetImageList(QStringList paths, int angle, QPoint offset, double zoom);
+    // With the option on, a list's first file is read once, when the list is
+    // given, and shown from memory whenever the arrows return to it, so that
+    // its file may be overwritten in between.
+    void SetKeepFirstPage(bool keep) { m_bKeepFirstPage = keep; }
     // Fits the picture to the current client size; neither repaints nor zooms.
     void FitToWindow();
     void ZoomIn();
@@ -90,6 +94,8 @@ private:
     // nor that size changes: repaints while dragging then only copy it.
     QImage m_imgScaled;
     bool m_bScaledStale = true;
+    bool m_bKeepFirstPage = false;
+    std::unique_ptr<CRawImage> m_pFirstPage;  // the first file as read, with the option on
     CImage m_imgPageUp;
     CImage m_imgPageDown;
     CImage m_imgRedDash;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -21,6 +22,9 @@ CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : QAbstractScrol
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As a dialog page, a click on the form leaves the focus where it is, so
+    // that a click beside the open box is the click handler's to judge.
+    setFocusPolicy(Qt::TabFocus);
     m_pScroll = new CanvasScroll(verticalScrollBar());
     connect(m_pScroll, &CanvasScroll::Scrolled, viewport(), qOverload<>(&QWidget::update));
     m_editField.setParent(viewport());
@@ -126,12 +130,17 @@ void CPageBillinputReimMain::resizeEvent(QResizeEvent* event) {
 // edit box stays where it was opened.
 void CPageBillinputReimMain::scrollContentsBy(int, int) { viewport()->update(); }
 
+void CPageBillinputReimMain::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) OnLButtonDown(event->modifiers(), event->position().toPoint());
+}
+
 void CPageBillinputReimMain::wheelEvent(QWheelEvent* event) {
     m_pScroll->OnWheel(event->angleDelta().y());
     event->accept();
 }
 
 bool CPageBillinputReimMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_editField && event->type() == QEvent::FocusOut && !m_bCommitting) OnEnKillfocusEditField();
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
     return PreTranslateMessage(watched, event);

@@ -13,6 +13,7 @@
 
 class AcceleratorTable;
 class CanvasScroll;
+class QValidator;
 class FormCanvas;
 
 // The tab page "报销单表": one reimbursement form drawn as a paper form on a
@@ -55,6 +56,12 @@ public:
     // rectangle, or rc unchanged when the picture cannot be drawn.
     CRect DrawBarcodePicture(CDC* dc, const QString& path, CRect& rc);
 
+    // Click-to-edit: a click commits the open field unless it falls inside
+    // it, then opens the field under it; the box losing the focus commits
+    // the field and loads the form again.
+    void OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point);
+    void OnEnKillfocusEditField();
+
     CRect ClientRect() const;
     CanvasScroll& Scroll() const { return *m_pScroll; }
     QWidget* ParkedEdit() const { return m_pParkedEdit; }
@@ -76,6 +83,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -105,7 +113,10 @@ private:
     void DrawBarcodeBlock(FormCanvas& canvas);
     int DrawTitle(FormCanvas& canvas);
     Switches ResolveSwitches() const;
-    void DrawRemarksBlock(FormCanvas& canvas, bool showPayee);
+    // The expense form also takes the blanks out of the account number and
+    // tests the payee without blanks.
+    enum class RemarksRules { Travel, Expense };
+    void DrawRemarksBlock(FormCanvas& canvas, bool showPayee, RemarksRules rules);
     void StoreField(FormCanvas& canvas, const QString& key, const CRect& rect);
 
     // Parts of the travel form.
@@ -115,7 +126,21 @@ private:
     void DrawTravelTotals(FormCanvas& canvas, int T, int n);
     void DrawTravelSignatures(FormCanvas& canvas, bool showReviewer);
 
+    // Parts of the general expense form.
+    double DrawExpenseTable(FormCanvas& canvas, int T, int n);
+    void DrawExpenseAmount(FormCanvas& canvas, int T, int n, double total);
+    void DrawExpenseSignatures(FormCanvas& canvas, bool showReviewer);
+
+    // The editing.
+    QString* TextField(const QString& key);
+    bool IsFieldKey(const QString& key);
+    void OpenField(const QString& key, const CRect& rect);
+    void CommitField(const QString& text);
+    void ReloadSelectedBill();
+
     CanvasScroll* m_pScroll = nullptr;
+    bool m_bCommitting = false;
+    QValidator* m_pDigitsOnly = nullptr;
     QWidget* m_pParkedEdit = nullptr;
     QPointer<QObject> m_pShortcutTarget;
     int m_nRateOwnerUid = 0;  // whose quota m_dDailySubsidy holds

@@ -23,11 +23,12 @@ void CPageBillinputReimMain::DrawBarcodeBlock(FormCanvas& canvas) {
     if (!QFile::exists(m_strBarcodePath) || m_objReimbBill.barpath.isEmpty()) return;
     CRect& rc = canvas.rc;
     const CRect picture = DrawBarcodePicture(&canvas.Dc(), m_strBarcodePath, rc);
-    canvas.UseFont(canvas.barcodeFont);
+    CFont* previous = canvas.Dc().SelectObject(canvas.barcodeFont);
     const CSize extent = canvas.Extent(m_objReimbBill.barcode);
     const int centre = picture.left + picture.Width() / 2;
     canvas.Text(m_objReimbBill.barcode,
                 CRect(centre - extent.cx / 2, rc.top, centre + extent.cx / 2, rc.top + extent.cy));
+    canvas.Dc().SelectObject(previous);
     rc.top += static_cast<int>(rc.Height() * 0.03 + extent.cy);
 }
 
@@ -58,7 +59,7 @@ CPageBillinputReimMain::Switches CPageBillinputReimMain::ResolveSwitches() const
     return switches;
 }
 
-void CPageBillinputReimMain::DrawRemarksBlock(FormCanvas& canvas, bool showPayee) {
+void CPageBillinputReimMain::DrawRemarksBlock(FormCanvas& canvas, bool showPayee, RemarksRules rules) {
     const int e = canvas.e;
     const int left = canvas.rc.left;
     const int right = canvas.rc.right;
@@ -100,14 +101,20 @@ void CPageBillinputReimMain::DrawRemarksBlock(FormCanvas& canvas, bool showPayee
         StoreField(canvas, QStringLiteral("其他信息"), otherRect);
     }
     // An editable form without bank data or payee takes the signed-in user's.
+    const auto withoutBlanks = [](QString text) { return text.remove(QLatin1Char(' ')); };
+    const bool expense = rules == RemarksRules::Expense;
     ReimburseBillInfo& form = m_objReimbBill;
-    if (QString(form.openingBank).remove(QLatin1Char(' ')).isEmpty() && form.accountNo.isEmpty() && editable) {
+    QString bank = withoutBlanks(form.openingBank);
+    QString account = expense ? withoutBlanks(form.accountNo) : form.accountNo;
+    if (bank.isEmpty() && account.isEmpty() && editable) {
         form.openingBank = g_CurrentUser.openingBank;
         form.accountNo = g_CurrentUser.accountNo;
+        bank = withoutBlanks(g_CurrentUser.openingBank);
+        account = g_CurrentUser.accountNo;
     }
-    canvas.Text(QString(form.openingBank).remove(QLatin1Char(' ')), bankRect, DT_LEFT);
-    canvas.Text(form.accountNo, accountRect, DT_LEFT);
-    if (form.payee.isEmpty() && editable) form.payee = g_CurrentUser.payee;
+    canvas.Text(bank, bankRect, DT_LEFT);
+    canvas.Text(account, accountRect, DT_LEFT);
+    if ((expense ? withoutBlanks(form.payee) : form.payee).isEmpty() && editable) form.payee = g_CurrentUser.payee;
     canvas.Text(form.payee, payeeRect, DT_LEFT);
     canvas.Text(form.otherInfo, otherRect, DT_LEFT);
     canvas.rc.top = y(4.3);

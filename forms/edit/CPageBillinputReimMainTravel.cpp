@@ -35,7 +35,7 @@ void CPageBillinputReimMain::DrawTravelForm(CDC* dc, CRect rc) {
     DrawTravelTotals(canvas, T, n);
     canvas.rc.top = T + (n + 5) * e;
     const Switches switches = ResolveSwitches();
-    DrawRemarksBlock(canvas, switches.showPayee);
+    DrawRemarksBlock(canvas, switches.showPayee, RemarksRules::Travel);
     DrawTravelSignatures(canvas, switches.showReviewer);
 }
 
@@ -211,10 +211,4 @@ void CPageBillinputReimMain::DrawTravelSignatures(FormCanvas& canvas, bool showR
                 CRect(rc.left + x2, rc.top, rc.right, bottom), DT_LEFT);
     canvas.Text(labels[3], CRect(rc.left + x3, rc.top, rc.right, bottom), DT_LEFT);
     canvas.Text(labels[4], CRect(rc.left + x4, rc.top, rc.right, bottom), DT_LEFT);
-}
-
-// Drawn by the general expense form's own layout; until then a white page.
-void CPageBillinputReimMain::DrawExpenseForm(CDC* dc, CRect rc) {
-    m_mapFieldRect.clear();
-    FormCanvas canvas(*dc, rc, Scroll().Position(), 0.1, 1.1);
 }

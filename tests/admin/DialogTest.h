@@ -3,11 +3,10 @@
 #include "AdminTest.h"
 
 #include <CBrantwellSysDoc.h>
+#include <WhileOpen.h>
 
 #include <QDialog>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 // Signed in with the organisation's reference data loaded as start-up loads
@@ -23,21 +22,6 @@ protected:
         SignIn(user);
         g_AppConfig.Departments.clear();  // the load appends one list per company
         document = std::make_unique<CBrantwellSysDoc>();
-    }
-
-    // Runs the action once the dialog shows; a dialog still open afterwards
-    // is cancelled. Returns what DoModal returned.
-    template <typename Dialog>
-    static int WhileOpen(Dialog& dialog, const std::function<void()>& action) {
-        bool done = false;
-        QTimer::singleShot(0, &dialog, [&dialog, &action, &done] {
-            action();
-            done = true;
-            if (dialog.isVisible()) dialog.reject();
-        });
-        const int result = dialog.DoModal();
-        EXPECT_TRUE(done);
-        return result;
     }
 
     std::unique_ptr<CBrantwellSysDoc> document;

@@ -18,11 +18,8 @@ TEST_F(ExpenseFormLoading, AttachmentsAreDroppedAndFeesGroupedIntoOneValidSummar
     auto page = MakePage();
     ReimburseBillInfo form = Form(2, {Invoice(1, "交通费", "10.5"), Invoice(2, "", "7", 101), Invoice(3, "交通费", "20")});
     for (bool german : {false, true}) {
-        std::unique_ptr<GermanLocale> locale;
-        if (german) {
-            locale = std::make_unique<GermanLocale>();
-            ASSERT_TRUE(locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
-        }
+        const auto locale = GermanLocaleIf(german);
+        ASSERT_TRUE(locale == nullptr || locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
         page->SetBill(form);
         const ReimburseBillInfo shown = page->GetBill();
         ASSERT_EQ(shown.invoices.size(), 2);

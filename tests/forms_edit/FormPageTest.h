@@ -38,6 +38,26 @@ private:
     bool m_installed = false;
 };
 
+// The German locale for the scope of the result when asked for, else none.
+inline std::unique_ptr<GermanLocale> GermanLocaleIf(bool german) {
+    return german ? std::make_unique<GermanLocale>() : nullptr;
+}
+
+// The recorded calls of one kind, in drawing order.
+inline QList<DcRecord> Calls(const CDC& dc, const QString& call) {
+    QList<DcRecord> found;
+    for (const DcRecord& record : dc.GetRecords())
+        if (record.call == call) found.append(record);
+    return found;
+}
+
+// The first drawing of the text; null when it was not drawn.
+inline const DcRecord* Text(const CDC& dc, const QString& text) {
+    for (const DcRecord& record : dc.GetRecords())
+        if (record.call == "DrawText" && record.text == text) return &record;
+    return nullptr;
+}
+
 // Signed in as 张三 (uid 1001, company 1) against fresh demo data, with the
 // configuration's fee types, templates and switches emptied.
 class FormPageTest : public OrganisationTest {

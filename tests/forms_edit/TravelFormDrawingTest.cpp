@@ -10,19 +10,6 @@ namespace {
 
 constexpr COLORREF kEdit = RGB(200, 255, 255);
 
-QList<DcRecord> Calls(const CDC& dc, const QString& call) {
-    QList<DcRecord> found;
-    for (const DcRecord& record : dc.GetRecords())
-        if (record.call == call) found.append(record);
-    return found;
-}
-
-const DcRecord* Text(const CDC& dc, const QString& text) {
-    for (const DcRecord& record : dc.GetRecords())
-        if (record.call == "DrawText" && record.text == text) return &record;
-    return nullptr;
-}
-
 int CountColour(const QImage& image, COLORREF colour) {
     const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     int count = 0;
@@ -142,11 +129,8 @@ TEST_F(TravelFormDrawing, TotalsInFiguresAndCapitalsAreDrawnAndWrittenBack) {
     };
     auto page = MakePage(735, 500);
     for (bool german : {false, true}) {
-        std::unique_ptr<GermanLocale> locale;
-        if (german) {
-            locale = std::make_unique<GermanLocale>();
-            ASSERT_TRUE(locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
-        }
+        const auto locale = GermanLocaleIf(german);
+        ASSERT_TRUE(locale == nullptr || locale->Installed()) << "the locale de_DE.UTF-8 is not installed";
         for (const Case& c : cases) {
             ReimburseBillInfo form = Form(1, {Invoice(1, "住宿费", c.fare)});
             form.billTypeId = 0;

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "CDlgBillInputModifyEdit.h"
+#include "InvoicePictureTabs.h"
+
+#include <AppMessageBox.h>
+#include <CGdipButton.h>
+#include <CPageBillInputShowImage.h>
+#include <CPageBillInputShowVirtualImage.h>
+#include <CTabCtrl.h>
+#include <CToolTipCtrl.h>
+#include <CheckResultPanel.h>
+#include <InvoiceInfo.h>
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QTextEdit>
+#include <QList>
+#include <QMap>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class AcceleratorTable;
+class CImageButton;
+class QKeyEvent;
+
+// "修改发票信息", the entry-side invoice detail dialog: one invoice that is
+// still being entered (from the purchase list, source 1, or from a form that
+// can still be changed, source 2) with its pictures on the left, its check
+// results and field editor on the right, and the commands along the bottom.
+// The opener sets the members of its source, runs DoModal and reads back
+// m_curInvoice (the invoice shown last) and m_nSaveResult.
+class CDlgBillInputModify : public QDialog {
+    Q_OBJECT
+public:
+    enum : int { IDD = 337, IDR_ACCELERATOR = 531 };
+    enum : int {
+        IDC_TAB_PICTURES = 1171,
+        IDC_GROUP_CHECK = 1172,
+        IDC_BTN_SAVE_AUDIT = 1173,
+        IDC_BTN_CANCEL = 1174,
+        IDC_BTN_ZOOM_IN = 1339,
+        IDC_BTN_ZOOM_OUT = 1340,
+        IDC_BTN_ROTATE_180 = 1341,
+        IDC_BTN_ROTATE_RIGHT = 1342,
+        IDC_BTN_ROTATE_LEFT = 1344,
+        IDC_BTN_PREV = 1382,
+        IDC_BTN_NEXT = 1383,
+        IDC_RICHEDIT_CHECK = 1509,
+        IDC_BTN_SAVE_AS = 1573,
+        IDC_BTN_RESTORE = 1617,
+        IDC_BTN_IGNORE_WARNING = 1682,
+        ID_CHECK_FIRST = 53200,
+        ID_CHECK_LAST = 53215,
+    };
+    static constexpr unsigned WM_ADD_ANNEX = 0x4da;
+    static constexpr unsigned WM_FORM_SHORTCUT = 0x4dc;
+
+    explicit CDlgBillInputModify(QWidget* parent = nullptr);
+    ~CDlgBillInputModify() override;
+
+    // OnInitDialog, then the modal loop; IDOK or IDCANCEL.
+    int DoModal();
+    int exec() override { return DoModal(); }
+    void reject() override { done(IDCANCEL); }
+    void accept() override { done(IDOK); }
+
+    template <typename Control>
+    Control* GetDlgItem(int id) const {
+        return findChild<Control*>(QString::number(id));
+    }
+
+    bool OnInitDialog();
+    long OnFormShortcut(quintptr wParam, qintptr lParam);
+    long OnAddAnnex(quintptr wParam, qintptr lParam);
+    int GetCurTabText(QString& caption) const { return m_pictureTabs.GetCurTabText(caption); }
+    static void AdjustAngle(int& angle, int degrees, int direction) {
+        InvoicePictureTabs::AdjustAngle(angle, degrees, direction);
+    }
+
+    // Picture tabs.
+    bool LoadInvoicePicture(bool failurePicture) { return m_pictureTabs.LoadInvoicePicture(failurePicture); }
+    void LoadAttachmentTabs() { m_pictureTabs.LoadAttachmentTabs(); }
+    void UpdateViewButtons() { m_pictureTabs.UpdateViewButtons(); }
+    void OnTcnSelchangingTab(int leaving) { m_nPrevTab = leaving; }
+    void OnTcnSelchangeTab() { m_pictureTabs.OnTcnSelchangeTab(); }
+    void OnBnClickedZoomIn() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::In); }
+    void OnBnClickedZoomOut() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::Out); }
+    void OnBnClickedRestore() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::Restore); }
+    void OnBnClickedRotateRight() { m_pictureTabs.OnRotate(true); }
+    void OnBnClickedRotateLeft() { m_pictureTabs.OnRotate(false); }
+    void OnBnClickedRotate180() { m_pictureTabs.OnRotate180(); }
+
+    // Check-result panel.
+    void BuildCheckPanel(QList<CheckItem> checks);
+    void ShowCheckDetail(CheckItem check);
+    void OnCheckButton(int id);
+    void SetCheckTextColor(COLORREF colour) { m_checkPanel.SetTextColor(colour); }
+
+    // Runs the command of the control id as a click on it would, also for a
+    // disabled control.
+    void OnCommand(int id);
+    void OnBnClickedCancel();
+
+    // The navigation list of the source; null for another source.
+    const QList<InvoiceInfo>* NavigationList() const;
+    bool PreviousAllowed() const;
+    bool NextAllowed() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectCommands();
+    void AddKeyHints();
+    void DecideEditable();
+    void PlaceControls();
+    void LoadButtonImages();
+    void UpdateSaveButton();
+    void SetUpPictureTabs();
+    void ChooseFirstTab(bool pictureLoaded);
+    void UpdateNavigationButtons();
+    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    void TranslateAccelerator(const QKeyEvent& key);
+    QRect CheckGroupRect() const;
+    std::pair<QString, int> AttachmentPicture(const QString& id);
+    InvoicePictureTabs::Side EntrySide();
+    CheckResultPanel::Style PanelStyle() const;
+
+public:
+    // Members, in their declared order.
+    const AcceleratorTable* m_hAccel = nullptr;
+    QRect m_rcPage;
+    double m_dScale = 1.0;
+    InvoiceInfo m_curInvoice;
+    InvoiceInfo m_loadedInvoice;
+    QList<InvoiceInfo> m_invoices;
+    QList<InvoiceInfo> m_formInvoices;
+    QList<CImageButton*> m_checkCtrls;
+    CToolTipCtrl m_tipCheck;
+    CToolTipCtrl m_tipKeys;
+    int m_bEditable = 0;
+    int m_bVerifyOnSave = 1;
+    int m_nSource = 0;
+    int m_nBillId = 0;
+    int m_nReimType = 2;
+    int m_nStateFilter = 0;
+    int m_nPrevTab = 0;
+    CTabCtrl m_tab;
+    CPageBillInputShowVirtualImage m_pageVirtual;
+    CPageBillInputShowImage m_pageImage;
+    QMap<QString, CPageBillInputShowImage*> m_tabPages;
+    CGdipButton m_btnPrev, m_btnNext, m_btnSaveAudit, m_btnCancel;
+    CDlgBillInputModifyEdit m_dlgEdit;
+    CGdipButton m_btnIgnoreWarning, m_btnZoomIn, m_btnZoomOut, m_btnRotateRight;
+    QPushButton m_btnRotate180;
+    CGdipButton m_btnRotateLeft, m_btnSaveAs, m_btnRestore;
+    QString m_strExamineState, m_strCollectionType;
+    int m_nPage = 0, m_nPageLength = 0;
+    int m_nTotal = 0, m_nTotalPage = 0;
+    int m_nSaveResult = 0;
+    int m_nOrgId = 0;
+    QMap<QString, int> m_formSort;
+    QRect m_rcCheckText;
+    CheckItem m_curCheck;
+
+private:
+    QGroupBox m_groupCheck;
+    QTextEdit m_editCheck;
+    InvoicePictureTabs m_pictureTabs;
+    CheckResultPanel m_checkPanel;
+    bool m_bClosedAtStart = false;
+};

@@ -1,0 +1,94 @@
+#include "CDlgBillInputModify.h"
+
+#include <AcceleratorTable.h>
+#include <CAppConfig.h>
+#include <CServiceClient.h>
+#include <Globals.h>
+#include <PostedMessage.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+// Every message on its way to the dialog or one of its controls passes here
+// first, as the framework's pre-translation did.
+bool CDlgBillInputModify::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+    return PreTranslateMessage(widget, event);
+}
+
+// The keys of the table are taken before any control sees them (at the
+// shortcut request, so that the frame's shortcuts do not see them either) and
+// acted on once, where they start. Other keys go on, Esc to the dialog's own
+// handling, which ends it with the cancel code.
+bool CDlgBillInputModify::PreTranslateMessage(QObject* watched, QEvent* event) {
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    QWidget* focus = QApplication::focusWidget();
+    if (!isKey || watched != (focus != nullptr ? focus : this)) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (m_hAccel == nullptr || !m_hAccel->Contains(key)) return false;
+    if (event->type() == QEvent::KeyPress) TranslateAccelerator(key);
+    event->accept();
+    return event->type() == QEvent::KeyPress;
+}
+
+void CDlgBillInputModify::TranslateAccelerator(const QKeyEvent& key) {
+    if (key.modifiers() & Qt::ControlModifier) {
+        if (key.key() == Qt::Key_S) OnCommand(IDC_BTN_SAVE_AS);
+        else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) OnCommand(IDC_BTN_SAVE_AUDIT);
+        return;
+    }
+    if (key.key() == Qt::Key_PageDown && NextAllowed()) OnCommand(IDC_BTN_NEXT);
+    else if (key.key() == Qt::Key_PageUp && PreviousAllowed()) OnCommand(IDC_BTN_PREV);
+}
+
+void CDlgBillInputModify::customEvent(QEvent* event) {
+    if (event->type() != CPostedMessageEvent::EventType()) return QDialog::customEvent(event);
+    const auto* message = static_cast<CPostedMessageEvent*>(event);
+    switch (message->message()) {
+    case WM_FORM_SHORTCUT: OnFormShortcut(message->wParam(), message->lParam()); break;
+    case WM_ADD_ANNEX: OnAddAnnex(message->wParam(), message->lParam()); break;
+    default: break;
+    }
+}
+
+// The keys that the field editor passes on.
+long CDlgBillInputModify::OnFormShortcut(quintptr wParam, qintptr lParam) {
+    if (wParam == 17 && lParam == 'S') OnCommand(IDC_BTN_SAVE_AS);
+    else if (wParam == 17 && lParam == 13) OnCommand(IDC_BTN_SAVE_AUDIT);
+    else if (wParam == 0 && lParam == 34 && NextAllowed()) OnCommand(IDC_BTN_NEXT);
+    else if (wParam == 0 && lParam == 33 && PreviousAllowed()) OnCommand(IDC_BTN_PREV);
+    else if (wParam == 0 && lParam == 27) OnCommand(IDC_BTN_CANCEL);
+    return 0;
+}
+
+// After the attachments were edited the list the dialog came from is loaded
+// again and the tabs are rebuilt for the invoice as it now stands; the
+// replies are not shown.
+long CDlgBillInputModify::OnAddAnnex(quintptr, qintptr) {
+    m_invoices.clear();
+    QString message;
+    if (m_nSource == 2) {
+        g_ServiceClient.GetReim(m_nBillId, m_nStateFilter, m_formInvoices, m_invoices, message, m_formSort);
+    } else if (m_nSource == 1) {
+        const int setId = g_AppConfig.Companies.isEmpty() ? 0 : g_AppConfig.Companies.first().setId;
+        int total = 0, totalPage = 0;
+        g_ServiceClient.GetPur(m_nOrgId, g_CurrentUser.uid, setId, m_strExamineState, m_strCollectionType, m_nPage,
+                               m_nPageLength, m_invoices, total, totalPage, message);
+    }
+    for (const InvoiceInfo& invoice : std::as_const(m_invoices)) {
+        if (invoice.id == m_curInvoice.id) {
+            m_curInvoice = invoice;
+            break;
+        }
+    }
+    LoadAttachmentTabs();
+    m_pictureTabs.HideTabPages();
+    m_pageVirtual.hide();
+    m_pageImage.show();
+    m_tab.SetCurSel(0);
+    m_nPrevTab = 0;
+    UpdateViewButtons();
+    update();
+    return 0;
+}

@@ -1,0 +1,257 @@
+#include "InvoicePictureTabs.h"
+
+#include <CAppConfig.h>
+#include <CAppUtility.h>
+#include <CBrantwellSysDoc.h>
+#include <CPageBillInputShowImage.h>
+#include <CServiceClient.h>
+#include <CodePage.h>
+#include <PostedMessage.h>
+
+#include <QAbstractButton>
+#include <QFile>
+
+const QString InvoicePictureTabs::kImageTab = QStringLiteral("原始图片");
+const QString InvoicePictureTabs::kVirtualTab = QStringLiteral("虚拟图片");
+const QString InvoicePictureTabs::kVoucherTab = QStringLiteral("查验凭证");
+const QString InvoicePictureTabs::kAddAttachmentTab = QStringLiteral("添加附件");
+
+namespace {
+
+bool EndsInPdf(const QString& name) { return name.right(3).toLower() == QLatin1String("pdf"); }
+
+QString WithExtension(const QString& path, const char* extension) {
+    return path.left(path.size() - 3) + QLatin1String(extension);
+}
+
+// Renders the page of the PDF into the picture, which is deleted first so
+// that a failed render leaves no picture of an earlier download.
+void RenderPdfPage(const QString& pdf, const QString& picture, int page, int& pageCount) {
+    QFile::remove(picture);
+    CBrantwellSysDoc::PdfPageToImage(CodePage::ToGbk(pdf), picture, pageCount, page);
+}
+
+}  // namespace
+
+InvoicePictureTabs::InvoicePictureTabs(Members members, Side side) : m(std::move(members)), m_side(std::move(side)) {}
+
+InvoicePictureTabs::~InvoicePictureTabs() { DeleteTabPages(); }
+
+QString InvoicePictureTabs::DownloadFile() {
+    return CAppUtility::GetLocalAppDataFolder() + QStringLiteral("/DownLoadImage.jpg");
+}
+
+QString InvoicePictureTabs::FailurePicture() {
+    return CAppUtility::GetModuleFolder(QStringLiteral("BrantwellSys.exe")) + QStringLiteral("DownLoadFailed.jpg");
+}
+
+bool InvoicePictureTabs::DownloadPicture(const QString& remoteName, QString& picture) {
+    QString local = DownloadFile();
+    QString name = remoteName;
+    const qsizetype ofd = remoteName.indexOf(QLatin1String(".ofd,"));
+    if (EndsInPdf(remoteName)) local = WithExtension(local, "pdf");
+    else if (ofd >= 0) name = remoteName.mid(ofd + 5);
+    picture = local;
+    QFile::remove(local);
+    // Nothing is asked for an empty name: such a download counts as failed.
+    if (name.isEmpty() || g_ServiceClient.DownloadImg(local, name, true) != 0) return false;
+    if (EndsInPdf(local)) {
+        picture = WithExtension(local, "jpg");
+        int pageCount = 0;
+        RenderPdfPage(local, picture, 1, pageCount);
+        QFile::remove(local);
+    }
+    return true;
+}
+
+void InvoicePictureTabs::AdjustAngle(int& angle, int degrees, int direction) {
+    degrees %= 360;
+    if (direction == 0) angle = (angle + degrees) % 360;
+    else if (angle < degrees) angle = angle + 360 - degrees;
+    else angle -= degrees;
+}
+
+bool InvoicePictureTabs::LoadInvoicePicture(bool failurePicture) {
+    CPageBillInputShowImage& page = m.pageImage;
+    const bool named = !m.curInvoice.imgPath.isEmpty();
+    QString picture;
+    const bool loaded = named && DownloadPicture(m.curInvoice.imgPath, picture);
+    page.SetRedDash(false);
+    if (loaded) {
+        for (const FieldItem& field : std::as_const(m.curInvoice.fields))
+            if (field.field == QLatin1String("state") && field.value == QStringLiteral("红冲")) page.SetRedDash(true);
+        page.SetImage(picture, m.curInvoice.angle, QPoint(0, 0), 1.0);
+    } else {
+        page.SetImage(!named || failurePicture ? FailurePicture() : QString(), 0, QPoint(0, 0), 1.0);
+    }
+    page.FitToWindow();
+    return loaded;
+}
+
+CPageBillInputShowImage* InvoicePictureTabs::NewTabPage() {
+    auto* page = new CPageBillInputShowImage(&m.tab);
+    page->setGeometry(m.rcPage);
+    return page;
+}
+
+void InvoicePictureTabs::DeleteTabPages() {
+    for (CPageBillInputShowImage* page : std::as_const(m.tabPages)) delete page;
+    m.tabPages.clear();
+}
+
+// Page 1 of a PDF voucher goes to the download file's ".jpg" name, which
+// the next download overwrites; the page keeps it in memory. Pages 2 on get
+// files of their own.
+void InvoicePictureTabs::LoadVoucherPage(CPageBillInputShowImage& page) {
+    const QString& voucher = m.curInvoice.voucherPath;
+    QString local = DownloadFile();
+    if (EndsInPdf(voucher)) local = WithExtension(local, "pdf");
+    QFile::remove(local);
+    if (g_ServiceClient.DownloadImg(local, voucher, true) != 0) return;
+    if (!EndsInPdf(local)) {
+        page.SetImageList({local}, 0, QPoint(0, 0), 1.0);
+        return;
+    }
+    int pageCount = 0;
+    QStringList pictures{WithExtension(local, "jpg")};
+    RenderPdfPage(local, pictures[0], 1, pageCount);
+    const QString stem = local.left(local.size() - 4);
+    for (int p = 2; p <= pageCount; ++p) {
+        pictures.append(QStringLiteral("%1_副%2.jpg").arg(stem).arg(p - 1));
+        int ignored = 0;
+        RenderPdfPage(local, pictures.last(), p, ignored);
+    }
+    QFile::remove(local);
+    page.SetKeepFirstPage(true);
+    page.SetImageList(pictures, 0, QPoint(0, 0), 1.0);
+}
+
+void InvoicePictureTabs::BuildExtraTabs() {
+    DeleteTabPages();
+    for (int i = m.tab.GetItemCount() - 1; i >= 2; --i) m.tab.DeleteItem(i);
+    if (!m.curInvoice.voucherPath.isEmpty() && g_AppConfig.returnVoucher == 1) {
+        m.tab.InsertItem(2, kVoucherTab);
+        CPageBillInputShowImage* page = NewTabPage();
+        LoadVoucherPage(*page);
+        page->FitToWindow();
+        page->hide();
+        m.tabPages.insert(kVoucherTab, page);
+    }
+    if (!m.curInvoice.annexid.isEmpty()) {
+        const QStringList ids = CAppUtility::Split(QStringLiteral(","), m.curInvoice.annexid);
+        for (int n = 0; n < ids.size(); ++n) {
+            const QString caption = QStringLiteral("附件%1").arg(n + 1);
+            m.tab.InsertItem(n + 3, caption);
+            CPageBillInputShowImage* page = NewTabPage();
+            const auto [remoteName, angle] = m_side.attachmentPicture(ids[n]);
+            QString picture;
+            if (DownloadPicture(remoteName, picture)) page->SetImage(picture, angle, QPoint(0, 0), 1.0);
+            page->FitToWindow();
+            page->hide();
+            m.tabPages.insert(caption, page);
+            if (m_side.attachmentTabMade) m_side.attachmentTabMade(caption, ids[n]);
+        }
+    }
+    if (m_side.offersAddAttachment()) m.tab.InsertItem(m.tab.GetItemCount(), kAddAttachmentTab);
+}
+
+void InvoicePictureTabs::LoadAttachmentTabs() {
+    BuildExtraTabs();
+    const bool picture = !m.curInvoice.imgPath.isEmpty();
+    ShowPicturePage(picture);
+    m.tab.SetCurSel(picture ? 0 : 1);
+    if (m_side.focusAfterRebuild) {
+        m.tab.TabBar().setFocus();
+        m.dialog.update();
+    }
+}
+
+void InvoicePictureTabs::ShowPicturePage(bool shown) {
+    m.pageImage.setVisible(shown);
+    m.pageVirtual.setVisible(!shown);
+}
+
+void InvoicePictureTabs::HideTabPages() {
+    for (CPageBillInputShowImage* page : std::as_const(m.tabPages)) page->hide();
+}
+
+void InvoicePictureTabs::EnableViewButtons(bool enabled) {
+    for (QAbstractButton* button : std::as_const(m.viewButtons)) {
+        button->setEnabled(enabled);
+        button->update();
+    }
+}
+
+int InvoicePictureTabs::GetCurTabText(QString& caption) const {
+    const int selected = m.tab.GetCurSel();
+    if (selected < 0) return -1;
+    caption = m.tab.GetItemText(selected).left(31);
+    return 0;
+}
+
+void InvoicePictureTabs::OnTcnSelchangeTab() {
+    QString caption;
+    if (GetCurTabText(caption) != 0) return;
+    if (caption == kAddAttachmentTab) {
+        PostAppMessage(&m.dialog, m_side.addAttachmentMessage);
+        return;
+    }
+    HideTabPages();
+    if (caption == kImageTab || caption == kVirtualTab) {
+        ShowPicturePage(caption == kImageTab);
+        EnableViewButtons(caption == kImageTab);
+    } else {
+        m.pageImage.hide();
+        m.pageVirtual.hide();
+        if (CPageBillInputShowImage* page = m.tabPages.value(caption)) page->show();
+        EnableViewButtons(true);
+    }
+    if (m_side.tabShown) m_side.tabShown(caption);
+}
+
+void InvoicePictureTabs::UpdateViewButtons() {
+    QString caption;
+    GetCurTabText(caption);
+    EnableViewButtons(caption != kVirtualTab);
+    if (m_side.tabShown) m_side.tabShown(caption);
+}
+
+CPageBillInputShowImage* InvoicePictureTabs::SelectedPage() const {
+    QString caption;
+    if (GetCurTabText(caption) != 0) return nullptr;
+    if (caption == kImageTab) return &m.pageImage;
+    return m.tabPages.value(caption);
+}
+
+void InvoicePictureTabs::OnZoom(Zoom zoom) {
+    CPageBillInputShowImage* page = SelectedPage();
+    if (page == nullptr) return;
+    switch (zoom) {
+    case Zoom::In: page->ZoomIn(); break;
+    case Zoom::Out: page->ZoomOut(); break;
+    case Zoom::Restore: page->ResetZoom(); break;
+    }
+}
+
+void InvoicePictureTabs::SendAngle() {
+    g_ServiceClient.ChangeAngle(QString::number(m.curInvoice.id), QString::number(m.curInvoice.angle),
+                                QString::number(m_side.angleInputType()));
+}
+
+void InvoicePictureTabs::OnRotate(bool right) {
+    CPageBillInputShowImage* page = SelectedPage();
+    if (page == nullptr) return;
+    if (page == &m.pageImage) {
+        if (m.curInvoice.angle < 0) m.curInvoice.angle = 0;
+        AdjustAngle(m.curInvoice.angle, 90, right ? 1 : 0);
+        SendAngle();
+    }
+    if (right) page->RotateRight();
+    else page->RotateLeft();
+}
+
+void InvoicePictureTabs::OnRotate180() {
+    m.curInvoice.angle = (m.curInvoice.angle + 180) % 360;
+    SendAngle();
+    m.pageImage.Rotate180();
+}

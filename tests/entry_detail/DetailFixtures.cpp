@@ -1,0 +1,43 @@
+#include "DetailFixtures.h"
+
+#include <DevService.h>
+#include <TestPdf.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+
+namespace DetailFixtures {
+
+QJsonObject PurchaseRecord(int id, const QString& imgPath, int invoiceType) {
+    return QJsonObject{{"id", id},           {"vid", 50000 + id}, {"uid", 1001},       {"depId", 101},
+                       {"orgId", 1},         {"inputer", "张三"}, {"invoiceType", invoiceType},
+                       {"collectionType", 1}, {"examineState", 2}, {"imgPath", imgPath}, {"annexid", ""},
+                       {"angle", 0},         {"mome", QJsonObject()}, {"val", QJsonObject()},
+                       {"inputTime", "2024-04-01 09:00:00"}, {"origFileName", "a.jpg"}};
+}
+
+void StorePurchases(const QList<QJsonObject>& records) {
+    QJsonArray array;
+    for (const QJsonObject& record : records) array.append(record);
+    DevService::Instance().SetData({{"purInvoices", array}});
+}
+
+void StoreJpeg(const QString& name, QColor colour) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 95);
+    DevService::Instance().StoreFile(name, bytes, true);
+}
+
+void StorePdf(const QString& name, const QList<QColor>& pages) {
+    std::vector<TestPdfPage> content;
+    for (const QColor& colour : pages)
+        content.push_back({612, 792, 0, FilledBox(colour.redF(), colour.greenF(), colour.blueF(), 0, 0, 612, 792)});
+    DevService::Instance().StoreFile(name, BuildTestPdf(content), true);
+}
+
+}  // namespace DetailFixtures

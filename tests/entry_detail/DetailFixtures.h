@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// What the detail dialogs' tests and benchmarks keep on the stand-in.
+namespace DetailFixtures {
+
+// An incoming invoice in the stand-in's own record form.
+QJsonObject PurchaseRecord(int id, const QString& imgPath, int invoiceType = 1);
+// Replaces the stand-in's incoming invoices.
+void StorePurchases(const QList<QJsonObject>& records);
+// A JPEG of one colour, 400 × 300.
+void StoreJpeg(const QString& name, QColor colour);
+// A PDF whose pages are filled with the colours in turn.
+void StorePdf(const QString& name, const QList<QColor>& pages);
+
+}  // namespace DetailFixtures
