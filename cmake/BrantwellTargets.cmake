@@ -21,6 +21,15 @@ function(bw_add_test name)
     TIMEOUT 600)
 endfunction()
 
+# Paths into the build folder that a test file needs are defined on that file
+# alone: a definition holding the checkout's absolute path changes every
+# compilation it reaches, so a clone in another folder would find none of
+# them in the compiler cache.
+function(bw_define_build_paths)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+  set_property(SOURCE ${ARG_SOURCES} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
+
 # The program finds its skin pictures in Images/ beside its executable; this
 # keeps a copy of the source folder there for the target.
 function(bw_place_images target)

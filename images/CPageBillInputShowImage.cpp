@@ -15,7 +15,7 @@
 #include <QPixmap>
 #include <QWheelEvent>
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
@@ -25,21 +25,30 @@ namespace {
 // its way to the screen.
 constexpr int kLayeredAlpha = 150;
 
-void ApplyLayeredAttributes(QImage& frame) {
-    static const auto faded = [] {
-        std::array<quint32, 256> table{};
-        for (int c = 0; c < 256; ++c) table[c] = quint32(c * kLayeredAlpha / 255);
-        return table;
-    }();
+// c × 150 / 255, cut towards zero, for two channels at once in the low bytes
+// of both 16-bit halves: x / 255 == (x + x / 256 + 1) / 256 for every x this
+// makes, and no half carries into the other.
+quint32 FadedChannelPair(quint32 pair) {
+    const quint32 x = pair * kLayeredAlpha;
+    return ((x + ((x >> 8) & 0x00FF00FF) + 0x00010001) >> 8) & 0x00FF00FF;
+}
+
+quint32 LayeredPixel(quint32 p) {
     constexpr quint32 kAlpha = quint32(kLayeredAlpha) << 24;
+    const quint32 shown = (p & 0x00FFFFFF) == 0x00FFFFFF ? 0 : ~quint32(0);
+    return shown & (kAlpha | FadedChannelPair(p & 0x00FF00FF) | FadedChannelPair((p >> 8) & 0xFF) << 8);
+}
+
+void ApplyLayeredAttributes(QImage& frame) {
+    // Runs of a fixed length, which the compiler turns into vector code.
+    constexpr int kRun = 16;
+    const int width = frame.width();
     for (int y = 0; y < frame.height(); ++y) {
-        auto* pixel = reinterpret_cast<quint32*>(frame.scanLine(y));
-        for (auto* end = pixel + frame.width(); pixel != end; ++pixel) {
-            const quint32 p = *pixel;
-            *pixel = (p & 0x00FFFFFF) == 0x00FFFFFF
-                         ? 0
-                         : kAlpha | faded[(p >> 16) & 0xFF] << 16 | faded[(p >> 8) & 0xFF] << 8 | faded[p & 0xFF];
-        }
+        auto* row = reinterpret_cast<quint32*>(frame.scanLine(y));
+        int x = 0;
+        for (; x + kRun <= width; x += kRun)
+            for (int i = 0; i < kRun; ++i) row[x + i] = LayeredPixel(row[x + i]);
+        for (; x < width; ++x) row[x] = LayeredPixel(row[x]);
     }
     frame.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
 }
@@ -107,6 +116,7 @@ void CPageBillInputShowImage::SetImageList(QStringList paths, int angle, QPoint 
 
 void CPageBillInputShowImage::LoadPage(int index) {
     m_nPageIndex = index;
+    m_bScaledStale = true;
     m_pImage->Free();
     // An empty path is the empty page: nothing to read.
     if (index == 0 && m_pFirstPage) *m_pImage = *m_pFirstPage;
@@ -173,18 +183,21 @@ void CPageBillInputShowImage::ResetZoom() {
 void CPageBillInputShowImage::RotateLeft() {
     if (!m_pImage) return;
     m_pImage->Rotate(nullptr, 3, 0);
+    m_bScaledStale = true;
     ResetZoom();
 }
 
 void CPageBillInputShowImage::RotateRight() {
     if (!m_pImage) return;
     m_pImage->Rotate(nullptr, 1, 0);
+    m_bScaledStale = true;
     ResetZoom();
 }
 
 void CPageBillInputShowImage::Rotate180() {
     if (!m_pImage) return;
     m_pImage->Rotate(nullptr, 2, 0);
+    m_bScaledStale = true;
     update();
 }
 
@@ -228,6 +241,17 @@ void CPageBillInputShowImage::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(0, 0, frame);
 }
 
+const QImage& CPageBillInputShowImage::ScaledPicture(int w, int h) {
+    if (m_bScaledStale || m_imgScaled.size() != QSize(w, h)) {
+        m_imgScaled = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+        m_imgScaled.fill(QColor(255, 255, 255));
+        QPainter painter(&m_imgScaled);
+        m_pImage->Draw(painter, 0, 0, w, h, 1);
+        m_bScaledStale = false;
+    }
+    return m_imgScaled;
+}
+
 void CPageBillInputShowImage::ClampOffset(int w, int h) {
     m_ptOffset = QPoint(ClampedSide(m_ptOffset.x(), w, width()), ClampedSide(m_ptOffset.y(), h, height()));
 }
@@ -238,7 +262,10 @@ void CPageBillInputShowImage::Draw(CDC& dc) {
     ClampOffset(w, h);
     const CRect imageBox(m_ptOffset.x(), m_ptOffset.y(), m_ptOffset.x() + w, m_ptOffset.y() + h);
     if (m_nPreviewMode == 0) {
-        if (QPainter* painter = dc.GetPainter()) m_pImage->Draw(*painter, imageBox.left, imageBox.top, w, h, 1);
+        if (QPainter* painter = dc.GetPainter()) {
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter->drawImage(imageBox.left, imageBox.top, ScaledPicture(w, h));
+        }
     } else if (!m_imgPreview.IsNull()) {
         m_imgPreview.Draw(dc, imageBox, CRect(0, 0, m_imgPreview.GetWidth(), m_imgPreview.GetHeight()));
     }

@@ -86,9 +86,14 @@ private:
     bool HasPicture() const { return m_nImageWidth > 0 && m_nImageHeight > 0; }
     int DisplayedWidth() const;
     int DisplayedHeight() const;
+    const QImage& ScaledPicture(int w, int h);
     void SendImageMoved();
 
     std::unique_ptr<CRawImage> m_pImage;
+    // The page stretched to its displayed size, kept while neither the page
+    // nor that size changes: repaints while dragging then only copy it.
+    QImage m_imgScaled;
+    bool m_bScaledStale = true;
     bool m_bKeepFirstPage = false;
     std::unique_ptr<CRawImage> m_pFirstPage;  // the first file as read, with the option on
     CImage m_imgPageUp;

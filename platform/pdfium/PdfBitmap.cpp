@@ -4,6 +4,8 @@
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -11,6 +13,18 @@
 namespace {
 
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
+// Pages of 2 MiB for page-sized bitmaps: a page at 300 dpi then takes a few
+// dozen page faults to fill instead of thousands.
+constexpr size_t kMappedBitmapBytes = size_t(4) << 20;
+
+// Zero-filled, as calloc gives it.
+std::unique_ptr<uint8_t[], PixelsDeleter> AllocatePixels(size_t bytes) {
+    if (bytes < kMappedBitmapBytes) return {static_cast<uint8_t*>(std::calloc(bytes, 1)), PixelsDeleter{}};
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return {nullptr, PixelsDeleter{}};
+    madvise(mapped, bytes, MADV_HUGEPAGE);
+    return {static_cast<uint8_t*>(mapped), PixelsDeleter{bytes}};
+}
 
 struct Span {
     int first = 0;  // first pixel inside both
@@ -108,15 +122,22 @@ void WritePendingFillAround(PdfBitmap& bitmap, const poppler::image& image, int 
 
 }  // namespace
 
+void PixelsDeleter::operator()(uint8_t* pixels) const {
+    if (mappedBytes)
+        munmap(pixels, mappedBytes);
+    else
+        std::free(pixels);
+}
+
 extern "C" {
 
 PdfBitmap* FPDFBitmap_Create(int width, int height, int) {
     if (width < 1 || height < 1 || int64_t(width) * height * PdfBitmap::kBytesPerPixel > kMaxBitmapBytes) return nullptr;
     return Guarded<PdfBitmap*>(nullptr, [&]() -> PdfBitmap* {
-        auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(width) * size_t(height), PdfBitmap::kBytesPerPixel));
-        if (pixels == nullptr) return nullptr;
+        auto pixels = AllocatePixels(size_t(width) * size_t(height) * PdfBitmap::kBytesPerPixel);
+        if (!pixels) return nullptr;
         auto* bitmap = new PdfBitmap{width, height, {}};
-        bitmap->pixels.reset(pixels);
+        bitmap->pixels = std::move(pixels);
         return bitmap;
     });
 }

@@ -31,8 +31,10 @@ struct ShownSize {
 };
 ShownSize ShownSizeOf(const poppler::page& page);
 
-struct FreeDeleter {
-    void operator()(uint8_t* pixels) const { std::free(pixels); }
+// Small pixel blocks come from calloc, page-sized ones are mapped (mappedBytes).
+struct PixelsDeleter {
+    size_t mappedBytes = 0;
+    void operator()(uint8_t* pixels) const;
 };
 
 // A rectangle of the bitmap, already clipped to it.
@@ -46,7 +48,7 @@ struct PixelBox {
 struct PdfBitmap {
     int width = 0;
     int height = 0;
-    std::unique_ptr<uint8_t[], FreeDeleter> pixels;
+    std::unique_ptr<uint8_t[], PixelsDeleter> pixels;
     // The last fill, not yet written: a page drawn over it next writes every
     // pixel of its box, so only what lies outside that box is ever filled.
     std::optional<PixelBox> pendingFill;

@@ -58,6 +58,20 @@ void BM_PaneRepaint(benchmark::State& state) {
     state.counters["bytes_read"] = double(BytesRead() - before);
 }
 
+// A repaint right after a zoom step, which stretches the page again.
+void BM_PaneRepaintAfterZoom(benchmark::State& state) {
+    CPageBillInputShowImage pane;
+    pane.resize(kPane);
+    pane.SetImage(PagePath(), 0, QPoint(0, 0), 1.0);
+    QImage frame(kPane, QImage::Format_ARGB32_Premultiplied);
+    bool zoomedIn = false;
+    for (auto _ : state) {
+        zoomedIn ? pane.ZoomOut() : pane.ZoomIn();
+        zoomedIn = !zoomedIn;
+        pane.render(&frame);
+    }
+}
+
 void BM_BareDrawImage(benchmark::State& state) {
     const QImage picture = QImage(PagePath()).convertToFormat(QImage::Format(state.range(0)));
     const int width = int(2480 * (700.0f / 3508));
@@ -71,6 +85,7 @@ void BM_BareDrawImage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PaneRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaneRepaintAfterZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDrawImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(QImage::Format_RGB32)->Arg(QImage::Format_BGR888);
 
 }  // namespace

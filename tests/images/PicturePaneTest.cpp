@@ -248,6 +248,26 @@ TEST_F(PicturePane, TheLoadAngleTurnsCounterClockwiseAndAQuarterTurnDropsTheZoom
     }
 }
 
+// A square picture keeps its displayed size through every turn, so a
+// repaint must not reuse the stretch made before the turn.
+TEST_F(PicturePane, ATurnAfterAPaintShowsTheTurnedPicture) {
+    auto pane = MakePane();
+    pane->SetImage(m_files.Halves(QStringLiteral("square.png"), QSize(40, 40)), 0, QPoint(0, 0), 1.0);
+    const QImage before = pane->RenderToImage();
+    EXPECT_EQ(before.pixel(60, 250), kRed);
+    EXPECT_EQ(before.pixel(440, 250), kBlue);
+    pane->Rotate180();
+    const QImage half = pane->RenderToImage();
+    EXPECT_EQ(half.pixel(60, 250), kBlue);
+    EXPECT_EQ(half.pixel(440, 250), kRed);
+    pane->RotateRight();
+    const QImage quarter = pane->RenderToImage();
+    EXPECT_EQ(quarter.pixel(250, 60), kBlue);
+    EXPECT_EQ(quarter.pixel(250, 440), kRed);
+    pane->SetImage(m_files.Solid(QStringLiteral("green.png"), QSize(40, 40), kGreen), 0, QPoint(0, 0), 1.0);
+    EXPECT_EQ(pane->RenderToImage().pixel(250, 250), kGreen) << "another page of the same size";
+}
+
 TEST_F(PicturePane, ArrowsPageThroughTheListAndEachPageGetsTheListsAngleAndZoom) {
     auto fresh = MakePane();
     QList<DcRecord> records;
