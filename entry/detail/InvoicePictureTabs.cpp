@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QTabBar>
 
 const QString InvoicePictureTabs::kImageTab = QStringLiteral("原始图片");
 const QString InvoicePictureTabs::kVirtualTab = QStringLiteral("虚拟图片");
