@@ -43,8 +43,8 @@ int ResultOf(QMessageBox::StandardButton button, unsigned type) {
 
 }  // namespace
 
-int AppMessageBox(QWidget* parent, const QString& text, unsigned type) {
-    QMessageBox box(IconOf(type), QString::fromLatin1(kProductDisplayName), text, ButtonsOf(type), parent);
+int AppMessageBox(QWidget* parent, const QString& text, unsigned type, const QString& caption) {
+    QMessageBox box(IconOf(type), caption, text, ButtonsOf(type), parent);
     if ((type & 0x0F) == MB_YESNO) box.setEscapeButton(QMessageBox::No);
     if (g_hook) return g_hook(box);
     box.exec();
