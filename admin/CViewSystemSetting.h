@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CPageSysManageBillCheckSet.h"
 #include "CPageSysManageBillInputSet.h"
 #include "CPageSysManageCompanySet.h"
 #include "CPageSysManageCustomField.h"
