@@ -188,7 +188,7 @@ TEST_F(InvoiceCheckPageTest, OneSaveSendsTheChecksThenTheInvoiceSettings) {
     EXPECT_EQ(KeysOf(checks),
               (QStringList{"setId", "uid", "disHead", "openOrgBlacklist", "openGoodsBlacklist", "redChapterDetection",
                            "repeatEntry", "openCheckLaw", "checkCrossYear", "falsePrint", "addrAndBankCheck",
-                           "remarksCheck", "saleInv", "crossOrg", "userHeadCheck"}));
+                           "remarksCheck", "saleInv", "crossOrg", "userHeadCheck", "mome", "format"}));
     EXPECT_EQ(RequestField(checks, "setId"), "11");
     EXPECT_EQ(RequestField(checks, "uid"), "1001");
     EXPECT_EQ(RequestField(checks, "redChapterDetection"), "1") << "hidden, sent as loaded";
