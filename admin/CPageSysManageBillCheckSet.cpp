@@ -152,6 +152,16 @@ void CPageSysManageBillCheckSet::ConnectControls() {
     onClick(IDC_CHECK_GOODS_BLACKLIST, &Page::OnGoodsBlacklistCheck);
     onClick(IDC_BTN_SAVE, &Page::OnSave);
     onClick(IDC_BTN_RESET, &Page::OnReset);
+    onClick(IDC_BTN_ADD_ORG, &Page::OnAddOrg);
+    onClick(IDC_BTN_MODIFY_ORG, &Page::OnModifyOrg);
+    onClick(IDC_BTN_DELETE_ORG, &Page::OnDeleteOrg);
+    onClick(IDC_BTN_DOWNLOAD_ORG_TEMPLATE, &Page::OnDownloadOrgTemplate);
+    onClick(IDC_BTN_LOAD_ORG_EXCEL, &Page::OnLoadOrgExcel);
+    onClick(IDC_BTN_ADD_GOODS, &Page::OnAddGoods);
+    onClick(IDC_BTN_MODIFY_GOODS, &Page::OnModifyGoods);
+    onClick(IDC_BTN_DELETE_GOODS, &Page::OnDeleteGoods);
+    onClick(IDC_BTN_DOWNLOAD_GOODS_TEMPLATE, &Page::OnDownloadGoodsTemplate);
+    onClick(IDC_BTN_LOAD_GOODS_EXCEL, &Page::OnLoadGoodsExcel);
     // The user's choice only, not a selection the page makes itself.
     connect(m_comboMonth, &QComboBox::activated, this, &Page::OnMonthChanged);
 }

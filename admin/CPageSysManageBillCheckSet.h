@@ -8,8 +8,8 @@
 
 #include <QStringList>
 
+struct BlacklistKind;
 class QComboBox;
-class QGroupBox;
 
 // The tab "发票审核": the automatic invoice checks the service runs on every
 // captured invoice, the cut-off date of the cross-year check, four invoice
@@ -100,6 +100,23 @@ public:
     void EnableGoodsBlacklist(bool on);
     void AddOrgItem(const QString& name);
     void AddGoodsItem(const QString& name);
+    void AppendOrgItems(const QStringList& names);
+    void AppendGoodsItems(const QStringList& names);
+
+    void OnAddOrg();
+    void OnModifyOrg();
+    void OnDeleteOrg();
+    void OnDownloadOrgTemplate();
+    void OnLoadOrgExcel();
+    void OnAddGoods();
+    void OnModifyGoods();
+    void OnDeleteGoods();
+    void OnDownloadGoodsTemplate();
+    void OnLoadGoodsExcel();
+    // The names of an upload workbook that are not stored yet, joined with
+    // ","; 0 when the workbook was read, -1 when it cannot be opened.
+    int ReadOrgBlacklistExcel(const QString& path, QString& joined, QStringList& names);
+    int ReadGoodsBlacklistExcel(const QString& path, QString& joined, QStringList& names);
 
     CListCtrlCl m_listOrg;
     CListCtrlCl m_listGoods;
@@ -122,6 +139,10 @@ private:
     // "MM-DD" from the two lists; empty when either has no selection.
     QString ChosenDate() const;
     void EnableBlacklist(const QList<int>& controls, CListCtrlCl& list, bool on);
+    using Reader = int (CPageSysManageBillCheckSet::*)(const QString&, QString&, QStringList&);
+    using Appender = void (CPageSysManageBillCheckSet::*)(const QStringList&);
+    void DownloadTemplate(const BlacklistKind& kind);
+    void LoadExcel(const BlacklistKind& kind, Reader read, Appender append);
 
     QComboBox* m_comboMonth = nullptr;
     QComboBox* m_comboDay = nullptr;
