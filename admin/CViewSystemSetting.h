@@ -5,6 +5,7 @@
 #include "CPageSysManageCompanySet.h"
 #include "CPageSysManageCustomField.h"
 #include "CPageSysManageDataPush.h"
+#include "CPageSysManageFeeType.h"
 #include "CPageSysManageScanSet.h"
 #include <CTabCtrl.h>
 #include "PlainSettingsPages.h"

@@ -14,6 +14,5 @@ public:
 };
 
 using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
-using CPageSysManageFeeType = CPlainSettingsPage<473>;
 using CPageSysManageReimburseTemplate = CPlainSettingsPage<561>;
 using CPageSysManageApprovalManagement = CPlainSettingsPage<339>;
