@@ -26,9 +26,7 @@ DEFAULT_SETTINGS = {
 # The stored invoices that carry a fee type (costType).
 INVOICE_LISTS = ("purInvoices", "ledgerInvoices", "formInvoices")
 COMPANY_FIELDS = ("orgName", "dutyNo", "address", "mobile", "openingBank", "accountNo", "email")
-REPLY_# The stored invoices that carry a fee type (costType).
-INVOICE_LISTS = ("purInvoices", "ledgerInvoices", "formInvoices")
-COMPANY_FIELDS = ("orgId", "setId", "address", "orgName", "createTime", "accountNo", "mobile", "dutyNo",
+REPLY_COMPANY_FIELDS = ("orgId", "setId", "address", "orgName", "createTime", "accountNo", "mobile", "dutyNo",
                         "openingBank", "parentId")
 
 

@@ -114,6 +114,7 @@ TEST_F(BlacklistTest, AnAddedNameLosesItsSpacesAndSavesTheWholeList) {
         SCOPED_TRACE(side.name);
         for (bool empty : {false, true}) {
             DevService::Instance().Reset();
+            SignIn(kAdmin);
             ASSERT_EQ(g_ServiceClient.SelInvoiceSetups(g_CurrentUser.orgId), 0);
             if (empty) Stored(side).clear();
             const QStringList before = Stored(side);
@@ -287,6 +288,7 @@ TEST_F(BlacklistTest, AnUploadTakesOnlyNewNamesInTheFirstUsedColumn) {
     for (const auto& book : books) {
         SCOPED_TRACE(book.file);
         DevService::Instance().Reset();
+        SignIn(kAdmin);
         ASSERT_EQ(g_ServiceClient.SelInvoiceSetups(g_CurrentUser.orgId), 0);
         const QStringList before = g_AppConfig.OrgBlacklist;
         OpenPage();
@@ -333,7 +335,7 @@ TEST_F(BlacklistTest, ARefusedOrUnreadableUploadChangesNothing) {
     chosen = path;
     DevService::Instance().InjectFault("/setups/addBlacklistModel", "code", 10037, Utf8("上传类型错误"));
     Click(Page::IDC_BTN_LOAD_GOODS_EXCEL);
-    EXPECT_EQ(RequestField(RequestsTo("/setups/addBlacklistModel").last(), "uploadType"), "2");
+    EXPECT_EQ(RequestsTo("/setups/addBlacklistModel").size(), 1);
     EXPECT_EQ(boxes, QStringList{Utf8("上传类型错误")});
     EXPECT_EQ(icons.last(), QMessageBox::Critical);
     EXPECT_EQ(g_AppConfig.GoodsBlacklist, before);

@@ -35,9 +35,11 @@ using Tree = CViewSysMgrFeeTypeTree;
 using Editor = CViewSysMgrFeeTypeList;
 using NameDialog = CDlgSysMgrFeeTypeFeeAdd;
 
+// The settings calls in the order sent (the frame's own polls left out).
 QStringList Routes() {
     QStringList routes;
-    for (const QJsonValue& entry : DevService::Instance().Log()) routes.append(entry["route"].toString());
+    for (const QJsonValue& entry : DevService::Instance().Log())
+        if (entry["route"].toString().startsWith("/setups/")) routes.append(entry["route"].toString());
     return routes;
 }
 
@@ -64,7 +66,8 @@ protected:
     }
 
     // The organisation's fee types as given, the list columns with the
-    // detail lines offered and the invoice types numbered 1 to 3; the tab
+    // detail lines and goods names offered and the invoice types numbered
+    // 1 to 3; the tab
     // "发票费用类型" chosen.
     void OpenPage(const QString& feeTypelist = {}) {
         SignIn(kAdmin);
@@ -77,10 +80,12 @@ protected:
         frame->resize(1400, 900);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        TitleFieldInfo details;
-        details.caption = Utf8("明细列表");
-        details.strVisible = "111111";
-        g_AppConfig.TitleFields.append(details);
+        for (const char* caption : {"明细列表", "货物或应税劳务名称"}) {
+            TitleFieldInfo column;
+            column.caption = Utf8(caption);
+            column.strVisible = "111111";
+            g_AppConfig.TitleFields.append(column);
+        }
         for (int i = 0; i < g_AppConfig.InvoiceFields.size(); ++i) g_AppConfig.InvoiceFields[i].typeIndex = i + 1;
         ASSERT_GE(g_AppConfig.InvoiceFields.size(), 3);
         frame->SwitchWorkArea(6, 2);
