@@ -124,7 +124,7 @@ void CDlgShowVirtualImageSalesList::DrawSalesList(CDC* dc, CRect rect) {
     T += hr;
 
     // The goods rows: a row is one unit plus the line steps its wrapped name
-    // and, where it runs longer, its wrapped specification add.
+    // and, where it runs longer, its wrapped model text add.
     const int y0 = T;
     dc->SelectObject(tools.MakeFont(kFace, static_cast<int>(0.6 * u), FW_NORMAL));
     int extra = 0;

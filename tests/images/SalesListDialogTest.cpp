@@ -136,7 +136,7 @@ TEST(SalesListDialog, MarginsUnitAndFontsFollowTheClientWidth) {
     EXPECT_EQ(purchaser->font.height, 24);
 }
 
-TEST(SalesListDialog, WrappedNamesAndSpecificationsSetTheRowHeight) {
+TEST(SalesListDialog, WrappedNamesAndModelTextsSetTheRowHeight) {
     const RowFont font;
     const int s = font.Step();
     const double nameColumn = 0.3 * kW - 0.05 * kW;
