@@ -139,6 +139,7 @@ void CViewBillManage::ConnectNotifications() {
     connect(&m_comboCustomField, &QComboBox::activated, this, &CViewBillManage::BuildCustomValueEditor);
     connect(&m_listInvoice, &CListCtrlCl::NM_CLICK, this, &CViewBillManage::OnListClick);
     connect(&m_treeTime, &CTreeCtrl::TVN_SELCHANGED, this, &CViewBillManage::OnTvnSelchangedTimeTree);
+    connect(&m_treeTime, &CTreeCtrl::NM_RCLICK, this, &CViewBillManage::OnNMRClickTimeTree);
 }
 
 void CViewBillManage::OnInitialUpdate() {

@@ -12,6 +12,7 @@
 #include <GuardedValue.h>
 #include <InvoiceInfo.h>
 #include <Restrict_Edit.h>
+#include <WindowTimers.h>
 
 #include <QIcon>
 #include <QList>
@@ -188,6 +189,17 @@ public:
     void OnBnClickedReset();
     void OnBnClickedSelectAllPages();
 
+    // Deleting: the invoices selected, or a month or day of the tree. Both
+    // need the SMS permission, which lasts the seconds the service grants.
+    void OnDeleteTimeNode();
+    void OnNMRClickTimeTree(const QPoint& globalPos);
+    static QString DeleteWarning(const QList<InvoiceInfo>& concerned);
+    bool ObtainDeletePermission(const QString& warning);
+
+    // The view's timers, by id.
+    void OnTimer(int nIDEvent);
+    bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -298,4 +310,5 @@ public:
 
 private:
     GuardedValue<TimeSelection> m_timeSelection;
+    WindowTimers m_timers{this, [this](int id) { OnTimer(id); }};
 };
