@@ -186,7 +186,6 @@ private:
     void OnNMClickList(const NMITEMACTIVATE& item);
     void OnNMSetfocusList();
     void OnNMKillfocusList();
-    void PlaceCellEditor(int nRow, int nColumn);
     void OnColumnMenuCommand(int id);
     void OnCompanyMenuCommand(int id);
     void OnTvnSelchangedCompanyTree(QTreeWidgetItem* current);

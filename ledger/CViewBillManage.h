@@ -3,6 +3,7 @@
 #include "InvoiceSelection.h"
 
 #include <CCheckCombox.h>
+#include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
 #include <CServiceClient.h>
@@ -22,6 +23,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <thread>
 
 class AcceleratorTable;
 class QKeyEvent;
@@ -196,12 +200,32 @@ public:
     static QString DeleteWarning(const QList<InvoiceInfo>& concerned);
     bool ObtainDeletePermission(const QString& warning);
 
+    // Columns, sorting and checking from the header.
+    void OnHeaderRightClick(const QPoint& position);
+    void OnColumnMenuCommand(int id);
+    long OnColumnOrderChanged(quintptr wParam, qintptr lParam);
+    void OnHdnItemclickList(const NMHEADER& header);
+
+    // Selecting every invoice of every page: the worker only fetches; the
+    // view takes its list on the user-interface thread.
+    void OnSelectAllPagesLoaded(const QList<InvoiceInfo>& loaded);
+
+    // The double click opens the invoice in the detail dialog, which gets a
+    // copy of the invoice, the page list for both of its lists and the
+    // caller kind; custom values are edited in place instead.
+    using DetailOpener =
+        std::function<void(const InvoiceInfo& invoice, const QList<InvoiceInfo>& pageList, int callerKind)>;
+    enum : int { kDetailCallerLedger = 3 };
+    void OnNMDblclkList(const NMITEMACTIVATE& item);
+    void OnEnKillfocusCustomValue();
+
     // The view's timers, by id.
     void OnTimer(int nIDEvent);
     bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -260,6 +284,15 @@ private:
 
     // Paging.
     void ShowPage(int page);
+    // The page asked for again; a failure leaves an empty list.
+    bool RequeryPage(const QString& page);
+    void RefreshList();
+
+    void SelectAllPages();
+    void ClearAllPages();
+    void EndSelectAllWorker();
+    void OnHdnEndDrag(const NMHEADER& header);
+    const TitleFieldInfo* CustomColumnOf(int column) const;
 
 public:
     // Members, in their declared order.
@@ -307,8 +340,13 @@ public:
     CGdipButton m_btnPush;
     QComboBox m_comboCustomField;
     TemplateSizes m_templateSizes = TemplateSizes::Measured();
+    QList<QList<TitleFieldInfo>> m_vecMenuGroups;
+    CDlgWaitingImg m_dlgWaiting;
+    DetailOpener m_openDetail = [](const InvoiceInfo&, const QList<InvoiceInfo>&, int) {};
 
 private:
     GuardedValue<TimeSelection> m_timeSelection;
+    bool m_bStoringCustomValue = false;
+    std::jthread m_selectAllWorker;
     WindowTimers m_timers{this, [this](int id) { OnTimer(id); }};
 };

@@ -1,6 +1,6 @@
 // The commands under the list and of the tree's menu whose work lives in
-// other parts of the program (printing and export, re-verification, push,
-// reset, selecting all pages); here they only have their place in the view.
+// other parts of the program (printing and export, re-verification, push);
+// here they only have their place in the view.
 #include "CViewBillManage.h"
 
 void CViewBillManage::OnBnClickedPrint() {}
@@ -8,5 +8,3 @@ void CViewBillManage::OnBnClickedExport() {}
 void CViewBillManage::OnExportTimeNode() {}
 void CViewBillManage::OnBnClickedReverify() {}
 void CViewBillManage::OnBnClickedPush() {}
-void CViewBillManage::OnBnClickedReset() {}
-void CViewBillManage::OnBnClickedSelectAllPages() {}
