@@ -186,6 +186,7 @@ private:
     void OnNMClickList(const NMITEMACTIVATE& item);
     void OnNMSetfocusList();
     void OnNMKillfocusList();
+    void PlaceCellEditor(int nRow, int nColumn);
     void OnColumnMenuCommand(int id);
     void OnCompanyMenuCommand(int id);
     void OnTvnSelchangedCompanyTree(QTreeWidgetItem* current);

@@ -292,7 +292,11 @@ void CViewBillInputPurchase::OnNMClickList(const NMITEMACTIVATE& item) {
     m_nEditRow = item.iItem;
     m_nEditCol = item.iSubItem;
     if (m_nEditRow == -1 || m_nEditCol == -1) return;
-    if (IsCustomFieldColumn(m_nEditCol)) PlaceCellEditor(m_listInvoice, m_nEditRow, m_nEditCol, m_editCell);
+    if (IsCustomFieldColumn(m_nEditCol)) PlaceCellEditor(m_nEditRow, m_nEditCol);
+}
+
+void CViewBillInputPurchase::PlaceCellEditor(int nRow, int nColumn) {
+    ::PlaceCellEditor(m_listInvoice, nRow, nColumn, m_editCell);
 }
 
 // The selected row stays marked while the list has no focus. Without a
