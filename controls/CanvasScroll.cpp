@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-CanvasScroll::CanvasScroll(QScrollBar* bar) : QObject(bar), m_pBar(bar) {
+CanvasScroll::CanvasScroll(QScrollBar* bar, int lineStep) : QObject(bar), m_pBar(bar), m_nLineStep(lineStep) {
     m_pBar->setRange(0, 0);
     connect(m_pBar, &QAbstractSlider::actionTriggered, this, &CanvasScroll::OnAction);
 }
@@ -14,7 +14,7 @@ void CanvasScroll::SetRange(int maximum, int page) {
     m_nPage = page;
     m_pBar->setRange(0, std::max(0, maximum - page));
     m_pBar->setPageStep(std::max(0, page));
-    m_pBar->setSingleStep(kLineStep);
+    m_pBar->setSingleStep(m_nLineStep);
 }
 
 int CanvasScroll::Position() const { return m_pBar->value(); }
@@ -22,8 +22,8 @@ int CanvasScroll::Position() const { return m_pBar->value(); }
 bool CanvasScroll::OnWheel(int delta) {
     const int position = Position();
     int target = position;
-    if (delta == -kWheelNotch && position + kLineStep <= m_nMaximum - m_nPage) target = position + kLineStep;
-    if (delta == kWheelNotch && position - kLineStep >= m_pBar->minimum()) target = position - kLineStep;
+    if (delta == -kWheelNotch && position + kWheelStep <= m_nMaximum - m_nPage) target = position + kWheelStep;
+    if (delta == kWheelNotch && position - kWheelStep >= m_pBar->minimum()) target = position - kWheelStep;
     m_pBar->setValue(target);
     emit Scrolled();
     return target != position;
@@ -40,9 +40,9 @@ int CanvasScroll::Target(int action, int position) const {
     const int minimum = m_pBar->minimum();
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-        return position - kLineStep < minimum ? position : position - kLineStep;
+        return position - m_nLineStep < minimum ? position : position - m_nLineStep;
     case QAbstractSlider::SliderSingleStepAdd:
-        return position + kLineStep + m_nPage > m_nMaximum ? position : position + kLineStep;
+        return position + m_nLineStep + m_nPage > m_nMaximum ? position : position + m_nLineStep;
     case QAbstractSlider::SliderPageStepSub:
         return position - kPageStep <= minimum ? position : position - kPageStep;
     case QAbstractSlider::SliderPageStepAdd:

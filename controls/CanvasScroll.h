@@ -6,18 +6,20 @@ class QScrollBar;
 
 // The vertical scrolling of a drawn canvas in pixels, as the form pages do it.
 // The canvas height is the maximum and the visible height the page, so the
-// position runs from 0 to maximum - page. An arrow moves 10 pixels and a
-// click beside the thumb 5; a step that would leave the range is refused
-// rather than cut short, and the wheel moves 10 pixels per notch of exactly
-// 120 units. The bar's own steps are replaced by these rules.
+// position runs from 0 to maximum - page. An arrow moves the line step (10
+// pixels unless given) and a click beside the thumb 5; a step that would
+// leave the range is refused rather than cut short, and the wheel moves 10
+// pixels per notch of exactly 120 units. The bar's own steps are replaced by
+// these rules.
 class CanvasScroll : public QObject {
     Q_OBJECT
 public:
     static constexpr int kLineStep = 10;
     static constexpr int kPageStep = 5;
+    static constexpr int kWheelStep = 10;
     static constexpr int kWheelNotch = 120;
 
-    explicit CanvasScroll(QScrollBar* bar);
+    explicit CanvasScroll(QScrollBar* bar, int lineStep = kLineStep);
 
     // Keeps the position, as far as the new range admits it.
     void SetRange(int maximum, int page);
@@ -37,6 +39,7 @@ private:
     int Target(int action, int position) const;
 
     QScrollBar* m_pBar;
+    int m_nLineStep;
     int m_nMaximum = 0;
     int m_nPage = 0;
 };

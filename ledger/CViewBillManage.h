@@ -3,6 +3,7 @@
 #include "InvoiceSelection.h"
 
 #include <CCheckCombox.h>
+#include <CDlgProgress.h>
 #include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
@@ -11,6 +12,7 @@
 #include <CTreeCtrl.h>
 #include <FieldRecords.h>
 #include <GuardedValue.h>
+#include <CInvoiceExporter.h>
 #include <InvoiceInfo.h>
 #include <Restrict_Edit.h>
 #include <WindowTimers.h>
@@ -343,6 +345,10 @@ public:
     QList<QList<TitleFieldInfo>> m_vecMenuGroups;
     CDlgWaitingImg m_dlgWaiting;
     DetailOpener m_openDetail = [](const InvoiceInfo&, const QList<InvoiceInfo>&, int) {};
+    // The export engine works on a copy of the ticked invoices behind this
+    // view's progress dialog.
+    CDlgProgress m_dlgProgress;
+    CInvoiceExporter m_exporter{CInvoiceExporter::Host::Ledger, m_dlgProgress, this};
 
 private:
     GuardedValue<TimeSelection> m_timeSelection;

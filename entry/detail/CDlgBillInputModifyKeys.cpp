@@ -20,11 +20,16 @@ bool CDlgBillInputModify::eventFilter(QObject* watched, QEvent* event) {
 // The keys of the table are taken before any control sees them (at the
 // shortcut request, so that the frame's shortcuts do not see them either) and
 // acted on once, where they start. Other keys go on, Esc to the dialog's own
-// handling, which ends it with the cancel code.
+// handling, which ends it with the cancel code. Keys typed in the field
+// editor are the editor's: it passes on what the dialog is to do.
 bool CDlgBillInputModify::PreTranslateMessage(QObject* watched, QEvent* event) {
-    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     QWidget* focus = QApplication::focusWidget();
-    if (!isKey || watched != (focus != nullptr ? focus : this)) return false;
+    if (watched != (focus != nullptr ? focus : this)) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget == &m_dlgEdit || m_dlgEdit.isAncestorOf(widget)) return m_dlgEdit.PreTranslateMessage(event);
+    if (type == QEvent::KeyRelease) return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (m_hAccel == nullptr || !m_hAccel->Contains(key)) return false;
     if (event->type() == QEvent::KeyPress) TranslateAccelerator(key);

@@ -1,9 +1,11 @@
 #include "DetailDialogTest.h"
 
+#include <AppMessageBox.h>
 #include <PostedMessage.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -51,7 +53,7 @@ TEST_F(Frame, TheInvoiceIsEditableAndSavableByItsTypeChecksAndSource) {
         EXPECT_EQ(dialog->m_bEditable, c.editable);
         EXPECT_EQ(dialog->m_btnSaveAudit.isEnabled(), c.saveEnabled);
         EXPECT_EQ(dialog->m_bVerifyOnSave, c.verifyOnSave);
-        EXPECT_EQ(dialog->m_dlgEdit.m_bEditable, c.editable == 1) << "the editor is told";
+        EXPECT_EQ(dialog->m_dlgEdit.m_editable, c.editable == 1) << "the editor is told";
         EXPECT_EQ(dialog->m_loadedInvoice.id, 7);
     }
 }
@@ -85,12 +87,21 @@ TEST_F(Frame, OnTheScreensWorkAreaWithTheLayoutOfItsSize) {
 TEST_F(Frame, AnEditorThatFailsToStartClosesTheDialogAtOnceWithTheCancelCode) {
     StorePurchases({PurchaseRecord(7, "main.jpg")});
     StoreJpeg("main.jpg", Qt::red);
-    CDlgBillInputModifyEdit::FailNextInitialisationForTest();
+    DevService::Instance().InjectFault("/invoicereim/getFeeType", "code", -1, QString::fromUtf8("费用类型读取失败"));
+    QStringList boxes;
+    SetAppMessageBoxHook([&](const QMessageBox& box) {
+        boxes.append(box.text());
+        EXPECT_EQ(box.icon(), QMessageBox::Critical);
+        return IDOK;
+    });
     CDlgBillInputModify dialog;
     dialog.m_curInvoice = Invoice(7, 1);
     dialog.m_curInvoice.imgPath = "main.jpg";
     dialog.m_nSource = 1;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    SetAppMessageBoxHook({});
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8("费用类型读取失败")});
+    EXPECT_EQ(dialog.m_dlgEdit.m_initialized, 0);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.m_tab.GetItemCount(), 0) << "nothing else is set up";
     EXPECT_TRUE(Downloads().isEmpty());
@@ -126,12 +137,14 @@ TEST_F(Frame, TheTablesKeysAreTakenWhereverTheFocusIs) {
     EXPECT_EQ(saveAs.count() + save.count() + prev.count() + next.count(), 0) << "PageUp on the first invoice";
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
+    // The field editor passes them on as posted messages.
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_PageDown);
+    QTRY_COMPARE(next.count(), 1);
     EXPECT_EQ(saveAs.count(), 1);
     EXPECT_EQ(save.count(), 1);
-    EXPECT_EQ(next.count(), 1);
+    EXPECT_EQ(prev.count(), 0);
     EXPECT_TRUE(dialog->isVisible());
 }
 
