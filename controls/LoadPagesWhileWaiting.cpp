@@ -4,12 +4,13 @@
 
 QList<InvoiceInfo> LoadPagesWhileWaiting(const CDlgWaitingImg& waiting, const PageRequest& request) {
     QList<InvoiceInfo> loaded;
+    if (!waiting.IsWaiting()) return loaded;
     int pageCount = 0;
-    for (int page = 1; (page == 1 || page <= pageCount) && waiting.IsWaiting(); ++page) {
+    request(1, loaded, pageCount);
+    for (int page = 2; page <= pageCount && waiting.IsWaiting(); ++page) {
         QList<InvoiceInfo> invoices;
         request(page, invoices, pageCount);
-        if (!waiting.IsWaiting()) break;
-        loaded += invoices;
+        if (waiting.IsWaiting()) loaded += invoices;
     }
     return loaded;
 }

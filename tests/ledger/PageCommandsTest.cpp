@@ -99,9 +99,8 @@ TEST_F(PageCommands, EscKeepsThePagesLoadedBeforeItAndDropsTheReplyInFlight) {
     DevService::Instance().SeedLedger(450);
     OpenView();
     ForgetRequests();
-    // Holds wait their turn: page 1 passes at once, page 2 is held.
-    DevService::Instance().InjectHold("/invoices/getInvoices", 1);
-    DevService::Instance().InjectHold("/invoices/getInvoices", 1500);
+    // Page 1 passes at once, page 2 is held.
+    DevService::Instance().InjectHold("/invoices/getInvoices", 1500, 1);
     QObject watch;
     auto* escape = new QTimer(&watch);
     QObject::connect(escape, &QTimer::timeout, [&] {
