@@ -4,6 +4,8 @@
 #include <CDlgBillInputModify.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 
 class DetailOpening : public EntryViewTest {
@@ -92,4 +94,45 @@ TEST_F(DetailOpening, NothingOpensOutsideTheRowsOrOnACustomFieldColumn) {
     EXPECT_EQ(RequestsTo("/invoicepur/getPur").size(), pages);
     g_AppConfig.CustomTitleFields.clear();
     g_AppConfig.CustomFieldSetup.openMome = 0;
+}
+
+TEST_F(DetailOpening, ACustomSaveRefusedForChangedFieldsMakesTheListReloadItsSettingsAfterTheDialog) {
+    Seed(3);
+    OpenView();
+    ASSERT_NE(g_AppConfig.CustomFieldSetup.openMome, 0) << "the demo company has custom fields";
+    DevService::Instance().InjectFault("/invoicepur/updatemome", "code", -20021, QString::fromUtf8("自定义字段已变更"));
+    QStringList boxes;
+    SetAppMessageBoxHook([&](const QMessageBox& box) {
+        boxes.append(box.text());
+        return IDOK;
+    });
+    int refusedWith = 0;
+    auto* poll = new QTimer(view.get());
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto* dialog = qobject_cast<CDlgBillInputModify*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        if (dialog->m_dlgEdit.m_customEditors.isEmpty()) return dialog->reject();
+        qobject_cast<QLineEdit*>(dialog->m_dlgEdit.m_customEditors[0].control)->setText("P-1");
+        dialog->m_btnSaveAudit.click();
+        refusedWith = dialog->m_nSaveResult;
+        dialog->m_btnSaveAudit.click();
+    });
+    poll->start(20);
+    view->KillPollTimer(CViewBillInputPurchase::kTimerPoll);
+    DoubleClickCell(1, 3);
+    SetAppMessageBoxHook({});
+    EXPECT_EQ(refusedWith, -20021);
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8("自定义字段已变更")});
+    qsizetype lastSave = -1, settingsAfter = -1;
+    const QJsonArray log = Log();
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        const QString route = log[i]["route"].toString();
+        if (route == "/invoicepur/updatemome") lastSave = i;
+        if (route == "/setups/selInvoiceSetups" && lastSave >= 0) settingsAfter = i;
+    }
+    ASSERT_GE(lastSave, 0);
+    EXPECT_GT(settingsAfter, lastSave) << "the settings are read again once the dialog has ended";
+    EXPECT_TRUE(view->IsTimerActive(CViewBillInputPurchase::kTimerPoll)) << "ended with OK";
 }
