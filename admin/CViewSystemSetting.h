@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CPageSysManageBillCheckSet.h"
 #include "CPageSysManageBillInputSet.h"
 #include "CPageSysManageCompanySet.h"
 #include "CPageSysManageCustomField.h"
 #include "CPageSysManageDataPush.h"
+#include "CPageSysManageFeeType.h"
 #include "CPageSysManageScanSet.h"
 #include <CTabCtrl.h>
 #include "PlainSettingsPages.h"

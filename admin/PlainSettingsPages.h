@@ -11,12 +11,8 @@ public:
     enum : int { IDD = nTemplateId };
     CPlainSettingsPage() : CSettingsPage(IDD) {}
     void RefreshPage() {}
-    // The invoice-check page refreshes through its reset.
-    void OnReset() {}
 };
 
 using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
-using CPageSysManageBillCheckSet = CPlainSettingsPage<325>;
-using CPageSysManageFeeType = CPlainSettingsPage<473>;
 using CPageSysManageReimburseTemplate = CPlainSettingsPage<561>;
 using CPageSysManageApprovalManagement = CPlainSettingsPage<339>;

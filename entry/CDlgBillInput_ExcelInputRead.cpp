@@ -2,12 +2,12 @@
 // fields, and the checks that decide which rows are sent.
 #include "CDlgBillInput_ExcelInput.h"
 
+#include "KeyFieldPatterns.h"
+
 #include <AppFileDialog.h>
 #include <AppMessageBox.h>
 #include <CAppUtility.h>
 #include <CWorkbook.h>
-
-#include <QRegularExpression>
 
 #include <climits>
 
@@ -17,37 +17,22 @@ constexpr int kFirstRowOffset = 2;  // the explanation line and the headers
 constexpr int kCodeColumn = 0, kNumberColumn = 1, kDateColumn = 2, kAmountColumn = 3, kCheckCodeColumn = 4;
 constexpr int kYearStyle = 0;
 
-// Every pattern must match the whole text.
-QRegularExpression Whole(const char* pattern) {
-    return QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
-}
-
-const QRegularExpression& CodePattern() {
-    static const QRegularExpression pattern = Whole("^[0-9]{10}|[0-9]{12}$");
-    return pattern;
-}
-const QRegularExpression& NumberPattern() {
-    static const QRegularExpression pattern = Whole("^[0-9]{8}$");
-    return pattern;
-}
 const QRegularExpression& CheckCodePattern() {
-    static const QRegularExpression pattern = Whole("^[0-9]{6}$");
+    static const QRegularExpression pattern = WholeTextPattern("^[0-9]{6}$");
     return pattern;
 }
 const QRegularExpression& DigitsPattern() {
-    static const QRegularExpression pattern = Whole("^[0-9]*$");
+    static const QRegularExpression pattern = WholeTextPattern("^[0-9]*$");
     return pattern;
 }
 // yyyy-mm-dd from 0001-01-01 to 9999-12-31, 29 February only in leap years.
 const QRegularExpression& CalendarPattern() {
-    static const QRegularExpression pattern = Whole(
+    static const QRegularExpression pattern = WholeTextPattern(
         "^(?:(?!0000)[0-9]{4}-(?:(?:0[1-9]|1[0-2])-(?:0[1-9]|1[0-9]|2[0-8])|(?:0[13-9]|1[0-2])-(?:29|30)|"
         "(?:0[13578]|1[02])-31)|(?:[0-9]{2}(?:0[48]|[2468][048]|[13579][26])|(?:0[48]|[2468][048]|[13579][26])00)"
         "-02-29)$");
     return pattern;
 }
-
-bool Matches(const QRegularExpression& pattern, const QString& text) { return pattern.match(text).hasMatch(); }
 
 // As the Windows conversion cuts it: a value outside 32 bits, or none at
 // all, gives the smallest 32-bit number.
@@ -111,7 +96,7 @@ int TypeOfTwelveDigitCode(const QString& code) {
 int CurrentYearLimit() { return g_AppUtility.FormatCurrentTime(kYearStyle).right(2).toInt(); }
 
 int InvoiceTypeByCode(const QString& code, int yearLimit) {
-    if ((code.size() != 10 && code.size() != 12) || !Matches(DigitsPattern(), code)) return -1;
+    if ((code.size() != 10 && code.size() != 12) || !MatchesWhole(DigitsPattern(), code)) return -1;
     const int year = code.mid(code.size() == 12 ? 5 : 4, 2).toInt();
     if (year < 1 || year > yearLimit) return -1;
     return code.size() == 10 ? TypeOfTenDigitCode(code[7]) : TypeOfTwelveDigitCode(code);
@@ -126,10 +111,10 @@ bool NeedsCheckCode(const QString& code, int yearLimit) {
 QString RowError(const InvoiceKeyFields& row, int yearLimit) {
     if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
         return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
-    if (!Matches(CodePattern(), row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
-    if (!Matches(NumberPattern(), row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
-    if (!Matches(CalendarPattern(), row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
-    if (NeedsCheckCode(row.invoiceCode, yearLimit) && !Matches(CheckCodePattern(), row.checkCode))
+    if (!MatchesWhole(InvoiceCodePattern(), row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
+    if (!MatchesWhole(InvoiceNumberPattern(), row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
+    if (!MatchesWhole(CalendarPattern(), row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
+    if (NeedsCheckCode(row.invoiceCode, yearLimit) && !MatchesWhole(CheckCodePattern(), row.checkCode))
         return QStringLiteral("[校验码] 应由6位数字组成！");
     return {};
 }

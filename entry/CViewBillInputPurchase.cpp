@@ -230,6 +230,7 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(&m_btnExport, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExport);
     connect(&m_btnInput[1], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanGun);
     connect(&m_btnInput[2], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExcelInput);
+    connect(&m_btnInput[3], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedManualInput);
     connect(&m_btnInput[4], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedImageInput);
 }
 
@@ -267,6 +268,7 @@ void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
         m_nInputOrgId = m_vecMenuOrgs[n].orgId;
         if (m_nInputKind == 1) StartScan();
         if (m_nInputKind == 2) StartExcelInput();
+        if (m_nInputKind == 3) StartManualInput();
         if (m_nInputKind == 4) StartImageInput();
     }
     m_nInputKind = 0;

@@ -366,6 +366,14 @@ public:
     // menu's input kind 2.
     void StartExcelInput();
 
+    // Manual entry: the dialog for the default company, sending to this view.
+    void OnBnClickedManualInput();
+    // Also the input menu's input kind 3.
+    void StartManualInput();
+    // A capture shows every invoice from page 1: both filters emptied and
+    // their boxes on their first item.
+    void ClearFiltersAndReload();
+
     // Image-file capture.
     void OnBnClickedImageInput();
     // Asks for the files and starts the worker that prepares them; also the
@@ -386,7 +394,4 @@ private:
     void ReloadShownPage();
     // The company of a capture: the only company, else none.
     static int DefaultCaptureOrgId();
-    // A capture shows every invoice from page 1: both filters emptied and
-    // their boxes on their first item.
-    void ClearFiltersAndReload();
 };

@@ -1,9 +1,9 @@
 #include "PurImageInputWorkerProc.h"
 
 #include "CViewBillInputPurchase.h"
-#include "PrepareInvoiceFile.h"
 
 #include <PostedMessage.h>
+#include <PrepareInvoiceFile.h>
 
 #include <QMetaObject>
 

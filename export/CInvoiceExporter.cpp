@@ -3,6 +3,7 @@
 #include "CInvoiceExporter.h"
 
 #include "CCDlgBillManageExportDoc.h"
+#include "ExportPath.h"
 
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
@@ -126,4 +127,8 @@ QList<InvoiceInfo> CInvoiceExporter::FilterForSpreadsheet(const QList<InvoiceInf
 
 QString CInvoiceExporter::BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index) const {
     return CAppUtility::BuildExportFileName(invoice, prefix, index, m_host == Host::Purchase);
+}
+
+QString CInvoiceExporter::BuildNamePrefix(const QString& strPathName) {
+    return ExportFolderOf(strPathName) + QStringLiteral("发票影像_") + g_AppUtility.FormatCurrentTime(4);
 }

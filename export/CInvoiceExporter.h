@@ -8,10 +8,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class CBrantwellSysDoc;
 class CDlgProgress;
 class QWidget;
 
@@ -38,10 +40,25 @@ public:
     // behind the progress dialog. True when every invoice was written and the
     // workbook saved.
     bool ExportExcel(QString strExcelPath);
+    // The sheet writers' thread procedures; the argument is the engine.
+    static unsigned InvoiceSheetWorkerProc(CInvoiceExporter* pExporter);
+    static unsigned GoodsSheetWorkerProc(CInvoiceExporter* pExporter);
+
+    // An export job: the active document carries the engine (its
+    // m_pExportView) to the worker, which runs behind the modal progress
+    // dialog. The dialog's result comes back, IDOK when the job completed;
+    // without a document nothing runs and the job counts as stopped.
+    using JobWorkerProc = unsigned (*)(CBrantwellSysDoc* pDoc);
+    int RunJob(JobWorkerProc worker);
+    // The folder of the chosen path followed by "发票影像_" and today's date,
+    // the start of the names of picture and per-invoice PDF files.
+    static QString BuildNamePrefix(const QString& strPathName);
+
     // The columns the writers read, taken from the configuration on the
     // user-interface thread before a writer starts.
     void TakeExportColumns();
     void WriteInvoiceSheet();
+    void WriteGoodsSheet();
     // The invoices the template covers, in list order.
     QList<InvoiceInfo> FilterForSpreadsheet(const QList<InvoiceInfo>& invoices) const;
 
@@ -97,8 +114,24 @@ private:
     QString ProportionText(const InvoiceInfo& invoice) const;
     QString DeductionTaxText(const InvoiceInfo& invoice) const;
     void WriteInvoiceRow(const InvoiceInfo& invoice, int row);
+    void WriteSheetRows(const std::function<void(const InvoiceInfo&, int& row)>& writeInvoice);
+
+    // The goods sheet's rules, per packed line.
+    class PackedLine;
+    void WriteGoodsRow(const InvoiceInfo& invoice, const PackedLine& line, int row);
+    void WriteInvoiceLevelCell(const InvoiceInfo& invoice, const PackedLine& line, const FieldItem& entry, int row,
+                               int column);
+    void WriteDetailCell(const InvoiceInfo& invoice, const PackedLine& line, const FieldItem& entry, int row,
+                         int column);
+    void WriteGoodsListCells(const InvoiceInfo& invoice, const PackedLine& line, const FieldItem& entry, int row,
+                             int& column);
+    QString LineDeductionValue(const InvoiceInfo& invoice, const PackedLine& line, const QString& lineValue) const;
+    QString LineProportionText(const InvoiceInfo& invoice, const PackedLine& line) const;
+    QString LineDeductionTaxText(const InvoiceInfo& invoice, const PackedLine& line) const;
+    const CCellFormat* NewPercentFormat();
 
     Host m_host;
     QWidget* m_pParent;
     QList<FieldItem> m_vecColumns;  // the export columns, read by the writer
+    QStringList m_vecGoodsWords;    // the goods sheet's goods-name words
 };

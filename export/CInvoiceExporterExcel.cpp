@@ -3,27 +3,21 @@
 #include "CInvoiceExporter.h"
 
 #include "DesktopOpener.h"
+#include "ExportPath.h"
 
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CDlgProgress.h>
 
-#include <QEventLoop>
-#include <QMetaObject>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
 constexpr int kByGoodsMask = 0xFF;  // only the lowest byte of the switch counts
 
-// The extension of the file-name part, from its last "."; paths may use
-// either separator.
+// The extension of the file-name part, from its last ".".
 QString FileNameExtension(const QString& path) {
-    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    const QString name = path.mid(separator + 1);
+    const QString name = ExportFileNameOf(path);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot);
 }
@@ -42,7 +36,7 @@ bool CInvoiceExporter::ExportExcel(QString strExcelPath) {
         return false;
     }
     TakeExportColumns();
-    const int result = RunWorker([this] { WriteInvoiceSheet(); });
+    const int result = RunWorker([this, byInvoice] { (byInvoice ? InvoiceSheetWorkerProc : GoodsSheetWorkerProc)(this); });
     const bool saved = m_pBook->save(strExcelPath);
     m_pBook->release();
     m_pBook.reset();
@@ -55,6 +49,16 @@ bool CInvoiceExporter::ExportExcel(QString strExcelPath) {
     return result == IDOK;
 }
 
+unsigned CInvoiceExporter::InvoiceSheetWorkerProc(CInvoiceExporter* pExporter) {
+    pExporter->WriteInvoiceSheet();
+    return 0;
+}
+
+unsigned CInvoiceExporter::GoodsSheetWorkerProc(CInvoiceExporter* pExporter) {
+    pExporter->WriteGoodsSheet();
+    return 0;
+}
+
 // The column fix stays in the shared list; the writer reads its own copy, so
 // that nothing on the worker touches the configuration.
 void CInvoiceExporter::TakeExportColumns() {
@@ -64,22 +68,4 @@ void CInvoiceExporter::TakeExportColumns() {
 
 void CInvoiceExporter::ReportSaveFailure() {
     AppMessageBox(m_pParent, QStringLiteral("导出文件保存失败！"), MB_OK | MB_ICONERROR);
-}
-
-// The worker runs behind the modal progress dialog. Once the dialog has ended
-// the event loop keeps serving until the worker is over, so that a question
-// it asks the user through the user-interface thread at that moment is still
-// answered and no cancelled worker outlives its job.
-int CInvoiceExporter::RunWorker(const std::function<void()>& work) {
-    QEventLoop untilEnded;
-    std::atomic<bool> ended{false};
-    std::thread worker([&] {
-        work();
-        ended = true;
-        QMetaObject::invokeMethod(&untilEnded, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    const int result = m_dlgProgress.exec();
-    if (!ended) untilEnded.exec();
-    worker.join();
-    return result;
 }

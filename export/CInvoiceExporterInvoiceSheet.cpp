@@ -1,6 +1,8 @@
 // The sheet "发票明细": one row per invoice, one cell per export column.
 #include "CInvoiceExporter.h"
 
+#include "SheetRules.h"
+
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CDlgProgress.h>
@@ -11,36 +13,19 @@
 
 namespace {
 
+using namespace SheetRules;
+
 CInvoiceExporter::SheetRowHook& RowHook() {
     static CInvoiceExporter::SheetRowHook hook;
     return hook;
 }
 
-const QStringList kAmountKeys = {"amountTax", "totalAmount", "totalTax", "fuelSurcharge",
-                                 "insurance", "deductionTax", "caacDevelopmentFund"};
 const QStringList kGoodsLineKeys = {"commodityName", "specificationModel", "unit", "quantity",
                                     "unitPrice", "amount", "taxRate", "tax"};
 const QStringList kFlightKeys = {"from", "to", "flightNumber", "date", "time", "seat", "carrier"};
 
-// Captions that mark a column of the other kind of detail line: goods
-// captions on a toll invoice, toll captions on any other.
-const QList<std::pair<QString, QString>> kGoodsCaptions = {
-    {"commodityName", "货物或应税劳务名称"}, {"specificationModel", "规格型号"}, {"unit", "单位"},
-    {"quantity", "数量"}, {"unitPrice", "单价"}};
-const QList<std::pair<QString, QString>> kTollCaptions = {
-    {"commodityName", "项目名称"}, {"specificationModel", "车牌号"}, {"unit", "类型"},
-    {"quantity", "通行日期起"}, {"unitPrice", "通行日期止"}};
-
-constexpr int kTollType = 14;
 constexpr int kMotorVehicleType = 3;
-constexpr int kAirItineraryType = 27;
 constexpr int kAttachmentType = 101;
-
-QString FieldLookup(const InvoiceInfo& invoice, const QString& key) {
-    QString text;
-    CInvoiceExporter::GetFieldValue(invoice.invoiceType, invoice.fields, key, text);
-    return text;
-}
 
 double LastFieldNumber(const InvoiceInfo& invoice, const QString& key) {
     for (auto field = invoice.fields.crbegin(); field != invoice.fields.crend(); ++field)
@@ -61,7 +46,6 @@ QStringList PackedRows(QString text) {
 
 QStringList GoodsLines(const InvoiceInfo& invoice) { return PackedRows(FieldLookup(invoice, QStringLiteral("invoiceLists"))); }
 
-QString FixedPercent(double fraction) { return QString::asprintf("%.2f%%", fraction * 100); }
 
 struct GoodsRate {
     QString name;
@@ -81,9 +65,6 @@ GoodsRate ReadGoodsRate(const QString& line) {
     return goods;
 }
 
-bool ContainsAny(const QString& text, const QStringList& words) {
-    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return text.contains(word); });
-}
 
 // Whether a type-10 goods line's rate counts under the deduction rules.
 bool ListedByDeductRules(const QString& name) {
@@ -172,16 +153,18 @@ QString GoodsListText(const InvoiceInfo& invoice) {
     return rows.join(u';');
 }
 
-bool IsOtherKindColumn(int invoiceType, const QString& key, const QString& caption) {
-    const auto& captions = invoiceType == kTollType ? kGoodsCaptions : kTollCaptions;
-    return captions.contains({key, caption});
-}
 
 }  // namespace
 
 void CInvoiceExporter::SetSheetRowHook(SheetRowHook hook) { RowHook() = std::move(hook); }
 
 void CInvoiceExporter::WriteInvoiceSheet() {
+    WriteSheetRows([this](const InvoiceInfo& invoice, int& row) { WriteInvoiceRow(invoice, row++); });
+}
+
+// Both sheets: the progress per invoice, rows only for the template's types,
+// and the cancel check after each invoice, never inside one.
+void CInvoiceExporter::WriteSheetRows(const std::function<void(const InvoiceInfo&, int& row)>& writeInvoice) {
     const int count = int(m_vecSelInvoices.size());
     m_dlgProgress.Start(true);
     m_dlgProgress.SetRange(0, count);
@@ -193,10 +176,7 @@ void CInvoiceExporter::WriteInvoiceSheet() {
         const InvoiceInfo& invoice = m_vecSelInvoices[i];
         const bool listed = std::any_of(types.cbegin(), types.cend(),
                                         [&](const QString& type) { return LeadingInteger(type) == invoice.invoiceType; });
-        if (listed) {
-            WriteInvoiceRow(invoice, row++);
-            m_bHeaderWritten = true;
-        }
+        if (listed) writeInvoice(invoice, row);
         if (!m_dlgProgress.IsRunning()) return;
         m_dlgProgress.SetPos(i + 1);
         m_dlgProgress.SetDetailText(QString::asprintf("已处理 %d 张,共有 %d 张", i + 1, count));
@@ -224,12 +204,13 @@ void CInvoiceExporter::WriteInvoiceRow(const InvoiceInfo& invoice, int row) {
         writeCaption(entry.exportCn);
         if (!CAppUtility::IsDetailRowField(key))
             m_pSheet->writeStr(row, column, IsOtherKindColumn(invoice.invoiceType, key, entry.exportCn) ? QString() : text);
-        else if (!kAmountKeys.contains(key))
+        else if (!IsAmountKey(key))
             m_pSheet->writeStr(row, column, text);
         else if (!text.isEmpty())
             m_pSheet->writeNum(row, column, LeadingDecimal(text));
         ++column;
     }
+    m_bHeaderWritten = true;
 }
 
 QString CInvoiceExporter::HostText(const InvoiceInfo& invoice, const QString& key, bool& decided) const {

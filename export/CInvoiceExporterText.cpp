@@ -33,7 +33,7 @@ void CInvoiceExporter::GetFieldValue(int, const QList<FieldItem>& fields, const 
 
 void CInvoiceExporter::PercentToDecimal(QString& rate) {
     const qsizetype percent = rate.indexOf(u'%');
-    rate = QString::number(LeadingDecimal(QStringView(rate).left(percent)) / 100, 'g', 15);
+    rate = QString::number(LeadingDecimal(QStringView(rate).left(percent)) / 100, 'f', 12);
 }
 
 int CInvoiceExporter::CountPackedRows(QString text) {

@@ -405,3 +405,18 @@ void CPageBillInputShowImage::wheelEvent(QWheelEvent* event) {
     SendImageMoved();
     QWidget::wheelEvent(event);
 }
+
+void CPageBillInputShowImage::TakePreviewSnapshot(const QImage& sample) {
+    m_imgPreview.Attach(sample);
+    if (!sample.isNull()) {
+        m_nImageWidth = sample.width();
+        m_nImageHeight = sample.height();
+    }
+    m_bDragging = false;
+    m_dZoom = 1.0;
+    m_ptDragStart = QPoint(0, 0);
+    m_ptOffset = QPoint(0, 0);
+    FitToWindow();
+    update();
+    m_ptBase = m_ptOffset;
+}

@@ -5,6 +5,7 @@
 #include <CDC.h>
 #include <CImage.h>
 #include <DcRecord.h>
+#include <OrgRecords.h>
 
 #include <QImage>
 #include <QList>
@@ -64,6 +65,14 @@ public:
     int GetPageIndex() const { return m_nPageIndex; }
     const CRawImage* GetImage() const { return m_pImage.get(); }
 
+    // The sample of a form template as the preview picture, fitted and at
+    // zoom 1.0: kind 1 the travel form, 2 the general expense form; another
+    // kind draws nothing and keeps the earlier preview. The samples are drawn
+    // with the forms, by the form-editing library, which callers link.
+    void DrawFormTemplatePreview(int mode, int kind, BillTemplate tpl);
+    void DrawTravelFormPreview(CDC* dc, CRect rc, BillTemplate tpl);
+    void DrawExpenseFormPreview(CDC* dc, CRect rc, BillTemplate tpl);
+
     int m_nPreviewMode = 0;  // non-zero: show m_imgPreview in place of the page file
     CImage m_imgPreview;
 
@@ -88,6 +97,9 @@ private:
     int DisplayedHeight() const;
     const QImage& ScaledPicture(int w, int h);
     void SendImageMoved();
+    // The sample becomes the preview picture (none when it is null), shown
+    // fitted at zoom 1.0 without a drag.
+    void TakePreviewSnapshot(const QImage& sample);
 
     std::unique_ptr<CRawImage> m_pImage;
     // The page stretched to its displayed size, kept while neither the page

@@ -73,7 +73,8 @@ void CPageBillManageShowVirtualImage::OnPaint() {
 }
 
 void CPageBillManageShowVirtualImage::OnLButtonDown(Qt::KeyboardModifiers, const QPoint& point) {
-    if (IsInsideSalesListLink(m_rtSalesList, point)) OpenGoodsList(m_vecGoodsRows, m_objInvoice);
+    // The goods list of the ledger page lists the rows only.
+    if (IsInsideSalesListLink(m_rtSalesList, point)) OpenGoodsList(m_vecGoodsRows, InvoiceInfo());
 }
 
 void CPageBillManageShowVirtualImage::paintEvent(QPaintEvent*) { OnPaint(); }

@@ -3,6 +3,7 @@
 #include "InvoiceSelection.h"
 
 #include <CCheckCombox.h>
+#include <CDlgProgress.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
 #include <CServiceClient.h>
@@ -10,6 +11,7 @@
 #include <CTreeCtrl.h>
 #include <FieldRecords.h>
 #include <GuardedValue.h>
+#include <CInvoiceExporter.h>
 #include <InvoiceInfo.h>
 #include <Restrict_Edit.h>
 
@@ -295,6 +297,10 @@ public:
     CGdipButton m_btnPush;
     QComboBox m_comboCustomField;
     TemplateSizes m_templateSizes = TemplateSizes::Measured();
+    // The export engine works on a copy of the ticked invoices behind this
+    // view's progress dialog.
+    CDlgProgress m_dlgProgress;
+    CInvoiceExporter m_exporter{CInvoiceExporter::Host::Ledger, m_dlgProgress, this};
 
 private:
     GuardedValue<TimeSelection> m_timeSelection;

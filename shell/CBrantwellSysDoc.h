@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class CDib;
+class CInvoiceExporter;
 
 // The program's one document. Constructing it loads the reference data that
 // every work area needs: the list columns and field dictionaries (the local
@@ -106,6 +107,11 @@ public:
     // next input may fill it again while a worker runs.
     ImageBatch m_batchCapture;
     ImageBatch m_batchImages;  // the image-file capture's company and view
+    // The export job under way: the engine whose worker runs, and the target
+    // file of a combined PDF export. Set before the worker starts, only read
+    // while it runs.
+    CInvoiceExporter* m_pExportView = nullptr;
+    QString m_strExportPdfPath;
 
 private:
     void LoadListColumns();

@@ -21,8 +21,19 @@ def sel_reim_annex(request, data, _user):
     ids = parse_ids(request.text("annexid"))
     if ids is None:
         return fail(*NO_ATTACHMENT)
-    records = [find_form_invoice(data, reimb_id) for reimb_id in ids]
-    return ok([reply_invoice(data, record) for record in records if record is not None])
+    replies = []
+    for reimb_id in ids:
+        record = find_form_invoice(data, reimb_id)
+        if record is not None:
+            replies.append(reply_invoice(data, record))
+        elif ledger_attachment(data, reimb_id) is not None:
+            replies.append(records.render_purchase(data, ledger_attachment(data, reimb_id)))
+    return ok(replies)
+
+
+def ledger_attachment(data, record_id):
+    """An attachment added to a ledger invoice; both kinds of look-up find it."""
+    return attachment_in(data["ledgerInvoices"], record_id)
 
 
 def id_of(text):
@@ -94,7 +105,7 @@ def sel_pur_annex(request, data, _user):
     ids = parse_ids(request.text("annexid"))
     if ids is None:
         return fail(*NO_ATTACHMENT)
-    found = [records.find(data["purInvoices"], record_id) for record_id in ids]
+    found = [records.find(data["purInvoices"], record_id) or ledger_attachment(data, record_id) for record_id in ids]
     return ok([records.render_purchase(data, record) for record in found if record is not None])
 
 

@@ -121,7 +121,8 @@ def del_inv_by_timenode(request, data, user):
 
 @_with_user
 def get_inv_to_reimbill(request, data, user):
-    record = records.find(data["ledgerInvoices"], request.int("vid"))
+    vid = request.int("vid")
+    record = next((invoice for invoice in data["ledgerInvoices"] if invoice.get("vid") == vid), None)
     form = find_form(data, record["bid"]) if record and record.get("bid") else None
     if form is None:
         return fail(20033, "该发票未关联报销单")

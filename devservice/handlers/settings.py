@@ -23,6 +23,8 @@ DEFAULT_SETTINGS = {
     "userHeadCheck": 0, "openPush": 0, "imgPush": False, "pushLink": "", "openMome": False, "mome": {},
     "extendColumn": [], "feeTypelist": [],
 }
+# The stored invoices that carry a fee type (costType).
+INVOICE_LISTS = ("purInvoices", "ledgerInvoices", "formInvoices")
 COMPANY_FIELDS = ("orgName", "dutyNo", "address", "mobile", "openingBank", "accountNo", "email")
 REPLY_COMPANY_FIELDS = ("orgId", "setId", "address", "orgName", "createTime", "accountNo", "mobile", "dutyNo",
                         "openingBank", "parentId")
@@ -184,6 +186,10 @@ def rename_fee_type(request, data, user):
     for other in data["users"]:
         if other["orgId"] in org_ids and old_name in other["quota"]:
             other["quota"] = {new_name if key == old_name else key: limit for key, limit in other["quota"].items()}
+    for kind in INVOICE_LISTS:
+        for invoice in data.get(kind, []):
+            if invoice.get("orgId") in org_ids and invoice.get("costType") == old_name:
+                invoice["costType"] = new_name
     return ok()
 
 

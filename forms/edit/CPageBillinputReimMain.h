@@ -119,17 +119,14 @@ private:
     void DrawRemarksBlock(FormCanvas& canvas, bool showPayee, RemarksRules rules);
     void StoreField(FormCanvas& canvas, const QString& key, const CRect& rect);
 
-    // Parts of the travel form.
+    // The travel form's data over its printed table.
     void DrawClaimantLines(FormCanvas& canvas);
-    void DrawTravelTable(FormCanvas& canvas, int T, int n);
     void DrawTravelRows(FormCanvas& canvas, int T);
     void DrawTravelTotals(FormCanvas& canvas, int T, int n);
     void DrawTravelSignatures(FormCanvas& canvas, bool showReviewer);
 
-    // Parts of the general expense form.
-    double DrawExpenseTable(FormCanvas& canvas, int T, int n);
-    void DrawExpenseAmount(FormCanvas& canvas, int T, int n, double total);
-    void DrawExpenseSignatures(FormCanvas& canvas, bool showReviewer);
+    // The general expense form's data over its printed table.
+    double DrawExpenseRows(FormCanvas& canvas, int T, int n);
 
     // The editing.
     QString* TextField(const QString& key);

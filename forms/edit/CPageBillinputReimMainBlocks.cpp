@@ -1,5 +1,6 @@
 #include "CPageBillinputReimMain.h"
 #include "FormCanvas.h"
+#include "FormSkeleton.h"
 
 #include <CAppConfig.h>
 #include <Globals.h>
@@ -34,12 +35,7 @@ void CPageBillinputReimMain::DrawBarcodeBlock(FormCanvas& canvas) {
 
 // Company name and form type centred; returns the title's height.
 int CPageBillinputReimMain::DrawTitle(FormCanvas& canvas) {
-    canvas.UseFont(canvas.titleFont);
-    const int height = canvas.Extent(QStringLiteral("中文")).cy;
-    const CRect& rc = canvas.rc;
-    canvas.Text(CompanyName() + QStringLiteral("  ") + m_objReimbBill.billType,
-                CRect(rc.left, rc.top, rc.right, rc.top + height));
-    return height;
+    return FormSkeleton::DrawTitle(canvas, CompanyName() + QStringLiteral("  ") + m_objReimbBill.billType);
 }
 
 CPageBillinputReimMain::Switches CPageBillinputReimMain::ResolveSwitches() const {
@@ -60,45 +56,20 @@ CPageBillinputReimMain::Switches CPageBillinputReimMain::ResolveSwitches() const
 }
 
 void CPageBillinputReimMain::DrawRemarksBlock(FormCanvas& canvas, bool showPayee, RemarksRules rules) {
-    const int e = canvas.e;
-    const int left = canvas.rc.left;
-    const int right = canvas.rc.right;
-    const int T = canvas.rc.top;
-    const auto y = [&](double rows, int offset = 0) { return static_cast<int>(T + rows * e + offset); };
     const bool editable = IsEditable();
-    canvas.UseFont(canvas.contentFont);
+    const FormSkeleton::RemarksFields fields = FormSkeleton::DrawRemarks(canvas, showPayee);
+    const int bottom = FormSkeleton::RemarksBottom(canvas, showPayee);
     if (!showPayee) {
-        canvas.Frame(left, T, right, y(2.3), left, T);
-        canvas.UseThinPen();
-        canvas.Text(QStringLiteral("备注:"), CRect(left, T, right, y(0.9)), DT_LEFT);
-        canvas.Text(QStringLiteral("其他信息:"), CRect(canvas.X(0.06), y(0.9), right, y(1.9)), DT_LEFT);
-        canvas.HLine(canvas.X(0.3), canvas.X(0.9), y(1.9));
-        const CRect other(canvas.X(0.3), y(0.9, 1), canvas.X(0.9), y(1.9, -1));
-        if (editable) StoreField(canvas, QStringLiteral("其他信息"), other);
-        canvas.Text(m_objReimbBill.otherInfo, other, DT_LEFT);
-        canvas.rc.top = y(2.3);
+        if (editable) StoreField(canvas, QStringLiteral("其他信息"), fields.other);
+        canvas.Text(m_objReimbBill.otherInfo, fields.other, DT_LEFT);
+        canvas.rc.top = bottom;
         return;
     }
-    canvas.Frame(left, T, right, y(4.3), left, T);
-    canvas.UseThinPen();
-    canvas.Text(QStringLiteral("备注:"), CRect(left, T, right, y(1)), DT_LEFT);
-    canvas.Text(QStringLiteral("1、开户银行及账号:"), CRect(canvas.X(0.06), y(0.9), right, y(1.9)), DT_LEFT);
-    canvas.Text(QStringLiteral("2、收款人姓名/账号名称:"), CRect(canvas.X(0.06), y(1.9), right, y(2.9)), DT_LEFT);
-    canvas.Text(QStringLiteral("3、其他信息:"), CRect(canvas.X(0.06), y(2.9), right, y(3.9)), DT_LEFT);
-    canvas.HLine(canvas.X(0.3), canvas.X(0.58), y(1.9));
-    canvas.HLine(canvas.X(0.6), canvas.X(0.9), y(1.9));
-    canvas.HLine(canvas.X(0.3), canvas.X(0.9), y(2.9));
-    canvas.HLine(canvas.X(0.3), canvas.X(0.9), y(3.9));
-
-    const CRect bankRect(canvas.X(0.3), y(0.9, 1), canvas.X(0.58), y(1.9, -1));
-    const CRect accountRect(canvas.X(0.6), y(0.9, 1), canvas.X(0.9), y(1.9, -1));
-    const CRect payeeRect(canvas.X(0.3), y(1.9, 1), canvas.X(0.9), y(2.9, -1));
-    const CRect otherRect(canvas.X(0.3), y(2.9, 1), canvas.X(0.9), y(3.9, -1));
     if (editable) {
-        StoreField(canvas, QStringLiteral("开户银行"), bankRect);
-        StoreField(canvas, QStringLiteral("账号"), accountRect);
-        StoreField(canvas, QStringLiteral("收款人姓名/账号名称"), payeeRect);
-        StoreField(canvas, QStringLiteral("其他信息"), otherRect);
+        StoreField(canvas, QStringLiteral("开户银行"), fields.bank);
+        StoreField(canvas, QStringLiteral("账号"), fields.account);
+        StoreField(canvas, QStringLiteral("收款人姓名/账号名称"), fields.payee);
+        StoreField(canvas, QStringLiteral("其他信息"), fields.other);
     }
     // An editable form without bank data or payee takes the signed-in user's.
     const auto withoutBlanks = [](QString text) { return text.remove(QLatin1Char(' ')); };
@@ -112,10 +83,10 @@ void CPageBillinputReimMain::DrawRemarksBlock(FormCanvas& canvas, bool showPayee
         bank = withoutBlanks(g_CurrentUser.openingBank);
         account = g_CurrentUser.accountNo;
     }
-    canvas.Text(bank, bankRect, DT_LEFT);
-    canvas.Text(account, accountRect, DT_LEFT);
+    canvas.Text(bank, fields.bank, DT_LEFT);
+    canvas.Text(account, fields.account, DT_LEFT);
     if ((expense ? withoutBlanks(form.payee) : form.payee).isEmpty() && editable) form.payee = g_CurrentUser.payee;
-    canvas.Text(form.payee, payeeRect, DT_LEFT);
-    canvas.Text(form.otherInfo, otherRect, DT_LEFT);
-    canvas.rc.top = y(4.3);
+    canvas.Text(form.payee, fields.payee, DT_LEFT);
+    canvas.Text(form.otherInfo, fields.other, DT_LEFT);
+    canvas.rc.top = bottom;
 }

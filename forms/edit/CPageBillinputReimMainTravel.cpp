@@ -1,5 +1,6 @@
 #include "CPageBillinputReimMain.h"
 #include "FormCanvas.h"
+#include "FormSkeleton.h"
 
 #include <CanvasScroll.h>
 #include <NumberText.h>
@@ -7,10 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-// The data columns of the travel table, as fractions of the canvas width.
-constexpr double kTripColumns[] = {0.06, 0.16, 0.22, 0.32, 0.41, 0.46};
-constexpr double kFeeColumns[] = {0.85, 0.90};
 
 QString Money(double amount) { return QString::asprintf("%.2f", amount); }
 double Number(const QString& text) { return LeadingDecimal(text); }
@@ -31,7 +28,8 @@ void CPageBillinputReimMain::DrawTravelForm(CDC* dc, CRect rc) {
     const int T = canvas.rc.top;
     const ReimburseSummary& summary = m_objReimbBill.billInfo;
     const int n = std::max({6, int(summary.allopatry.size()), int(summary.fee.size())});
-    DrawTravelTable(canvas, T, n);
+    FormSkeleton::DrawTravelTable(canvas, T, n);
+    DrawTravelRows(canvas, T);
     DrawTravelTotals(canvas, T, n);
     canvas.rc.top = T + (n + 5) * e;
     const Switches switches = ResolveSwitches();
@@ -57,64 +55,7 @@ void CPageBillinputReimMain::DrawClaimantLines(FormCanvas& canvas) {
     canvas.Text(m_objReimbBill.subsidy, CRect(rc.left + labelWidth, rc.top, rc.right, rc.top + e), DT_LEFT);
 }
 
-void CPageBillinputReimMain::DrawTravelTable(FormCanvas& canvas, int T, int n) {
-    const int e = canvas.e;
-    const int left = canvas.rc.left;
-    const int right = canvas.rc.right;
-    const auto row = [&](int k) { return T + k * e; };
-    const auto x = [&](double f) { return canvas.X(f); };
-    const auto cell = [&](double from, int top, double to, int bottom) {
-        return CRect(from == 0 ? left : x(from), top, to == 1 ? right : x(to), bottom);
-    };
-    const auto verticals = [&](int top, int bottom, bool allowanceValueLine) {
-        for (double f : kTripColumns) canvas.VLine(x(f), top, bottom);
-        canvas.UseBorderPen();
-        canvas.VLine(x(0.56), top, bottom);
-        canvas.UseThinPen();
-        if (allowanceValueLine) canvas.VLine(x(0.65), top, bottom);
-        canvas.UseBorderPen();
-        canvas.VLine(x(0.75), top, bottom);
-        canvas.UseThinPen();
-        for (double f : kFeeColumns) canvas.VLine(x(f), top, bottom);
-    };
-
-    canvas.Frame(left, row(1), right, row(n + 5), left - 1, row(1) - 1);
-    canvas.UseThinPen();
-    canvas.HLine(left, x(0.32), row(2));
-    for (double f : {0.16, 0.32, 0.41, 0.46}) canvas.VLine(x(f), row(1), row(2));
-    canvas.UseBorderPen();
-    canvas.VLine(x(0.56), row(1), row(2));
-    canvas.VLine(x(0.75), row(1), row(2));
-    canvas.UseThinPen();
-    for (double f : kFeeColumns) canvas.VLine(x(f), row(1), row(2));
-    canvas.Text(QStringLiteral("出\t发"), cell(0, row(1), 0.16, row(2)));
-    canvas.Text(QStringLiteral("到\t达"), cell(0.16, row(1), 0.32, row(2)));
-    canvas.Text(QStringLiteral("交通工具"), cell(0.32, row(1), 0.41, row(3)));
-    canvas.Text(QStringLiteral("单据"), cell(0.41, row(1), 0.46, row(2)));
-    canvas.Text(QStringLiteral("金额"), cell(0.46, row(1), 0.56, row(3)));
-    canvas.Text(QStringLiteral("出差补贴"), cell(0.56, row(1), 0.75, row(3)));
-    canvas.Text(QStringLiteral("项目"), cell(0.75, row(1), 0.85, row(3)));
-    canvas.Text(QStringLiteral("单据"), cell(0.85, row(1), 0.90, row(2)));
-    canvas.Text(QStringLiteral("金额"), cell(0.90, row(1), 1, row(3)));
-
-    canvas.HLine(left, right, row(3));
-    verticals(row(2), row(3), false);
-    canvas.Text(QStringLiteral("日期"), cell(0, row(2), 0.06, row(3)));
-    canvas.Text(QStringLiteral("地点"), cell(0.06, row(2), 0.16, row(3)));
-    canvas.Text(QStringLiteral("日期"), cell(0.16, row(2), 0.22, row(3)));
-    canvas.Text(QStringLiteral("地点"), cell(0.22, row(2), 0.32, row(3)));
-    canvas.Text(QStringLiteral("张数"), cell(0.41, row(2), 0.46, row(3)));
-    canvas.Text(QStringLiteral("张数"), cell(0.85, row(2), 0.90, row(3)));
-
-    verticals(row(3), row(n + 3), true);
-    for (int j = 1; j <= n; ++j) canvas.HLine(left, right, row(j + 3));
-    canvas.UseBorderPen();
-    canvas.HLine(left, right, row(n + 3));
-    canvas.UseThinPen();
-    DrawTravelRows(canvas, T);
-}
-
-// The trips, the four allowance rows and the fee-type lines.
+// The trips, the allowance values and the fee-type lines.
 void CPageBillinputReimMain::DrawTravelRows(FormCanvas& canvas, int T) {
     const int e = canvas.e;
     const auto cell = [&](double from, int k, double to) {
@@ -140,16 +81,9 @@ void CPageBillinputReimMain::DrawTravelRows(FormCanvas& canvas, int T) {
         StoreField(canvas, QStringLiteral("days"), CRect(x1, T + 3 * e + 2, x2, T + 4 * e - 2));
         StoreField(canvas, QStringLiteral("subsidyAmount"), CRect(x1, T + 4 * e + 2, x2, T + 5 * e - 2));
     }
-    const QString allowance[4][2] = {
-        {QStringLiteral("补贴天数"), QString::asprintf("%.1f", summary.days)},
-        {QStringLiteral("补贴金额"), Money(summary.amount)},
-        {QStringLiteral("发票张数"), QString::number(summary.invCount)},
-        {QStringLiteral("发票金额"), Money(summary.invAmount)},
-    };
-    for (int k = 0; k < 4; ++k) {
-        canvas.Text(allowance[k][0], cell(0.56, k, 0.65));
-        canvas.Text(allowance[k][1], cell(0.65, k, 0.75));
-    }
+    const QString allowance[4] = {QString::asprintf("%.1f", summary.days), Money(summary.amount),
+                                  QString::number(summary.invCount), Money(summary.invAmount)};
+    for (int k = 0; k < 4; ++k) canvas.Text(allowance[k], cell(0.65, k, 0.75));
 
     for (int k = 0; k < summary.fee.size(); ++k) {
         const FeeTypeItem& fee = summary.fee[k];
@@ -159,7 +93,7 @@ void CPageBillinputReimMain::DrawTravelRows(FormCanvas& canvas, int T) {
     }
 }
 
-// The subtotal and total rows; the total is written back into the form.
+// The subtotal and total values; the total is written back into the form.
 void CPageBillinputReimMain::DrawTravelTotals(FormCanvas& canvas, int T, int n) {
     const int e = canvas.e;
     const ReimburseSummary& summary = m_objReimbBill.billInfo;
@@ -169,9 +103,6 @@ void CPageBillinputReimMain::DrawTravelTotals(FormCanvas& canvas, int T, int n) 
     };
     const int subtotal = T + (n + 3) * e;
     const int totalRow = T + (n + 4) * e;
-    canvas.HLine(canvas.rc.left, canvas.rc.right, totalRow);
-    for (double f : {0.41, 0.46, 0.56, 0.65, 0.75, 0.85, 0.90}) canvas.VLine(canvas.X(f), subtotal, totalRow);
-    canvas.Text(QStringLiteral("小        计"), cell(0, subtotal, 0.41));
     canvas.Text(QString::number(summary.allopatryCount), cell(0.41, subtotal, 0.46));
     canvas.Text(Money(Number(summary.allopatryAmount)), cell(0.46, subtotal, 0.56));
     canvas.Text(QStringLiteral("-"), cell(0.56, subtotal, 0.65));
@@ -179,12 +110,9 @@ void CPageBillinputReimMain::DrawTravelTotals(FormCanvas& canvas, int T, int n) 
     canvas.Text(QString::number(summary.feeCount), cell(0.85, subtotal, 0.90));
     canvas.Text(Money(Number(summary.feeAmount)), cell(0.90, subtotal, 1));
 
-    for (double f : {0.16, 0.56, 0.75}) canvas.VLine(canvas.X(f), totalRow, totalRow + e);
     const double total = Number(summary.allopatryAmount) + Number(summary.subsidyAmount) + Number(summary.feeAmount);
     m_objReimbBill.totalAcountCn = AmountToCapitals(total);
-    canvas.Text(QStringLiteral("金额大写:"), cell(0, totalRow, 0.16));
     canvas.Text(m_objReimbBill.totalAcountCn, cell(0.16, totalRow, 0.56));
-    canvas.Text(QStringLiteral("合计:"), cell(0.56, totalRow, 0.75));
     canvas.Text(AmountFigures(total), cell(0.75, totalRow, 1));
     m_objReimbBill.totalAcount = Money(total);
 }
@@ -192,23 +120,9 @@ void CPageBillinputReimMain::DrawTravelTotals(FormCanvas& canvas, int T, int n) 
 // 总裁, 部门经理/总监, 审核 (with the reviewer's name when shown), 出纳 and
 // 领款人 spread over the width; the spacing counts "审核:" without the name.
 void CPageBillinputReimMain::DrawTravelSignatures(FormCanvas& canvas, bool showReviewer) {
-    const int e = canvas.e;
-    CRect& rc = canvas.rc;
-    rc.top += static_cast<int>(0.2 * e);
-    const QString labels[5] = {QStringLiteral("总裁:"), QStringLiteral("部门经理/总监:"), QStringLiteral("审核:"),
-                               QStringLiteral("出纳:"), QStringLiteral("领款人:")};
-    int widths[5];
-    for (int i = 0; i < 5; ++i) widths[i] = canvas.Extent(labels[i]).cx;
-    const int gap = (canvas.W - widths[0] - widths[1] - widths[2] - widths[3] - widths[4]) / 7;
-    const int x1 = widths[0] + 2 * gap;
-    const int x2 = x1 + widths[1] + 2 * gap;
-    const int x3 = x2 + widths[2] + gap;
-    const int x4 = x3 + widths[3] + gap;
-    const int bottom = rc.top + e;
-    canvas.Text(labels[0], CRect(rc.left, rc.top, rc.left + widths[0], bottom), DT_LEFT);
-    canvas.Text(labels[1], CRect(rc.left + x1, rc.top, rc.right, bottom), DT_LEFT);
-    canvas.Text(showReviewer ? labels[2] + m_objReimbBill.operatorName : labels[2],
-                CRect(rc.left + x2, rc.top, rc.right, bottom), DT_LEFT);
-    canvas.Text(labels[3], CRect(rc.left + x3, rc.top, rc.right, bottom), DT_LEFT);
-    canvas.Text(labels[4], CRect(rc.left + x4, rc.top, rc.right, bottom), DT_LEFT);
+    const QStringList labels{QStringLiteral("总裁:"), QStringLiteral("部门经理/总监:"), QStringLiteral("审核:"),
+                             QStringLiteral("出纳:"), QStringLiteral("领款人:")};
+    QStringList texts = labels;
+    if (showReviewer) texts[2] += m_objReimbBill.operatorName;
+    FormSkeleton::DrawTravelSignatures(canvas, texts, labels);
 }

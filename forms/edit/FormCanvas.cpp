@@ -17,7 +17,10 @@ CRect CanvasRect(const CRect& client, int scrollPosition, double verticalMargin)
 }  // namespace
 
 FormCanvas::FormCanvas(CDC& dc, const CRect& client, int scrollPosition, double verticalMargin, double rowShare)
-    : rc(CanvasRect(client, scrollPosition, verticalMargin)),
+    : FormCanvas(dc, client, CanvasRect(client, scrollPosition, verticalMargin), rowShare) {}
+
+FormCanvas::FormCanvas(CDC& dc, const CRect& client, const CRect& canvas, double rowShare)
+    : rc(canvas),
       W(rc.Width()),
       L(W / 35),
       e(static_cast<int>(L * rowShare)),

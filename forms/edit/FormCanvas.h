@@ -19,6 +19,8 @@ public:
     static constexpr COLORREF kEditColour = RGB(200, 255, 255);
 
     FormCanvas(CDC& dc, const CRect& client, int scrollPosition, double verticalMargin, double rowShare);
+    // The client filled white and the canvas given.
+    FormCanvas(CDC& dc, const CRect& client, const CRect& canvas, double rowShare);
     ~FormCanvas();
     FormCanvas(const FormCanvas&) = delete;
     FormCanvas& operator=(const FormCanvas&) = delete;

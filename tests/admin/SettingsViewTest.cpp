@@ -80,6 +80,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     }
 
+    static qsizetype SettingsRequests() {
+        qsizetype count = 0;
+        for (const QJsonValue& entry : Log()) count += entry["route"].toString().startsWith("/setups/") ? 1 : 0;
+        return count;
+    }
+
     CViewSystemSetting* OpenSettings() {
         frame->SwitchWorkArea(6, 2);
         return qobject_cast<CViewSystemSetting*>(frame->GetWorkArea(6));
@@ -154,14 +160,15 @@ TEST_F(SettingsFrameTest, EveryEntryReadsTheSettingsAndLandsOnTheScannerPage) {
     EXPECT_FALSE(twain->isChecked()) << "the unsaved choice is gone";
     EXPECT_TRUE(view->m_pageScanSet.GetDlgItem<QRadioButton>(CPageSysManageScanSet::IDC_RADIO_DIRECT)->isChecked());
 
-    // The fee-type page is shown at every choice and reloads nothing.
-    const qsizetype requests = Log().size();
+    // The fee-type page is shown at every choice and reloads nothing (the
+    // frame's own polls may run meanwhile).
+    const qsizetype requests = SettingsRequests();
     for (const char* tab : {"发票费用类型", "报销单", "发票费用类型"}) {
         ChooseTab(view->m_tabCtrl, tab);
         EXPECT_EQ(view->m_tabCtrl.GetItemText(view->m_tabCtrl.GetCurSel()), QString::fromUtf8(tab));
     }
     EXPECT_EQ(ShownPages(view->m_tabCtrl), QStringList{"473"});
-    EXPECT_EQ(Log().size(), requests);
+    EXPECT_EQ(SettingsRequests(), requests);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 

@@ -1,107 +1,18 @@
 // The export engine: the command over the stand-in's templates and tables,
 // the spreadsheet export read back with openpyxl and xlrd, the cell values,
 // the cancel and the failed save, and the file naming.
-#include "ExportDialogTest.h"
+#include "InvoiceExporterTest.h"
 
-#include <CDlgProgress.h>
-#include <CInvoiceExporter.h>
-#include <DesktopOpener.h>
+#include <CBrantwellSysDoc.h>
 #include <PostedMessage.h>
-#include <WorkbookTestSupport.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
-
-namespace {
-
-using Exporter = CInvoiceExporter;
-
-FieldItem Column(const char* key, const char* caption) {
-    FieldItem column;
-    column.field = key;
-    column.exportCn = QString::fromUtf8(caption);
-    return column;
-}
-
-// The cells of the first sheet as "row,col" → [type, value].
-QJsonObject Cells(const QJsonObject& book) {
-    QJsonObject cells;
-    for (const QJsonValue& cell : book["sheets"][0]["cells"].toArray())
-        cells[QString("%1,%2").arg(cell["row"].toInt()).arg(cell["col"].toInt())] =
-            QJsonArray{cell["type"], cell["value"]};
-    return cells;
-}
-
-QJsonArray Text(const char* value) { return {"text", QString::fromUtf8(value)}; }
-QJsonArray Number(double value) { return {"number", value}; }
-
-QStringList RowTexts(const QJsonObject& cells, int row) {
-    QStringList texts;
-    for (int col = 0; cells.contains(QString("%1,%2").arg(row).arg(col)); ++col)
-        texts.append(cells[QString("%1,%2").arg(row).arg(col)].toArray()[1].toVariant().toString());
-    return texts;
-}
-
-}  // namespace
-
-// The engine of a ledger-like host on the stand-in's tax rates, deduction
-// rules and companies; the dialog's choices come from `options`.
-class InvoiceExporterTest : public ExportDialogTest {
-protected:
-    void SetUp() override {
-        ExportDialogTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        QString message;
-        ASSERT_EQ(g_ServiceClient.GetTaxRate(g_AppConfig.TaxRates, message), 0);
-        g_AppConfig.DeductRules.clear();
-        ASSERT_EQ(g_ServiceClient.GetDeduct(message), 0);
-        OrgInfo company;
-        company.orgId = 1;
-        company.orgName = U("示例科技有限公司");
-        g_AppConfig.Companies = {company};
-        Exporter::SetExportDialogHook([this](const QList<InvoiceInfo>& invoices, ExportOptions& chosen) {
-            offered = int(invoices.size());
-            chosen = options;
-            return !cancelDialog;
-        });
-        SetDesktopOpener([this](const QString& path) { opened.append(path); });
-        options.strPathName = folder.filePath("out");
-        options.strFileExt = ".xlsx";
-        options.exportTemplate = TemplateNamed("运输抵扣导出");
-        options.exportTemplate.exportRules.clear();  // the tests of the goods words set their own
-    }
-    void TearDown() override {
-        Exporter::SetExportDialogHook({});
-        Exporter::SetSheetRowHook({});
-        SetDesktopOpener({});
-        g_AppConfig.TaxRates.clear();
-        g_AppConfig.DeductRules.clear();
-        g_AppConfig.Companies.clear();
-        g_AppConfig.ExportFields.clear();
-        ExportDialogTest::TearDown();
-    }
-
-    static ExportTemplate TemplateNamed(const char* name) {
-        for (const ExportTemplate& exportTemplate : g_AppConfig.ExportTemplates)
-            if (exportTemplate.name == QString::fromUtf8(name)) return exportTemplate;
-        ADD_FAILURE() << name;
-        return {};
-    }
-    QJsonObject ReadOut() const { return WorkbookTestSupport::ReadIndependently(options.strPathName + options.strFileExt); }
-
-    QTemporaryDir folder;
-    CDlgProgress progress;
-    ExportOptions options;
-    bool cancelDialog = false;
-    int offered = -1;
-    QStringList opened;
-};
 
 TEST_F(InvoiceExporterTest, TheLedgerExportsTheListedInvoicesAndKeepsItsTickedList) {
     g_AppConfig.ExportFields = {Column("invoiceNumber", "发票号码"), Column("companySeal", "公司印章"),
@@ -369,4 +280,86 @@ TEST_F(InvoiceExporterTest, FilesAreNamedByTheNamingGroupsOrNumbered) {
         Exporter::GetFieldValue(1, {Invoice(1, {{"invoiceNumber", "N"}}).fields}, l.key, text);
         EXPECT_EQ(text, U(l.text)) << l.key;
     }
+}
+
+TEST_F(InvoiceExporterTest, PackedLinesGiveTheirValuesJoinedByCommas) {
+    const struct {
+        const char* packed;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"amount:100&&amount:&&amount:300", "amount", "100,300"},
+        {"amount:100&&amount:300&&amount:", "amount", "100,300,"},
+        {"taxRate:0.13&&taxRate:13%&&taxRate:", "taxRate", "13%,13%,"},
+        {"commodityName:纸", "unit", ""},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        Exporter::GetDetailColumnText(Invoice(1, {{"invoiceLists", c.packed}}), c.key, text);
+        EXPECT_EQ(text, U(c.text)) << c.packed;
+    }
+    QString flights;
+    Exporter::GetDetailColumnText(Invoice(27, {{"invoiceLists", "from:x"}, {"flights", "from:上海&&from:北京"}}), "from", flights);
+    EXPECT_EQ(flights, U("上海,北京")) << "an itinerary's segments";
+    EXPECT_EQ(Exporter::CountPackedRows(""), 1);
+    EXPECT_EQ(Exporter::CountPackedRows("a&&&b"), 3) << "three & are two separators";
+    QString rest;
+    EXPECT_EQ(Exporter::TakeFirstPackedRow("a&&b&&c", rest), "a");
+    EXPECT_EQ(rest, "b&&c&&") << "the rest keeps the separator appended to the text";
+    QString rate = "13%";
+    Exporter::PercentToDecimal(rate);
+    EXPECT_DOUBLE_EQ(rate.toDouble(), 0.13);
+}
+
+TEST_F(InvoiceExporterTest, TheNamePrefixIsTheChosenFolderWithTodaysDate) {
+    const struct {
+        QString chosen;
+        QString prefix;
+    } cases[] = {
+        {folder.filePath("exports/abc"), folder.filePath(U("exports/发票影像_20240305"))},
+        {U("D:\\exports\\abc"), U("D:\\exports\\发票影像_20240305")},
+        {U("abc"), U("发票影像_20240305")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Exporter::BuildNamePrefix(c.chosen), c.prefix) << c.chosen.toStdString();
+}
+
+namespace {
+
+CBrantwellSysDoc* g_workerDocument = nullptr;
+CInvoiceExporter* g_workerEngine = nullptr;
+
+unsigned CompletingWorker(CBrantwellSysDoc* pDoc) {
+    g_workerDocument = pDoc;
+    g_workerEngine = pDoc->m_pExportView;
+    CDlgProgress& progress = pDoc->m_pExportView->m_dlgProgress;
+    progress.Start(true);
+    progress.SetRange(0, 1);
+    progress.SetPos(1);
+    return 0;
+}
+
+// Ends the job and asks the user at once, while the dialog is closing.
+unsigned FinishingWorker(CBrantwellSysDoc* pDoc) {
+    pDoc->m_pExportView->m_dlgProgress.Start(true);
+    pDoc->m_pExportView->m_dlgProgress.Finish();
+    RunOnUiThread([] { return AppMessageBox(nullptr, QStringLiteral("继续?"), MB_YESNO); });
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(InvoiceExporterTest, AJobHandsTheEngineToItsWorkerThroughTheDocument) {
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    g_workerDocument = nullptr;
+    EXPECT_EQ(exporter.RunJob(CompletingWorker), IDCANCEL) << "no document, no job";
+    EXPECT_EQ(g_workerDocument, nullptr);
+
+    CBrantwellSysDoc document;
+    ASSERT_EQ(CBrantwellSysDoc::Active(), &document);
+    EXPECT_EQ(exporter.RunJob(CompletingWorker), IDOK);
+    EXPECT_EQ(g_workerDocument, &document);
+    EXPECT_EQ(g_workerEngine, &exporter);
+    boxes.clear();
+    EXPECT_EQ(exporter.RunJob(FinishingWorker), IDCANCEL);
+    EXPECT_EQ(boxes, QStringList({U("继续?")})) << "the question is answered after the dialog ended";
 }

@@ -24,7 +24,7 @@ public:
             m_opened.append({std::move(rows), std::move(invoice)});
         });
     }
-    ~GoodsListSpy() { SetGoodsListOpener({}); }
+    ~GoodsListSpy() { ResetGoodsListOpener(); }
     const QList<OpenedList>& Opened() const { return m_opened; }
 
 private:
@@ -51,15 +51,18 @@ void ExpectClicksOpenOnlyStrictlyInside(Page& page, const QString& expectedInvoi
     ASSERT_EQ(spy.Opened().size(), 1);
     ASSERT_EQ(spy.Opened()[0].rows.size(), 2);
     EXPECT_EQ(spy.Opened()[0].rows[1][0].value, QStringLiteral("打印纸"));
-    EXPECT_EQ(spy.Opened()[0].invoice.fields[1].value, expectedInvoiceValue);
+    if (expectedInvoiceValue.isEmpty())
+        EXPECT_TRUE(spy.Opened()[0].invoice.fields.isEmpty());
+    else
+        EXPECT_EQ(spy.Opened()[0].invoice.fields[1].value, expectedInvoiceValue);
 }
 
 }  // namespace
 
-TEST(InvoicePages, LedgerLinkClickHandsTheGoodsRowsAndInvoiceOver) {
+TEST(InvoicePages, LedgerLinkClickHandsOnlyTheGoodsRowsOver) {
     CPageBillManageShowVirtualImage page;
     page.SetInvoice(GoodsInvoice());
-    ExpectClicksOpenOnlyStrictlyInside(page, QStringLiteral("示例科技有限公司"));
+    ExpectClicksOpenOnlyStrictlyInside(page, QString());
 }
 
 TEST(InvoicePages, EntryLinkClickHandsTheListCopyOver) {

@@ -197,7 +197,7 @@ TEST_F(VatLayout, EightGoodsRowsAreDrawnAndNineGiveTheLink) {
         rows = goods.size();
     });
     page.OnLButtonDown({}, QPoint(300, 400));
-    SetGoodsListOpener({});
+    ResetGoodsListOpener();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(rows, 9);
 }

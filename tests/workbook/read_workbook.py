@@ -4,7 +4,8 @@
 information). Each sheet lists its cells that hold a value, with the kind of
 value ("text", "number", "date", "bool", "error"), the value (dates as
 YYYY-MM-DD) and the cell's number format, and its merged ranges as
-[first row, last row, first column, last column], all counted from 0.
+[first row, last row, first column, last column], all counted from 0. For
+.xls files the number format of every XF record comes too.
 
 With --shape, only the row and column count of each sheet and the value of
 its last cell are printed, which stays quick for large sheets.
@@ -73,7 +74,8 @@ def read_xls(path):
                 cells.append(entry(row, col, kinds[cell.ctype], value, number_format))
         merges = [[rlo, rhi - 1, clo, chi - 1] for rlo, rhi, clo, chi in sheet.merged_cells]
         sheets.append({"name": sheet.name, "cells": cells, "merges": sorted(merges)})
-    return {"sheets": sheets, "xfCount": len(book.xf_list)}
+    xf_formats = [book.format_map[xf.format_key].format_str for xf in book.xf_list]
+    return {"sheets": sheets, "xfCount": len(book.xf_list), "xfFormats": xf_formats}
 
 
 def shape_xlsx(path):

@@ -16,3 +16,6 @@ struct PreparedInvoiceFile {
     QString reportName;  // the name sent as the original file name
 };
 PreparedInvoiceFile PrepareInvoiceFile(const QString& userPath, std::chrono::milliseconds pauseBeforeCopy);
+// Whether the file's extension is that of a picture (jpg, jpeg, tif, bmp,
+// png), in any case.
+bool IsPictureFileName(const QString& name);

@@ -42,6 +42,8 @@ QString WithJpgExtension(const QString& name) {
 
 }  // namespace
 
+bool IsPictureFileName(const QString& name) { return IsPictureExtension(Extension(name)); }
+
 PreparedInvoiceFile PrepareInvoiceFile(const QString& userPath, std::chrono::milliseconds pauseBeforeCopy) {
     const QString name = userPath.mid(userPath.lastIndexOf(QLatin1Char('/')) + 1);
     const QString extension = Extension(name);

@@ -1,0 +1,192 @@
+#include "CViewSysMgrFeeTypeTree.h"
+
+#include "CDlgSysMgrFeeTypeFeeAdd.h"
+#include "CViewSysMgrFeeTypeList.h"
+
+#include <AppMessageBox.h>
+#include <CAppConfig.h>
+#include <CServiceClient.h>
+#include <CSplitterWndEx.h>
+#include <Globals.h>
+#include <JsonObjectText.h>
+#include <PlaceControl.h>
+
+#include <algorithm>
+
+namespace {
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr int kMargin = 10;
+constexpr int kButtonDivisor = 25;
+constexpr int kIconSize = 24;
+
+const QString kRoot = Text("费用类型");
+
+// The fee types whose name the program relies on: they are neither renamed
+// nor deleted here.
+bool IsFixedFeeType(const QString& name) { return name == Text("异地交通费") || name == Text("差旅补贴"); }
+
+QString RuleJson(const FeeTypeRule& rule) {
+    return JsonObjectText()
+        .AddString(QStringLiteral("name"), rule.name)
+        .AddString(QStringLiteral("fieldKey"), rule.fieldKey)
+        .AddString(QStringLiteral("fieldValue"), rule.values.join(QLatin1Char('#')))
+        .Text();
+}
+
+}  // namespace
+
+CViewSysMgrFeeTypeTree::CViewSysMgrFeeTypeTree(QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::number(IDD));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    for (auto [button, id, caption] : {std::tuple{&m_btnAdd, int(IDC_BTN_ADD), "添加"},
+                                       std::tuple{&m_btnModify, int(IDC_BTN_MODIFY), "修改"},
+                                       std::tuple{&m_btnDelete, int(IDC_BTN_DELETE), "删除"}}) {
+        button->setText(Text(caption));
+        button->setToolTip(button->text());
+        PlaceControl(*button, this, QRect(), id);
+    }
+    PlaceControl(m_tree, this, QRect(), IDC_TREE);
+    m_tree.setHeaderHidden(true);
+    m_tree.setRootIsDecorated(true);
+    m_tree.setIconSize(QSize(kIconSize, kIconSize));
+    connect(&m_btnAdd, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedAdd);
+    connect(&m_btnModify, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedModify);
+    connect(&m_btnDelete, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedDelete);
+    connect(&m_tree, &CTreeCtrl::TVN_SELCHANGED, this, &CViewSysMgrFeeTypeTree::OnSelChanged);
+}
+
+void CViewSysMgrFeeTypeTree::OnInitialUpdate() {
+    if (m_imageList.isEmpty()) {
+        for (int icon : kIcons) m_imageList.append(QPixmap(QStringLiteral(":/PNG/%1").arg(icon)));
+        m_itemIcon.addPixmap(m_imageList.first(), QIcon::Normal);
+        m_itemIcon.addPixmap(m_imageList.last(), QIcon::Selected);
+    }
+    m_bInitialised = true;
+    LayoutControls();
+    m_btnAdd.LoadStdImage(502);
+    m_btnModify.LoadStdImage(503);
+    m_btnDelete.LoadStdImage(501);
+    FillTree();
+}
+
+void CViewSysMgrFeeTypeTree::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_bInitialised) LayoutControls();
+}
+
+void CViewSysMgrFeeTypeTree::LayoutControls() {
+    const QRect r = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const int h = r.height();
+    const int buttonWidth = (h * 80 / 35) / kButtonDivisor;
+    const int buttonHeight = h / kButtonDivisor;
+    int x = r.left();
+    for (CGdipButton* button : {&m_btnAdd, &m_btnModify, &m_btnDelete}) {
+        button->setGeometry(x, r.top(), buttonWidth, buttonHeight);
+        x += buttonWidth + kMargin;
+    }
+    const int treeTop = r.top() + buttonHeight + kMargin;
+    m_tree.setGeometry(r.left(), treeTop, r.width(), std::max(r.bottom() + 1 - treeTop, 0));
+}
+
+void CViewSysMgrFeeTypeTree::FillTree() {
+    m_tree.DeleteAllItems();
+    QTreeWidgetItem* root = m_tree.InsertItem(kRoot);
+    root->setIcon(0, m_itemIcon);
+    for (const FeeTypeInfo& feeType : std::as_const(g_AppConfig.FeeTypes))
+        m_tree.InsertItem(feeType.name, root)->setIcon(0, m_itemIcon);
+    root->setExpanded(true);
+}
+
+QString CViewSysMgrFeeTypeTree::BuildFeeTypeJson(const QList<FeeTypeInfo>& feeTypes) {
+    QStringList elements;
+    for (const FeeTypeInfo& feeType : feeTypes) {
+        QStringList rules;
+        for (const FeeTypeRule& rule : feeType.rules) rules.append(RuleJson(rule));
+        elements.append(JsonObjectText()
+                            .AddString(QStringLiteral("key"), feeType.name)
+                            .AddJson(QStringLiteral("value"), JsonObjectText::Array(rules))
+                            .Text());
+    }
+    return JsonObjectText::Array(elements);
+}
+
+CViewSysMgrFeeTypeList* CViewSysMgrFeeTypeTree::RuleEditor() const {
+    auto* splitter = qobject_cast<CSplitterWndEx*>(parentWidget());
+    return splitter == nullptr ? nullptr : qobject_cast<CViewSysMgrFeeTypeList*>(splitter->GetPane(0, 1));
+}
+
+void CViewSysMgrFeeTypeTree::OnSelChanged(QTreeWidgetItem* item) {
+    const QString name = item == nullptr ? QString() : item->text(0);
+    if (name.isEmpty()) return;
+    const bool changeable = !IsFixedFeeType(name);
+    m_btnModify.setEnabled(changeable);
+    m_btnDelete.setEnabled(changeable);
+    if (item->parent() == nullptr) return;  // the root loads nothing
+    CViewSysMgrFeeTypeList* editor = RuleEditor();
+    for (const FeeTypeInfo& feeType : std::as_const(g_AppConfig.FeeTypes))
+        if (feeType.name == name && editor != nullptr) return editor->LoadFeeType(feeType);
+}
+
+void CViewSysMgrFeeTypeTree::SelectFeeType(const QString& name) {
+    QTreeWidgetItem* root = m_tree.topLevelItem(0);
+    for (int i = 0; root != nullptr && i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == name) return m_tree.SelectItem(root->child(i));
+}
+
+bool CViewSysMgrFeeTypeTree::SendList(const QList<FeeTypeInfo>& feeTypes, const QString& selectName, bool refill) {
+    if (g_ServiceClient.UpdFeeTypelist(g_AppConfig.InvoiceSetup.setId, g_CurrentUser.uid, BuildFeeTypeJson(feeTypes)) != 0)
+        return false;
+    g_ServiceClient.SelInvoiceSetups(g_CurrentUser.orgId);
+    if (refill) {
+        FillTree();
+        SelectFeeType(selectName);
+    }
+    return true;
+}
+
+void CViewSysMgrFeeTypeTree::OnBnClickedAdd() {
+    CDlgSysMgrFeeTypeFeeAdd dialog(this);
+    if (dialog.DoModal() != IDOK) return;
+    QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
+    feeTypes.append(FeeTypeInfo{dialog.m_strName, {}});
+    SendList(feeTypes, dialog.m_strName, true);
+}
+
+// The fee type's invoices are renamed only when the list took the new name.
+void CViewSysMgrFeeTypeTree::OnBnClickedModify() {
+    QTreeWidgetItem* item = m_tree.GetSelectedItem();
+    if (item == nullptr) return;
+    const QString oldName = item->text(0);
+    CDlgSysMgrFeeTypeFeeAdd dialog(this);
+    dialog.m_strName = oldName;
+    if (dialog.DoModal() != IDOK) return;
+    QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
+    for (FeeTypeInfo& feeType : feeTypes)
+        if (feeType.name == oldName) feeType.name = dialog.m_strName;
+    if (SendList(feeTypes, dialog.m_strName, true))
+        g_ServiceClient.UpdateFeeType(g_CurrentUser.uid, oldName, dialog.m_strName);
+}
+
+void CViewSysMgrFeeTypeTree::OnBnClickedDelete() {
+    QTreeWidgetItem* item = m_tree.GetSelectedItem();
+    if (item == nullptr) return;
+    if (AppMessageBox(this, Text("确认是否进行删除操作!"), MB_OKCANCEL) != IDOK) return;
+    const QString name = item->text(0);
+    QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
+    feeTypes.removeIf([&name](const FeeTypeInfo& feeType) { return feeType.name == name; });
+    if (!SendList(feeTypes, QString(), false)) return;
+    if (item->parent() != nullptr) delete item;
+}
+
+void CViewSysMgrFeeTypeTree::SaveFeeType(FeeTypeInfo feeType) {
+    QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
+    for (FeeTypeInfo& stored : feeTypes)
+        if (stored.name == feeType.name) stored = feeType;
+    if (!SendList(feeTypes, feeType.name, true)) return;
+    AppMessageBox(this, Text("更新已完成！"), MB_ICONINFORMATION);
+}

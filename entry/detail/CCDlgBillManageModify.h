@@ -1,0 +1,191 @@
+#pragma once
+
+#include "InvoicePictureTabs.h"
+
+#include <AppMessageBox.h>
+#include <CGdipButton.h>
+#include <CPageBillInputShowImage.h>
+#include <CPageBillManageShowVirtualImage.h>
+#include <CTabCtrl.h>
+#include <CToolTipCtrl.h>
+#include <CheckResultPanel.h>
+#include <InvoiceInfo.h>
+#include <VirtualImageFile.h>
+
+#include <QDialog>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QList>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QRect>
+#include <QString>
+#include <QTextEdit>
+
+class AcceleratorTable;
+class CDC;
+class CImageButton;
+class CRawImage;
+class QKeyEvent;
+
+// "发票详情", the ledger-side invoice detail dialog: one invoice shown read-only
+// (from the ledger list, source 3, or from a form that can no longer be
+// changed, source 2) with its pictures, check results, re-check result, the
+// form that holds it and its detail text; it steps through the opener's list,
+// manages the invoice's attachments and draws the invoice into image files.
+// The opener sets m_curInvoice, m_allInvoices, m_invoices and m_nSource and
+// runs DoModal.
+class CCDlgBillManageModify : public QDialog {
+    Q_OBJECT
+public:
+    enum : int { IDD = 356, IDR_ACCELERATOR = 531 };
+    enum : int {
+        IDC_TAB_PICTURES = 1246,
+        IDC_GROUP_CHECK = 1247,
+        IDC_BTN_CLOSE = 1248,
+        IDC_BTN_PRINT = 1249,
+        IDC_EDIT_DETAIL = 1251,
+        IDC_STATIC_RECHECK = 1349,
+        IDC_BTN_ROTATE_RIGHT = 1410,
+        IDC_BTN_ROTATE_LEFT = 1411,
+        IDC_STATIC_FORM_NAME = 1506,
+        IDC_BTN_PREV = 1515,
+        IDC_BTN_NEXT = 1516,
+        IDC_BTN_SAVE_AS = 1574,
+        IDC_EDIT_FORM = 1606,
+        IDC_BTN_ZOOM_IN = 1618,
+        IDC_BTN_ZOOM_OUT = 1619,
+        IDC_BTN_RESTORE = 1620,
+        IDC_RICHEDIT_CHECK = 1683,
+        IDC_BTN_IGNORE_WARNING = 1684,
+        IDC_BTN_DELETE_ANNEX = 1927,
+        ID_CHECK_FIRST = 53200,
+        ID_CHECK_LAST = 53215,
+    };
+    static constexpr unsigned WM_ADD_ANNEX_LEDGER = 0x4db;
+
+    explicit CCDlgBillManageModify(QWidget* parent = nullptr);
+    ~CCDlgBillManageModify() override;
+
+    // OnInitDialog, then the modal loop; IDOK (Enter) or IDCANCEL.
+    int DoModal();
+    int exec() override { return DoModal(); }
+    void reject() override { done(IDCANCEL); }
+    void accept() override { done(IDOK); }
+
+    template <typename Control>
+    Control* GetDlgItem(int id) const {
+        return findChild<Control*>(QString::number(id));
+    }
+
+    bool OnInitDialog();
+    void OnBnClickedClose();
+    int GetCurTabText(QString& caption) const { return m_pictureTabs.GetCurTabText(caption); }
+    static void AdjustAngle(int& angle, int degrees, int direction) {
+        InvoicePictureTabs::AdjustAngle(angle, degrees, direction);
+    }
+    // Runs the command of the control id as a click on it would.
+    void OnCommand(int id);
+
+    // Picture tabs.
+    bool LoadInvoicePicture() { return m_pictureTabs.LoadInvoicePicture(false); }
+    void LoadAttachmentTabs();
+    void UpdateViewButtons() { m_pictureTabs.UpdateViewButtons(); }
+    void OnTcnSelchangeTab() { m_pictureTabs.OnTcnSelchangeTab(); }
+
+    // Check-result panel.
+    void BuildCheckPanel(QList<CheckItem> checks);
+    void ShowCheckDetail(CheckItem check);
+    void OnCheckButton(int id);
+
+    // The detail text, the drawn invoice files and the attachment commands.
+    void ShowDetailText(InvoiceInfo invoice);
+    void SetVirtualInvoice(InvoiceInfo invoice);
+    // Draws m_drawInvoice into a bitmap of width × height and writes it
+    // (format 1 JPEG of the quality, 2 PNG, 3 BMP); false when no file was
+    // written. The client size is not used for the picture.
+    bool DrawVirtualImageToFile(CDC* pDC, const QString& path, int format, int quality, int clientWidth,
+                                int clientHeight, int width, int height);
+    void OnBnClickedIgnoreWarning();
+    void OnBnClickedDeleteAnnex();
+    long OnAddAnnexLedger(quintptr wParam, qintptr lParam);
+
+    // Previous and next invoice of m_invoices.
+    void OnBnClickedPrev();
+    void OnBnClickedNext();
+    bool PreviousAllowed() const;
+    bool NextAllowed() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectCommands();
+    void AddKeyHints();
+    void PlaceDialog();
+    void PlaceControls();
+    void PlaceEdits();
+    void LoadButtonImages();
+    void SetUpPictureTabs();
+    void ChooseFirstTab();
+    void ShowRecheckResult();
+    void ShowFormOfInvoice();
+    void UpdateNavigationButtons();
+    void Step(int direction);
+    void RefreshAfterAnnexChange();
+    void OnCtlColor(QLabel& control);
+    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    void TranslateAccelerator(const QKeyEvent& key);
+    QRect CheckGroupRect() const { return m_groupCheck.geometry(); }
+    // The client rectangle shrunk by 15 on every side.
+    QRect ContentRect() const { return rect().adjusted(15, 15, -15, -15); }
+    std::pair<QString, int> AttachmentPicture(const QString& id);
+    void ShowDeleteAnnexFor(const QString& caption);
+    InvoicePictureTabs::Side LedgerSide();
+    CheckResultPanel::Style PanelStyle() const;
+
+public:
+    // Members, in their declared order.
+    double m_fScale = 1.0;
+    const AcceleratorTable* m_hAccel = nullptr;
+    CToolTipCtrl m_tipCheck;
+    CToolTipCtrl m_tipKeys;
+    CTabCtrl m_tab;
+    QFont m_font;
+    CPageBillManageShowVirtualImage m_pageVirtual;
+    CPageBillInputShowImage m_pageImage;
+    InvoiceInfo m_curInvoice;
+    int m_nSource = 0;
+    bool m_bAllowIgnore = false;
+    QRect m_rcPage;
+    QList<CImageButton*> m_checkCtrls;
+    QList<InvoiceInfo> m_allInvoices;
+    QList<InvoiceInfo> m_invoices;
+    QMap<QString, CPageBillInputShowImage*> m_tabPages;
+    QMap<QString, QString> m_tabAnnexIds;
+    CGdipButton m_btnRotateRight, m_btnRotateLeft, m_btnPrint, m_btnClose;
+    CGdipButton m_btnPrev, m_btnNext, m_btnSaveAs;
+    CGdipButton m_btnZoomOut, m_btnZoomIn, m_btnRestore;
+    CGdipButton m_btnDeleteAnnex, m_btnIgnoreWarning;
+    CRawImage* m_pPrintImage = nullptr;
+    QList<GoodsRow> m_drawGoodsRows;
+    InvoiceInfo m_drawInvoice;
+    VirtualPageData m_pageDraw;
+    QRect m_rcCheckText;
+    CheckItem m_curCheck;
+
+    // The controls without members of their own in the template's classes.
+    QGroupBox m_groupCheck;
+    QTextEdit m_editCheck;
+    QLabel m_staticRecheck;
+    QLabel m_staticFormName;
+    QPlainTextEdit m_editForm;
+    QPlainTextEdit m_editDetail;
+
+private:
+    InvoicePictureTabs m_pictureTabs;
+    CheckResultPanel m_checkPanel;
+};
