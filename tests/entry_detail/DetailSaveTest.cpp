@@ -115,7 +115,7 @@ TEST_F(Save, EmptyMandatoryFieldsAndBillingDatesSendNothing) {
     };
     const QList<Case> cases = {
         {"a blank mandatory field", Typed(25, {{"place", "  "}, {"amountTax", "5"}})},
-        {"a verifiable type without its billing date", Typed(1, {{"invoiceCode", "3100"}, {"billingDate", ""}})},
+        {"a verifiable type whose billing date is blanks", Typed(1, {{"invoiceCode", "3100"}, {"billingDate", "   "}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +148,8 @@ TEST_F(Save, TheFieldJsonKeepsTheConfiguredOrderAndEveryTypedCharacter) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(dialog->result(), IDOK) << "the stand-in read the JSON";
     const QString val = Field(sent[0], "val");
-    EXPECT_TRUE(val.startsWith(R"({"date":"2024-05-06","amountTax":"20","invoiceLists":[{"price":"1","name":"a"},)"))
+    EXPECT_TRUE(val.startsWith(
+        R"({"date":"2024-05-06","amountTax":"20","invoiceLists":[{"price":"1","name":"a"},{"price":"C:\\dir","name":"say \"hi\""}],)"))
         << val.toStdString();
     const QJsonObject parsed = QJsonDocument::fromJson(val.toUtf8()).object();
     const QJsonObject added = parsed["invoiceLists"].toArray()[1].toObject();
@@ -234,6 +235,23 @@ TEST_F(Save, CancelAsksOnlyForAnEditAndYesSavesFirst) {
     unchanged->m_btnCancel.click();
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(unchanged->result(), IDCANCEL);
+
+    // A travel form's fee type, true amount and trips are no edit of the invoice.
+    CDlgBillInputModify travel;
+    travel.m_curInvoice = Typed(25, {{"date", "2024-05-06"}, {"amountTax", "9"}, {"place", "A"}});
+    travel.m_curInvoice.allopatry = QList<TravelItem>(3);
+    travel.m_curInvoice.costType = QStringLiteral("异地交通费");
+    travel.m_nSource = 2;
+    travel.m_nReimType = 1;
+    travel.m_formInvoices = {travel.m_curInvoice};
+    travel.OnInitDialog();
+    ASSERT_EQ(travel.m_dlgEdit.m_tripRowEditors.size(), 3);
+    Edit(travel.m_dlgEdit.m_tripRowEditors[1], "from")->setText("上海");
+    Edit(travel.m_dlgEdit.m_trueAmountEditors, "trueAmount")->setText("5");
+    travel.m_dlgEdit.m_invoice.costType = QStringLiteral("办公费");
+    travel.m_btnCancel.click();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(travel.result(), IDCANCEL);
 
     auto dialog = OpenOnPage(EditableVat(7, "00000009"));
     Edit(dialog->m_dlgEdit.m_fieldEditors, "checkCode")->setText("123456");
