@@ -60,11 +60,16 @@ protected:
                                 std::pair{int(Page::IDC_CHECK_FAILED_PUSH), failedPush}})
             if (Check(id).isChecked() != tick) Click(id);
     }
-    // Notes each waiting dialog that shows, and presses Escape on it when asked.
+    // Notes each waiting dialog that shows, and presses Escape on it when
+    // asked, once the worker's save has reached the stand-in: Escape before
+    // the worker starts is a cancel that sends nothing.
     void WatchWaitingDialog(bool escape) {
-        OnNextModal<CDlgWaitingImg>([this, escape](CDlgWaitingImg& dialog) {
+        const qsizetype savesBefore = Saves().size();
+        OnNextModal<CDlgWaitingImg>([this, escape, savesBefore](CDlgWaitingImg& dialog) {
             ++waitingDialogs;
-            if (escape) QTest::keyClick(&dialog, Qt::Key_Escape);
+            if (!escape) return;
+            EXPECT_TRUE(WaitUntil([&] { return Saves().size() > savesBefore; }, 10000));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
         });
     }
     QList<QJsonObject> Saves() { return RequestsTo("/setups/setPushDate"); }

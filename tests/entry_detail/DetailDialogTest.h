@@ -46,6 +46,7 @@ protected:
     static QColor CentreColour(QWidget& page);
     static QStringList TabCaptions(const CDlgBillInputModify& dialog);
 
+    QStringList m_boxes;
     int m_savedReturnVoucher = 0;
     int m_savedOpenMome = 0;
 };
