@@ -153,6 +153,9 @@ public:
     // The snapshot's request into the page list and the three counts.
     int QueryPage(const QString& page, const QString& veragainState);
     static bool IsPageLoaded(int code) { return code == 0 || code == kEmptyPage; }
+    // What the time-node export asks for: the selected node's company and
+    // date with the list's input-time filter and sort, nothing else.
+    InvoiceLedgerFilter TimeNodeQuery() const;
 
     void OnBnClickedQuery();
     void FillFilterCombos();
