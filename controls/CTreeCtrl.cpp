@@ -1,6 +1,7 @@
 #include "CTreeCtrl.h"
 
 #include <QMouseEvent>
+#include <QStyle>
 
 CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
@@ -31,11 +32,37 @@ int CTreeCtrl::LevelOf(const QTreeWidgetItem* item) {
     return level;
 }
 
+QTreeWidgetItem* CTreeCtrl::HitTest(const QPoint& point, unsigned* flags) const {
+    QTreeWidgetItem* item = itemAt(point);
+    unsigned where = TVHT_NOWHERE;
+    if (item != nullptr) {
+        const QRect row = visualItemRect(item);
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        const int iconRight = row.left() + (item->icon(0).isNull() ? 0 : iconSize().width() + 2 * margin);
+        const int labelRight = iconRight + fontMetrics().horizontalAdvance(item->text(0)) + 2 * margin;
+        if (point.x() < row.left())
+            where = TVHT_ONITEMINDENT;
+        else if (point.x() < iconRight)
+            where = TVHT_ONITEMICON;
+        else if (point.x() < labelRight)
+            where = TVHT_ONITEMLABEL;
+        else
+            where = TVHT_ONITEMRIGHT;
+    }
+    if (flags != nullptr) *flags = where;
+    return item;
+}
+
 // Only the left button chooses an item; the right button's press leaves the
 // selection to whoever handles the right click.
 void CTreeCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     ReportChange([this, event] { QTreeWidget::mousePressEvent(event); });
+}
+
+void CTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) return QTreeWidget::mouseReleaseEvent(event);
+    emit NM_RCLICK(event->globalPosition().toPoint());
 }
 
 void CTreeCtrl::keyPressEvent(QKeyEvent* event) {

@@ -19,11 +19,28 @@ public:
     // 1 for a top-level item, one more for every ancestor; 0 for none.
     static int LevelOf(const QTreeWidgetItem* item);
 
+    // Where a point of the viewport lies: the row's item and which part of
+    // it (icon, label, the indent left of the icon, the empty rest of the
+    // row on the right); no item and TVHT_NOWHERE below the last row.
+    enum : unsigned {
+        TVHT_NOWHERE = 0x1,
+        TVHT_ONITEMICON = 0x2,
+        TVHT_ONITEMLABEL = 0x4,
+        TVHT_ONITEMINDENT = 0x8,
+        TVHT_ONITEMRIGHT = 0x20,
+        TVHT_ONITEMSTATEICON = 0x40,
+        TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON,
+    };
+    QTreeWidgetItem* HitTest(const QPoint& point, unsigned* flags) const;
+
 signals:
     void TVN_SELCHANGED(QTreeWidgetItem* newItem);
+    // A right click (at its release), at the screen position of the click.
+    void NM_RCLICK(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,51 +1,17 @@
 #include "CViewBillInputPurchase.h"
 
-#include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <ListColumnSettings.h>
 #include <PostedMessage.h>
 
 #include <QCursor>
 #include <QMenu>
 
-// Which list columns show and in which order lives in the configuration's
-// column definitions; the header's menu and drags change them in place.
-// The purchase list is list 1: bit 0 of bShow and bVisible, the first three
-// digits of OrderIndex.
+// The purchase list is list 1 of the column settings.
 
 namespace {
 
 constexpr int kListNumber = 1;
-constexpr int kHiddenOrder = 999;
-
-int ListOrder(const TitleFieldInfo& info) { return info.OrderIndex.left(3).toInt(); }
-
-void SetListOrder(TitleFieldInfo& info, int order) {
-    info.OrderIndex = QStringLiteral("%1").arg(order, 3, 10, QLatin1Char('0')) + info.OrderIndex.mid(3);
-}
-
-bool IsShown(const TitleFieldInfo& info) { return (info.bShow & 1) != 0; }
-
-// Flips the column of that caption in list 1. A column shown comes after the
-// last shown one; a hidden one takes the hidden order and the shown columns
-// behind it close the gap. True when a column had the caption.
-bool ToggleColumn(QList<TitleFieldInfo>& definitions, const QString& caption, int maxShownOrder) {
-    bool found = false;
-    for (TitleFieldInfo& info : definitions) {
-        if (info.caption != caption) continue;
-        found = true;
-        info.bShow ^= 1;
-        if (IsShown(info)) {
-            SetListOrder(info, maxShownOrder + 1);
-            continue;
-        }
-        const int old = ListOrder(info);
-        SetListOrder(info, kHiddenOrder);
-        for (TitleFieldInfo& other : definitions)
-            if (&other != &info && IsShown(other) && (other.bVisible & 1) != 0 && ListOrder(other) > old)
-                SetListOrder(other, ListOrder(other) - 1);
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -54,13 +20,7 @@ bool ToggleColumn(QList<TitleFieldInfo>& definitions, const QString& caption, in
 void CViewBillInputPurchase::OnHdnEndDrag(const NMHEADER&) { PostAppMessage(this, WM_LIST_COLUMN_ORDER); }
 
 long CViewBillInputPurchase::OnListColumnOrder(quintptr, qintptr) {
-    const CHeaderCtrlCl* header = m_listInvoice.GetHeaderCtrl();
-    for (int p = 1; p < header->GetItemCount(); ++p) {
-        const QString caption = header->GetItemText(header->OrderToIndex(p));
-        for (QList<TitleFieldInfo>* definitions : {&g_AppConfig.TitleFields, &g_AppConfig.CustomTitleFields})
-            for (TitleFieldInfo& info : *definitions)
-                if (info.caption == caption) SetListOrder(info, p);
-    }
+    ListColumnSettings::StoreHeaderOrder(*m_listInvoice.GetHeaderCtrl(), kListNumber);
     return 0;
 }
 
@@ -80,7 +40,7 @@ void CViewBillInputPurchase::OnHeaderRightClick(const QPoint&) {
             const int id = ID_COLUMN_MENU_FIRST + n++;
             QAction* action = target->addAction(info.caption, this, [this, id] { OnCommand(id); });
             action->setCheckable(true);
-            action->setChecked(IsShown(info));
+            action->setChecked(ListColumnSettings::IsShown(info, kListNumber));
             action->setEnabled(!(topLevel && info.key == QLatin1String("examineState")));
         }
         if (!topLevel) menu.addMenu(target);
@@ -93,10 +53,7 @@ void CViewBillInputPurchase::OnColumnMenuCommand(int id) {
     QList<TitleFieldInfo> offered;
     for (const QList<TitleFieldInfo>& group : std::as_const(m_vecColumnGroups)) offered += group;
     if (n >= offered.size()) return;
-    const QString caption = offered[n].caption;
-    const bool standard = ToggleColumn(g_AppConfig.TitleFields, caption, m_nMaxColumnOrder);
-    const bool custom = ToggleColumn(g_AppConfig.CustomTitleFields, caption, m_nMaxColumnOrder);
-    if (!standard && !custom) return;
+    if (!ListColumnSettings::ToggleColumn(offered[n].caption, m_nMaxColumnOrder, kListNumber)) return;
     InitListColumns();
     for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
     AutoSizeColumns();

@@ -4,6 +4,7 @@
 #include <CAppUtility.h>
 #include <CServiceClient.h>
 #include <Globals.h>
+#include <PlaceCellEditor.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,19 +295,8 @@ void CViewBillInputPurchase::OnNMClickList(const NMITEMACTIVATE& item) {
     if (IsCustomFieldColumn(m_nEditCol)) PlaceCellEditor(m_nEditRow, m_nEditCol);
 }
 
-// The editor covers the cell, cut at the list's right edge.
 void CViewBillInputPurchase::PlaceCellEditor(int nRow, int nColumn) {
-    QRect cell;
-    m_listInvoice.GetSubItemRect(nRow, nColumn, LVIR_LABEL, cell);
-    const QRect list = m_listInvoice.geometry();
-    cell.translate(list.topLeft());
-    if (cell.right() > list.right()) cell.setRight(list.right());
-    m_editCell.setGeometry(cell);
-    m_editCell.setText(m_listInvoice.GetItemText(nRow, nColumn));
-    m_editCell.setCursorPosition(int(m_editCell.text().size()));
-    m_editCell.show();
-    m_editCell.raise();
-    m_editCell.setFocus();
+    ::PlaceCellEditor(m_listInvoice, nRow, nColumn, m_editCell);
 }
 
 // The selected row stays marked while the list has no focus. Without a

@@ -3,6 +3,8 @@
 #include <AcceleratorTable.h>
 #include <CAppConfig.h>
 #include <CDateTimeCtrlEX.h>
+#include <CHeaderCtrlCl.h>
+#include <PostedMessage.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,7 +140,13 @@ void CViewBillManage::ConnectNotifications() {
     connect(&m_comboInvoiceType, &CCheckCombox::CBN_SELCHANGE, this, &CViewBillManage::OnCbnSelchangeInvoiceType);
     connect(&m_comboCustomField, &QComboBox::activated, this, &CViewBillManage::BuildCustomValueEditor);
     connect(&m_listInvoice, &CListCtrlCl::NM_CLICK, this, &CViewBillManage::OnListClick);
+    connect(&m_listInvoice, &CListCtrlCl::NM_DBLCLK, this, &CViewBillManage::OnNMDblclkList);
+    CHeaderCtrlCl* header = m_listInvoice.GetHeaderCtrl();
+    connect(header, &CHeaderCtrlCl::HDN_ITEMCLICK, this, &CViewBillManage::OnHdnItemclickList);
+    connect(header, &CHeaderCtrlCl::HDN_ENDDRAG, this, &CViewBillManage::OnHdnEndDrag);
+    connect(header, &CHeaderCtrlCl::NM_RCLICK, this, &CViewBillManage::OnHeaderRightClick);
     connect(&m_treeTime, &CTreeCtrl::TVN_SELCHANGED, this, &CViewBillManage::OnTvnSelchangedTimeTree);
+    connect(&m_treeTime, &CTreeCtrl::NM_RCLICK, this, &CViewBillManage::OnNMRClickTimeTree);
 }
 
 void CViewBillManage::OnInitialUpdate() {
@@ -203,6 +211,12 @@ void CViewBillManage::CreateTreeImageList() {
     m_treeTime.setIconSize(QSize(24, 24));
 }
 
+void CViewBillManage::customEvent(QEvent* event) {
+    if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);
+    const auto* message = static_cast<CPostedMessageEvent*>(event);
+    if (message->message() == WM_LIST_COLUMN_ORDER) OnColumnOrderChanged(message->wParam(), message->lParam());
+}
+
 void CViewBillManage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
@@ -213,6 +227,7 @@ void CViewBillManage::paintEvent(QPaintEvent*) {
 bool CViewBillManage::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+    if (widget == &m_editCellValue && event->type() == QEvent::FocusOut) OnEnKillfocusCustomValue();
     return PreTranslateMessage(widget, event);
 }
 
@@ -273,6 +288,10 @@ bool CViewBillManage::OnEnterKey(QWidget* focus) {
     const int id = focus->objectName().toInt();
     if (id == IDC_EDIT_PAGE) {
         OnPageEditEnter();
+        return true;
+    }
+    if (focus == &m_editCellValue) {
+        OnEnKillfocusCustomValue();
         return true;
     }
     static const QList<int> filterEdits{IDC_EDIT_CODE,   IDC_EDIT_NUMBER, IDC_EDIT_INPUTER,     IDC_EDIT_SELLER,

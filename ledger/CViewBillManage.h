@@ -4,6 +4,7 @@
 
 #include <CCheckCombox.h>
 #include <CDlgProgress.h>
+#include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
 #include <CServiceClient.h>
@@ -14,6 +15,7 @@
 #include <CInvoiceExporter.h>
 #include <InvoiceInfo.h>
 #include <Restrict_Edit.h>
+#include <WindowTimers.h>
 
 #include <QIcon>
 #include <QList>
@@ -23,6 +25,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <thread>
 
 class AcceleratorTable;
 class QKeyEvent;
@@ -193,8 +198,39 @@ public:
     void OnBnClickedReset();
     void OnBnClickedSelectAllPages();
 
+    // Deleting: the invoices selected, or a month or day of the tree. Both
+    // need the SMS permission, which lasts the seconds the service grants.
+    void OnDeleteTimeNode();
+    void OnNMRClickTimeTree(const QPoint& globalPos);
+    static QString DeleteWarning(const QList<InvoiceInfo>& concerned);
+    bool ObtainDeletePermission(const QString& warning);
+
+    // Columns, sorting and checking from the header.
+    void OnHeaderRightClick(const QPoint& position);
+    void OnColumnMenuCommand(int id);
+    long OnColumnOrderChanged(quintptr wParam, qintptr lParam);
+    void OnHdnItemclickList(const NMHEADER& header);
+
+    // Selecting every invoice of every page: the worker only fetches; the
+    // view takes its list on the user-interface thread.
+    void OnSelectAllPagesLoaded(const QList<InvoiceInfo>& loaded);
+
+    // The double click opens the invoice in the detail dialog, which gets a
+    // copy of the invoice, the page list for both of its lists and the
+    // caller kind; custom values are edited in place instead.
+    using DetailOpener =
+        std::function<void(const InvoiceInfo& invoice, const QList<InvoiceInfo>& pageList, int callerKind)>;
+    enum : int { kDetailCallerLedger = 3 };
+    void OnNMDblclkList(const NMITEMACTIVATE& item);
+    void OnEnKillfocusCustomValue();
+
+    // The view's timers, by id.
+    void OnTimer(int nIDEvent);
+    bool IsTimerActive(int id) const { return m_timers.IsActive(id); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -253,6 +289,15 @@ private:
 
     // Paging.
     void ShowPage(int page);
+    // The page asked for again; a failure leaves an empty list.
+    bool RequeryPage(const QString& page);
+    void RefreshList();
+
+    void SelectAllPages();
+    void ClearAllPages();
+    void EndSelectAllWorker();
+    void OnHdnEndDrag(const NMHEADER& header);
+    const TitleFieldInfo* CustomColumnOf(int column) const;
 
 public:
     // Members, in their declared order.
@@ -300,6 +345,9 @@ public:
     CGdipButton m_btnPush;
     QComboBox m_comboCustomField;
     TemplateSizes m_templateSizes = TemplateSizes::Measured();
+    QList<QList<TitleFieldInfo>> m_vecMenuGroups;
+    CDlgWaitingImg m_dlgWaiting;
+    DetailOpener m_openDetail = [](const InvoiceInfo&, const QList<InvoiceInfo>&, int) {};
     // The export engine works on a copy of the ticked invoices behind this
     // view's progress dialog.
     CDlgProgress m_dlgProgress;
@@ -307,4 +355,7 @@ public:
 
 private:
     GuardedValue<TimeSelection> m_timeSelection;
+    bool m_bStoringCustomValue = false;
+    std::jthread m_selectAllWorker;
+    WindowTimers m_timers{this, [this](int id) { OnTimer(id); }};
 };

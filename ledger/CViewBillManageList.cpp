@@ -4,6 +4,7 @@
 
 #include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <PlaceCellEditor.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -145,7 +146,8 @@ void CViewBillManage::UpdatePageLabel() {
 }
 
 // A click in a row's check-box cell flips its check; the list has flipped
-// it already when the click was on the box itself.
+// it already when the click was on the box itself. A click on a custom
+// field's cell opens the editor over it.
 void CViewBillManage::OnListClick(const NMITEMACTIVATE& item) {
     for (int i = 0; i < m_listInvoice.GetItemCount() && i < m_vecInvoices.size(); ++i) {
         QRect zone;
@@ -163,4 +165,8 @@ void CViewBillManage::OnListClick(const NMITEMACTIVATE& item) {
         }
     }
     SyncSelection();
+    m_nEditRow = item.iItem;
+    m_nEditColumn = item.iSubItem;
+    if (m_nEditRow == -1 || m_nEditColumn == -1) return;
+    if (CustomColumnOf(m_nEditColumn) != nullptr) PlaceCellEditor(m_listInvoice, m_nEditRow, m_nEditColumn, m_editCellValue);
 }

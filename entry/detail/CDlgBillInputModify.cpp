@@ -90,6 +90,10 @@ void CDlgBillInputModify::ConnectCommands() {
     connect(&m_btnRotateLeft, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedRotateLeft);
     connect(&m_btnRotate180, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedRotate180);
     connect(&m_btnCancel, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedCancel);
+    connect(&m_btnSaveAudit, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedSaveAndAudit);
+    connect(&m_btnIgnoreWarning, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedIgnoreWarning);
+    connect(&m_btnPrev, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedPrev);
+    connect(&m_btnNext, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedNext);
 }
 
 InvoicePictureTabs::Side CDlgBillInputModify::EntrySide() {
@@ -310,5 +314,3 @@ void CDlgBillInputModify::OnCheckButton(int id) {
 void CDlgBillInputModify::OnCommand(int id) {
     if (auto* button = GetDlgItem<QAbstractButton>(id)) emit button->clicked();
 }
-
-void CDlgBillInputModify::OnBnClickedCancel() { done(IDCANCEL); }

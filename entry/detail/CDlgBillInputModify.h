@@ -105,6 +105,24 @@ public:
     void OnCommand(int id);
     void OnBnClickedCancel();
 
+    // Saving. The outcome says where a save stopped and how the request
+    // whose code decides was answered.
+    struct SaveOutcome {
+        enum Request { None, Verify, Other, Reimb, Subsidy };
+        Request request = None;
+        int code = 0;
+        QString message;
+        bool mandatoryMissing = false;
+        bool verifiable = false;
+    };
+    void OnBnClickedSaveAndAudit();
+    // The quiet save before a step to another invoice.
+    SaveOutcome SaveInvoiceEdits();
+    bool IsInvoiceEdited() const;
+    void OnBnClickedIgnoreWarning();
+    void OnBnClickedPrev();
+    void OnBnClickedNext();
+
     // The navigation list of the source; null for another source.
     const QList<InvoiceInfo>* NavigationList() const;
     bool PreviousAllowed() const;
@@ -131,6 +149,17 @@ private:
     std::pair<QString, int> AttachmentPicture(const QString& id);
     InvoicePictureTabs::Side EntrySide();
     CheckResultPanel::Style PanelStyle() const;
+    SaveOutcome RunSave(bool interactive);
+    bool TakeEditedValues(bool interactive, QString& fieldJson);
+    bool MandatoryFieldEmpty(const InvoiceTypeFields& type) const;
+    QString FieldJson(const InvoiceTypeFields& type, int previousType, bool interactive) const;
+    QString TripJson();
+    bool SaveCustomValues(int& code, QString& message);
+    void SendRequests(bool interactive, const QString& fieldJson, const QString& tripJson, SaveOutcome& outcome);
+    void ReportRefusal(const SaveOutcome& outcome);
+    void ReloadNavigationList();
+    bool SaveBeforeStep();
+    void StepTo(int direction);
 
 public:
     // Members, in their declared order.

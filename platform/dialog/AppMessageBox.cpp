@@ -1,4 +1,5 @@
 #include "AppMessageBox.h"
+#include "AppMessageBoxCaption.h"
 
 #include <QMessageBox>
 
@@ -44,7 +45,11 @@ int ResultOf(QMessageBox::StandardButton button, unsigned type) {
 }  // namespace
 
 int AppMessageBox(QWidget* parent, const QString& text, unsigned type) {
-    QMessageBox box(IconOf(type), QString::fromLatin1(kProductDisplayName), text, ButtonsOf(type), parent);
+    return AppMessageBox(parent, text, QString::fromLatin1(kProductDisplayName), type);
+}
+
+int AppMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type) {
+    QMessageBox box(IconOf(type), caption, text, ButtonsOf(type), parent);
     if ((type & 0x0F) == MB_YESNO) box.setEscapeButton(QMessageBox::No);
     if (g_hook) return g_hook(box);
     box.exec();

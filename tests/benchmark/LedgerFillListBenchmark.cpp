@@ -63,8 +63,11 @@ std::unique_ptr<CViewBillManage> PageView(int selected) {
     view->m_listInvoice.setGeometry(5, 75, 1400, 40 + kRows * 24);
     view->SetupListColumns();
     for (int row = 0; row < kRows; ++row) view->m_vecInvoices.append(Invoice(100000 + row));
+    // The page's invoices are the last ones checked, so that every row of
+    // the page is checked from the selection.
     QList<InvoiceInfo> selection;
-    for (int i = 0; i < selected; ++i) selection.append(Invoice(i + 1));
+    for (int i = 0; i < selected - kRows; ++i) selection.append(Invoice(i + 1));
+    if (selected > 0) selection += view->m_vecInvoices;
     view->m_vecSelected.Assign(selection);
     view->m_nTotal = 100000;
     return view;
@@ -73,6 +76,7 @@ std::unique_ptr<CViewBillManage> PageView(int selected) {
 void BM_FillListWithLargeSelection(benchmark::State& state) {
     auto view = PageView(kSelected);
     for (auto _ : state) view->FillList();
+    if (!view->m_listInvoice.GetHeaderCheck()) state.SkipWithError("the page's rows were not all checked");
 }
 BENCHMARK(BM_FillListWithLargeSelection)->Unit(benchmark::kMillisecond);
 

@@ -54,3 +54,48 @@ TEST(DialogUnits, MapDialogRectScalesByTheBaseUnits) {
     EXPECT_GE(base.width(), 4);
     EXPECT_GE(base.height(), 10);
 }
+
+// Only the icon and the label of a row are the item; a right click is
+// reported at its screen position and chooses nothing itself.
+TEST(CTreeCtrl, HitTestTellsIconAndLabelFromTheRestOfTheRow) {
+    CTreeCtrl tree;
+    tree.setIconSize(QSize(24, 24));
+    QPixmap icon(24, 24);
+    icon.fill(Qt::blue);
+    QTreeWidgetItem* root = tree.InsertItem("root");
+    QTreeWidgetItem* child = tree.InsertItem("2023-7", root);
+    for (QTreeWidgetItem* item : {root, child}) item->setIcon(0, QIcon(icon));
+    root->setExpanded(true);
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QRect row = tree.visualItemRect(child);
+    const int labelWidth = tree.fontMetrics().horizontalAdvance("2023-7");
+    struct Case {
+        QPoint at;
+        QTreeWidgetItem* item;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {{row.left() - 5, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMINDENT},
+        {{row.left() + 4, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMICON},
+        {{row.left() + 30 + labelWidth / 2, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMLABEL},
+        {{row.left() + 40 + labelWidth, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMRIGHT},
+        {{row.left() + 4, row.bottom() + 40}, nullptr, CTreeCtrl::TVHT_NOWHERE},
+    };
+    for (const Case& c : cases) {
+        unsigned flags = 0;
+        EXPECT_EQ(tree.HitTest(c.at, &flags), c.item) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(flags, c.flags) << c.at.x() << "," << c.at.y();
+    }
+
+    tree.SelectItem(root);
+    QSignalSpy clicks(&tree, &CTreeCtrl::NM_RCLICK);
+    QSignalSpy changes(&tree, &CTreeCtrl::TVN_SELCHANGED);
+    const QPoint at = row.center();
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, at);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0][0].toPoint(), tree.viewport()->mapToGlobal(at));
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(tree.currentItem(), root);
+}

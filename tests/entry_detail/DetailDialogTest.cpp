@@ -1,9 +1,11 @@
 #include "DetailDialogTest.h"
 
+#include <AppMessageBox.h>
 #include <CPageBillInputShowImage.h>
 
 #include <QDir>
 #include <QImage>
+#include <QMessageBox>
 
 void DetailDialogTest::SetUp() {
     SignInDemoAdministrator();
@@ -14,9 +16,15 @@ void DetailDialogTest::SetUp() {
     m_savedOpenMome = g_AppConfig.CustomFieldSetup.openMome;
     g_AppConfig.returnVoucher = 0;
     g_AppConfig.CustomFieldSetup.openMome = 0;
+    // Boxes a test does not answer itself are answered with OK and kept.
+    SetAppMessageBoxHook([this](const QMessageBox& box) {
+        m_boxes.append(box.text());
+        return IDOK;
+    });
 }
 
 void DetailDialogTest::TearDown() {
+    SetAppMessageBoxHook({});
     g_AppConfig.returnVoucher = m_savedReturnVoucher;
     g_AppConfig.CustomFieldSetup.openMome = m_savedOpenMome;
 }

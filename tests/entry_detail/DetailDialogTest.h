@@ -47,6 +47,7 @@ protected:
     static bool Near(QColor seen, QColor expected);
     static QStringList TabCaptions(const CDlgBillInputModify& dialog);
 
+    QStringList m_boxes;
     int m_savedReturnVoucher = 0;
     int m_savedOpenMome = 0;
 };

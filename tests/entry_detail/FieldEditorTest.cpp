@@ -5,8 +5,8 @@
 namespace {
 
 // The types of the dictionary: every rule of the editor has one.
-const QList<std::pair<int, QList<FieldEditorTest::Field>>>& Types() {
-    using F = FieldEditorTest::Field;
+const QList<std::pair<int, QList<FieldEditorTest::DictionaryField>>>& Types() {
+    using F = FieldEditorTest::DictionaryField;
     static const QList<std::pair<int, QList<F>>> types = {
         {1,
          {{"invoiceCode", "发票代码", true, 1}, {"invoiceNumber", "发票号码", true, 2}, {"billingDate", "开票日期", true, 3},
@@ -38,14 +38,14 @@ void FieldEditorTest::SetUp() {
     m_savedFields = g_AppConfig.InvoiceFields;
     m_savedMome = g_AppConfig.CustomFieldSetup.mome;
     g_AppConfig.CustomFieldSetup.mome = QStringLiteral(R"({"mome2":"成本中心","mome1":"项目编号"})");
-    QList<std::pair<int, QList<Field>>> types = Types();
+    QList<std::pair<int, QList<DictionaryField>>> types = Types();
     // 22 mandatory fields; the keys outlive every dictionary built from them.
     static const QList<QByteArray> keys = [] {
         QList<QByteArray> names;
         for (int i = 0; i < 22; ++i) names.append("m" + QByteArray::number(i));
         return names;
     }();
-    QList<Field> mandatory;
+    QList<DictionaryField> mandatory;
     for (int i = 0; i < 22; ++i) mandatory.append({keys[i].constData(), "必填", true, i + 1});
     types.append({40, mandatory});
     LoadDictionary(types);
@@ -61,11 +61,11 @@ void FieldEditorTest::TearDown() {
 
 QString FieldEditorTest::TypeName(int type) { return QStringLiteral("类型%1").arg(type); }
 
-void FieldEditorTest::LoadDictionary(const QList<std::pair<int, QList<Field>>>& types) {
+void FieldEditorTest::LoadDictionary(const QList<std::pair<int, QList<DictionaryField>>>& types) {
     QJsonArray invoices;
     for (const auto& [type, fields] : types) {
         QJsonArray list;
-        for (const Field& field : fields)
+        for (const DictionaryField& field : fields)
             list.append(QJsonObject{{"field", field.key}, {"fieldCn", QString::fromUtf8(field.caption)},
                                     {"isShow", field.shown}, {"imperSort", field.mandatory},
                                     {"fieldType", "text"}, {"parentField", field.parent}});

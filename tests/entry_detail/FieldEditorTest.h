@@ -11,7 +11,7 @@
 // its own unless a test opens the detail dialog.
 class FieldEditorTest : public DetailDialogTest {
 public:
-    struct Field {
+    struct DictionaryField {
         const char* key;
         const char* caption;
         bool shown = true;
@@ -24,7 +24,7 @@ protected:
     void TearDown() override;
 
     // Replaces the stand-in's invoice dictionary and loads it.
-    static void LoadDictionary(const QList<std::pair<int, QList<Field>>>& types);
+    static void LoadDictionary(const QList<std::pair<int, QList<DictionaryField>>>& types);
     static QString TypeName(int type);
 
     // An invoice of the type with the values (key, value) in the order of

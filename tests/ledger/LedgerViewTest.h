@@ -30,14 +30,15 @@ protected:
         QString text;
         QMessageBox::Icon icon;
         QString caption;
+        QMessageBox::StandardButtons buttons;
     };
 
     void SetUp() override {
         SignInDemoAdministrator();
         m_logStart = 0;
         SetAppMessageBoxHook([this](const QMessageBox& box) {
-            boxes.append({box.text(), box.icon(), box.windowTitle()});
-            return IDOK;
+            boxes.append({box.text(), box.icon(), box.windowTitle(), box.standardButtons()});
+            return boxAnswer;
         });
     }
 
@@ -88,6 +89,7 @@ protected:
     std::unique_ptr<CBrantwellSysDoc> document;
     std::unique_ptr<CViewBillManage> view;
     QList<Box> boxes;
+    int boxAnswer = IDOK;
     qsizetype m_logStart = 0;
 };
 

@@ -57,8 +57,8 @@ void DevService::SetData(const QJsonObject& members) {
     Control("POST", "data", QJsonDocument(members).toJson(QJsonDocument::Compact));
 }
 
-void DevService::InjectHold(const QString& path, int milliseconds) {
-    const QJsonObject spec{{"path", path}, {"kind", "hold"}, {"ms", milliseconds}};
+void DevService::InjectHold(const QString& path, int milliseconds, int after) {
+    const QJsonObject spec{{"path", path}, {"kind", "hold"}, {"ms", milliseconds}, {"after", after}};
     Control("POST", "fault", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 

@@ -44,8 +44,9 @@ public:
     void AdvanceRecognitionClock(int seconds);
     // Replaces top-level members of the demo data until the next reset.
     void SetData(const QJsonObject& members);
-    // Holds the next reply of the path back for the given time, then sends it.
-    void InjectHold(const QString& path, int milliseconds);
+    // Holds the next reply of the path back for the given time, then sends it;
+    // the first `after` calls pass untouched.
+    void InjectHold(const QString& path, int milliseconds, int after = 0);
     // The check codes "sent" by SMS since the last reset, oldest first: mobile,
     // tmpl, code and sid of each.
     QJsonArray SentSms();

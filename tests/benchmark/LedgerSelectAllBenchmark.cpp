@@ -1,0 +1,92 @@
+// Selecting every page of a ledger of 5,000 invoices on the stand-in (25
+// requests of 200, the hand-over to the view and the checks of the page
+// shown), against the same 25 page requests made back to back without the
+// view: the command should add little to the requests it makes.
+#include <CAppConfig.h>
+#include <CServiceClient.h>
+#include <CViewBillManage.h>
+#include <DevService.h>
+#include <Globals.h>
+#include <NetworkState.h>
+#include <ScratchEnvironment.h>
+#include <ServiceRoot.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kInvoices = 5000;
+constexpr int kPages = 25;
+
+bool SignIn() {
+    DevService::Instance().Reset();
+    SetServiceRoot(DevService::Instance().RootUrl());
+    NetworkState::ForceOffline(false);
+    QString message;
+    if (g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message) != 0) return false;
+    DevService::Instance().SeedLedger(kInvoices);
+    return true;
+}
+
+std::unique_ptr<CViewBillManage> LedgerView() {
+    auto view = std::make_unique<CViewBillManage>();
+    view->resize(1600, 1000);
+    view->show();
+    while (view->windowHandle() == nullptr || !view->windowHandle()->isExposed()) QApplication::processEvents();
+    view->OnInitialUpdate();
+    return view;
+}
+
+void BM_SelectAllPagesCommand(benchmark::State& state) {
+    auto view = LedgerView();
+    auto* allPages = view->GetDlgItem<QCheckBox>(CViewBillManage::IDC_CHECK_ALL_PAGES);
+    for (auto _ : state) {
+        allPages->setChecked(true);
+        view->OnBnClickedSelectAllPages();
+        state.PauseTiming();
+        if (view->m_vecSelected.size() != kInvoices) state.SkipWithError("not every invoice was selected");
+        allPages->setChecked(false);
+        view->OnBnClickedSelectAllPages();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectAllPagesCommand)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+void BM_PageRequestsAlone(benchmark::State& state) {
+    InvoiceLedgerFilter filter;
+    filter.length = QStringLiteral("200");
+    for (auto _ : state) {
+        QList<InvoiceInfo> all;
+        for (int page = 1; page <= kPages; ++page) {
+            filter.page = QString::number(page);
+            QList<InvoiceInfo> invoices;
+            int total = 0, pageCount = 0, curPage = 0;
+            g_ServiceClient.GetInvoices(filter, invoices, total, pageCount, curPage);
+            all += invoices;
+        }
+        if (all.size() != kInvoices) state.SkipWithError("the pages did not hold every invoice");
+    }
+}
+BENCHMARK(BM_PageRequestsAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ScratchEnvironment::Prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const bool ready = SignIn();
+    if (ready) benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DevService::Instance().Stop();
+    QDir(ScratchEnvironment::Root()).removeRecursively();
+    return ready ? 0 : 1;
+}
