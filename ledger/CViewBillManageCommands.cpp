@@ -1,8 +1,6 @@
 // The commands under the list whose work lives in other parts of the program
-// (printing, re-verification, push); here they only have their place in the
-// view.
+// (re-verification, push); here they only have their place in the view.
 #include "CViewBillManage.h"
 
-void CViewBillManage::OnBnClickedPrint() {}
 void CViewBillManage::OnBnClickedReverify() {}
 void CViewBillManage::OnBnClickedPush() {}
