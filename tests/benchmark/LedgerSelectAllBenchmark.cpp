@@ -62,7 +62,9 @@ void BM_SelectAllPagesCommand(benchmark::State& state) {
     }
     SetAppMessageBoxHook({});
 }
-BENCHMARK(BM_SelectAllPagesCommand)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+// The work runs on a worker thread and in the stand-in, so the iterations
+// are counted by the clock, not by this thread's processor time.
+BENCHMARK(BM_SelectAllPagesCommand)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 void BM_PageRequestsAlone(benchmark::State& state) {
     InvoiceLedgerFilter filter;
@@ -79,7 +81,7 @@ void BM_PageRequestsAlone(benchmark::State& state) {
         if (all.size() != kInvoices) state.SkipWithError("the pages did not hold every invoice");
     }
 }
-BENCHMARK(BM_PageRequestsAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_PageRequestsAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
 

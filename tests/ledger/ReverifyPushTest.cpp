@@ -103,7 +103,9 @@ TEST_F(ReverifyAndPush, InvoicesGoInBatchesOf100WithAPauseAfterEachFullBatch) {
             EXPECT_GE(ReceivedAt(batches[i]) - ReceivedAt(batches[i - 1]), 0.5) << "the pause before batch " << i + 1;
         ASSERT_EQ(Queries().size(), 1) << "the refresh of the current page";
         EXPECT_EQ(LastQueryField("page"), "1");
-        if (c.invoices == 100) EXPECT_GE(ReceivedAt(Queries()[0]) - ReceivedAt(batches[0]), 0.5) << "paused after it";
+        if (c.invoices == 100) {
+            EXPECT_GE(ReceivedAt(Queries()[0]) - ReceivedAt(batches[0]), 0.5) << "paused after it";
+        }
         EXPECT_EQ(Field(batches[0], "invIds").section(',', 0, 0), QString::number(c.invoices)) << "selection order";
         EXPECT_EQ(ProgressText("1548"), U("发票重审:"));
         EXPECT_EQ(ProgressText("1549"), U("已处理 %1 张,共有 %1 张").arg(c.invoices));
@@ -179,7 +181,9 @@ TEST_F(ReverifyAndPush, TheStatusLineShowsTheRefreshUntilThePageShownIsDone) {
         EXPECT_EQ(StatusPane()->text(), U("就绪"));
         EXPECT_EQ(StatusColour(), QColor(0, 0, 0));
         EXPECT_EQ(view->m_nCurPage, pageAway ? 2 : 1);
-        if (!pageAway) EXPECT_EQ(view->m_vecInvoices.first().veragainState, 0);
+        if (!pageAway) {
+            EXPECT_EQ(view->m_vecInvoices.first().veragainState, 0);
+        }
         const qsizetype reads = Queries().size();
         QTest::qWait(3300);
         EXPECT_EQ(Queries().size(), reads) << "the timer is gone";
@@ -251,7 +255,9 @@ TEST_F(ReverifyAndPush, APushIsFollowedPollByPollUntilNothingIsPending) {
     // The last poll ends the dialog at once, so its count may not be drawn.
     ASSERT_GE(details.size(), 2);
     EXPECT_EQ(details.mid(0, 2), (QStringList{U("已处理 0 张,共有 10 张"), U("已处理 5 张,共有 10 张")}));
-    if (details.size() > 2) EXPECT_EQ(details.mid(2), QStringList{U("已处理 10 张,共有 10 张")});
+    if (details.size() > 2) {
+        EXPECT_EQ(details.mid(2), QStringList{U("已处理 10 张,共有 10 张")});
+    }
     const QList<QJsonObject> polls = RequestsTo(kPoll);
     ASSERT_EQ(polls.size(), 3);
     for (qsizetype i = 1; i < polls.size(); ++i) {
@@ -298,9 +304,10 @@ TEST_F(ReverifyAndPush, APushEndsAtAnEmptyFirstPollAndStopsAtAnErrorOrARefusal) 
         EXPECT_EQ(RequestsTo(kPoll).size(), c.polls);
         EXPECT_EQ(Queries().size(), reads);
         EXPECT_EQ(opened, c.end != End::Refused);
-        if (c.end == End::Done) EXPECT_LT(clock.elapsed(), 4500) << "ended at the first tick";
-        if (c.end == End::Done) EXPECT_TRUE(boxes.isEmpty());
-        if (c.end != End::Done) {
+        if (c.end == End::Done) {
+            EXPECT_LT(clock.elapsed(), 4500) << "ended at the first tick";
+            EXPECT_TRUE(boxes.isEmpty());
+        } else {
             ASSERT_EQ(boxes.size(), 1);
             EXPECT_EQ(boxes[0].text, U(c.end == End::Refused ? "推送地址未配置" : "推送服务未开启"));
             EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
