@@ -63,10 +63,13 @@ QString CInvoiceExporter::RunExportCommand() {
     ExportOptions options;
     if (!ChooseExportOptions(options)) return {};
     m_bOpenAfterExport = options.bOpenAfterExport;
-    // Pictures and PDF files come with their own operations; until then those
-    // types start nothing.
-    if (options.nFileType != kExportXlsx && options.nFileType != kExportXls) return {};
-    const bool completed = ExportSpreadsheet(options, count);
+    bool completed = false;
+    switch (options.nFileType) {
+    case kExportXlsx:
+    case kExportXls: completed = ExportSpreadsheet(options, count); break;
+    case kExportJpg: completed = ExportPictures(options); break;
+    default: return {};  // PDF files come with their own operations; until then they start nothing
+    }
     if (m_host != Host::Ledger) return {};
     return completed ? QString::asprintf("共导出 %d 条数据！", count) : QStringLiteral("已终止导出");
 }
@@ -87,6 +90,19 @@ bool CInvoiceExporter::ChooseExportOptions(ExportOptions& options) {
     options.bExportVoucher = dlg.m_bPartCertificate != 0;
     options.exportTemplate = dlg.m_objTemplate;
     return true;
+}
+
+void CInvoiceExporter::TakePartSwitches(const ExportOptions& options) {
+    m_bExportInvoice = options.bExportInvoice;
+    m_bExportAnnex = options.bExportAnnex;
+    m_bExportVoucher = options.bExportVoucher;
+}
+
+bool CInvoiceExporter::ExportPictures(const ExportOptions& options) {
+    m_strImageExportPath = BuildNamePrefix(options.strPathName);
+    m_strImageExportExt = options.strFileExt;
+    TakePartSwitches(options);
+    return RunJob(ImageExportWorkerProc) == IDOK;
 }
 
 // The ledger's ticked list stays as it was; the other hosts hand over a copy.

@@ -2,7 +2,9 @@
 
 #include "ExportOptions.h"
 
+#include <CServiceClient.h>
 #include <CWorkbook.h>
+#include <ImageCodec.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
 
@@ -15,6 +17,8 @@
 
 class CBrantwellSysDoc;
 class CDlgProgress;
+class CDC;
+class ExportJobFiles;
 class QWidget;
 
 // The export engine of one host view: the list to export, the choices of the
@@ -50,9 +54,40 @@ public:
     // without a document nothing runs and the job counts as stopped.
     using JobWorkerProc = unsigned (*)(CBrantwellSysDoc* pDoc);
     int RunJob(JobWorkerProc worker);
+    // The time-node export's preparation: every page of m_timeNodeQuery into
+    // m_vecTimeNodeInvoices, in the service's order. A page the service
+    // refuses ends it through Finish with m_bTimeNodeFailed set.
+    static unsigned PrepareTimeNodeExportWorkerProc(CBrantwellSysDoc* pDoc);
     // The folder of the chosen path followed by "发票影像_" and today's date,
     // the start of the names of picture and per-invoice PDF files.
     static QString BuildNamePrefix(const QString& strPathName);
+
+    // The drawn invoice: its goods rows, its picture as an image file, and a
+    // picture as a one-page PDF file.
+    struct VirtualImageSize {
+        int nFormat = 1;  // 1 JPEG, 2 PNG, 3 BMP
+        int nQuality = 80;
+        int nClientWidth = 0;
+        int nClientHeight = 0;
+        int nWidth = 0;
+        int nHeight = 0;
+    };
+    void LoadGoodsRows(InvoiceInfo invoice);
+    // The drawn invoice on its type's paper as a JPEG file; ".jpg" is added
+    // unless the path ends in "jpg". False when no file was written.
+    bool SaveVirtualImage(const QString& strPath, const InvoiceInfo& invoice);
+    // Draws m_CurInvoice with m_vecGoodsRows; the host context only has to
+    // exist. False when no file was written.
+    bool DrawVirtualImageToFile(CDC* pHostDC, const QString& strPath, const VirtualImageSize& size);
+    // The position of the MIME type among the encoders, -1 for none.
+    static int GetEncoderClsid(const QString& mimeType, ImageCodec::ImageFormat& format);
+    // A one-page PDF of the JPEG on the type's paper (turned to fit) or at the
+    // picture's own size; the picture is removed. False when no PDF was written.
+    bool ConvertImageToPdf(const QString& strImagePath, const QString& strPdfPath, int nType);
+
+    // The JPEG export and its worker.
+    static unsigned ImageExportWorkerProc(CBrantwellSysDoc* pDoc);
+    void ExportImages(CBrantwellSysDoc* pDoc);
 
     // The columns the writers read, taken from the configuration on the
     // user-interface thread before a writer starts.
@@ -86,6 +121,8 @@ public:
     QList<InvoiceInfo> m_vecSelInvoices;
     QList<InvoiceInfo> m_vecSelBackup;
     QList<InvoiceInfo> m_vecTimeNodeInvoices;
+    InvoiceLedgerFilter m_timeNodeQuery;  // taken on the user-interface thread
+    bool m_bTimeNodeFailed = false;
     ExportTemplate m_ExportTemplate;
     bool m_bOpenAfterExport = false;
     bool m_bExportInvoice = false;
@@ -103,6 +140,22 @@ public:
     bool m_bHeaderWritten = false;
 
 private:
+    enum class Conflict { Write, Skip, Stop };
+    struct ConflictAnswer {
+        int choice = 1;
+        bool applyToAll = false;
+    };
+    Conflict ResolveConflict(QString& path, ConflictAnswer& answer) const;
+    static bool RenderPdfPage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page);
+    static QString FetchAsJpeg(ExportJobFiles& files, const QString& remoteName);
+    bool ExportInvoicePicture(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    QString ExportCertificatePages(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    int ListAttachments(const InvoiceInfo& invoice, QStringList& names, QString& message) const;
+    void ExportAttachments(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    void FailJob();
+    bool ExportPictures(const ExportOptions& options);
+    void TakePartSwitches(const ExportOptions& options);
+
     bool ChooseExportOptions(ExportOptions& options);
     bool ExportSpreadsheet(const ExportOptions& options, int& count);
     int RunWorker(const std::function<void()>& work);

@@ -9,6 +9,7 @@
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CDlgProgress.h>
+#include <PostedMessage.h>
 
 
 namespace {
@@ -66,6 +67,7 @@ void CInvoiceExporter::TakeExportColumns() {
     m_vecColumns = g_AppConfig.ExportFields;
 }
 
+// Any thread: the box is shown on the user-interface thread.
 void CInvoiceExporter::ReportSaveFailure() {
-    AppMessageBox(m_pParent, QStringLiteral("导出文件保存失败！"), MB_OK | MB_ICONERROR);
+    RunOnUiThread([this] { return AppMessageBox(m_pParent, QStringLiteral("导出文件保存失败！"), MB_OK | MB_ICONERROR); });
 }

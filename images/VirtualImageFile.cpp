@@ -52,6 +52,7 @@ QList<GoodsRow> GoodsRowsOf(const InvoiceInfo& invoice) {
         GoodsRow row;
         for (const QString& item : CAppUtility::Split(QStringLiteral("&0_0&"), rowText)) {
             const QStringList parts = CAppUtility::Split(QStringLiteral(":"), item);
+            if (parts.isEmpty()) continue;  // an empty item between two separators
             FieldItem cell;
             cell.fieldCn = parts.value(0);
             cell.value = parts.value(1);

@@ -24,7 +24,7 @@ namespace VirtualImageFile {
 
 // The goods rows an invoice is drawn into a file with: those of its first
 // "invoiceLists" or "flights" field, whatever its type; an item without a
-// colon has an empty value.
+// colon has an empty value, an empty item gives no entry.
 QList<GoodsRow> GoodsRowsOf(const InvoiceInfo& invoice);
 
 enum Format { kJpeg = 1, kPng = 2, kBmp = 3 };

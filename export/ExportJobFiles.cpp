@@ -1,0 +1,17 @@
+#include "ExportJobFiles.h"
+
+#include <CAppUtility.h>
+
+#include <QFile>
+
+ExportJobFiles::ExportJobFiles() : m_folder(CAppUtility::GetTempFolder() + QStringLiteral("/ExportJob_XXXXXX")) {}
+
+QString ExportJobFiles::FreshJpg() { return Fresh(QStringLiteral("DownLoadImage.jpg")); }
+
+QString ExportJobFiles::FreshPdf() { return Fresh(QStringLiteral("DownLoadImage.pdf")); }
+
+QString ExportJobFiles::Fresh(const QString& name) {
+    const QString path = m_folder.filePath(name);
+    QFile::remove(path);
+    return path;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Exported pictures and PDF files as the independent tools read them:
+// ImageMagick for JPEG, PNG and BMP files, poppler-utils for PDF files.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace ExportedFileReaders {
+
+// The tool's standard output, trimmed.
+inline QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) return QStringLiteral("<%1 did not finish>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// "format width height x-density y-density" as identify reads the file.
+inline QString Identify(const QString& path) {
+    return RunTool("identify", {"-units", "PixelsPerInch", "-format", "%m %w %h %x %y", path});
+}
+
+// "format width height".
+inline QString SizeOf(const QString& path) { return RunTool("identify", {"-format", "%m %w %h", path}); }
+
+// "r,g,b" of the pixel in quarters of full strength (0 … 4), so that JPEG
+// noise does not count.
+inline QString PixelOf(const QString& path, int x, int y) {
+    const QString at = QString("p{%1,%2}").arg(x).arg(y);
+    return RunTool("convert", {path, "-format",
+                               QString("%[fx:round(4*%1.r)],%[fx:round(4*%1.g)],%[fx:round(4*%1.b)]").arg(at), "info:"});
+}
+
+// pdfinfo's value of the key ("Pages", "Page size", …), or of the key on
+// page `page` ("Page    2 size").
+inline QString PdfInfo(const QString& path, const QString& key, int firstPage = 0) {
+    QStringList arguments{path};
+    if (firstPage > 0) arguments = QStringList{"-f", QString::number(firstPage), "-l", QString::number(firstPage), path};
+    for (const QString& line : RunTool("pdfinfo", arguments).split('\n'))
+        if (line.section(':', 0, 0).simplified() == key) return line.section(':', 1).simplified();
+    return {};
+}
+
+// "width x height" of page 1 in points.
+inline QString PageSize(const QString& path) { return PdfInfo(path, "Page size").section("pts", 0, 0).simplified(); }
+
+}  // namespace ExportedFileReaders
