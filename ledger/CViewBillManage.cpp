@@ -214,7 +214,11 @@ void CViewBillManage::CreateTreeImageList() {
 void CViewBillManage::customEvent(QEvent* event) {
     if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);
     const auto* message = static_cast<CPostedMessageEvent*>(event);
-    if (message->message() == WM_LIST_COLUMN_ORDER) OnColumnOrderChanged(message->wParam(), message->lParam());
+    switch (message->message()) {
+    case WM_LIST_COLUMN_ORDER: OnColumnOrderChanged(message->wParam(), message->lParam()); break;
+    case WM_RECHECK_PROGRESS: OnProgressStart(message->wParam(), message->lParam()); break;
+    default: break;
+    }
 }
 
 void CViewBillManage::paintEvent(QPaintEvent*) {

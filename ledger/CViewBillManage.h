@@ -24,6 +24,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -194,13 +195,10 @@ public:
     void OnBnClickedPrint();
     void DrawPrintImage(CDC& dc, int nLeft, int nTop, int nWidth, int nHeight);
 
-    // Commands that other parts of the program fill in; until then they do
-    // nothing.
+    // Commands under the list and of the tree's menu.
     void OnBnClickedExport();
     void OnExportTimeNode();
-    void OnBnClickedReverify();
     void OnBnClickedDelete();
-    void OnBnClickedPush();
     void OnBnClickedReset();
     void OnBnClickedSelectAllPages();
 
@@ -229,6 +227,18 @@ public:
     enum : int { kDetailCallerLedger = 3 };
     void OnNMDblclkList(const NMITEMACTIVATE& item);
     void OnEnKillfocusCustomValue();
+
+    // Verifying the selected invoices again: a worker sends them in batches
+    // behind the progress dialog; afterwards timer 1 re-reads the page until
+    // none of its invoices is still being verified, showing that in the main
+    // frame's status line.
+    void OnBnClickedReverify();
+    void OnReverifyDone(bool batchFailed, const QString& firstFailure);
+    // Pushing the selected invoices: timer 3 follows the service's push job
+    // in the progress dialog until nothing is pending.
+    void OnBnClickedPush();
+    // Opens the progress dialog that a worker or a command fills.
+    long OnProgressStart(quintptr wParam, qintptr lParam);
 
     // The view's timers, by id.
     void OnTimer(int nIDEvent);
@@ -309,6 +319,30 @@ private:
 
     void SelectAllPages();
     void ClearAllPages();
+    void OnDeletePermissionTick();
+
+    // The timers' ticks send their requests from the pool and apply the
+    // replies here, skipping a tick while the last one is still out. A page
+    // reply is dropped when a query asked after it has already been shown.
+    struct PageReply {
+        int code = 0;
+        QList<InvoiceInfo> invoices;
+        int total = 0, pageCount = 0, curPage = 0;
+    };
+    struct PushProgress {
+        int code = 0;
+        int pending = 0;
+        QList<int> done;
+        QString message;
+    };
+    int QueryShownPage(const InvoiceLedgerFilter& snapshot, QList<InvoiceInfo>& invoices, int& total, int& pageCount,
+                       int& curPage);
+    void QueryPageInBackground(bool& outstanding);
+    void OnBackgroundPage(quint64 asked, PageReply& reply);
+    void ShowReverifyStatus();
+    void OnReverifyRefreshTick();
+    void OnPushProgressTick();
+    void OnPushProgress(const PushProgress& progress);
     void EndSelectAllWorker();
     void OnHdnEndDrag(const NMHEADER& header);
     const TitleFieldInfo* CustomColumnOf(int column) const;
@@ -373,5 +407,14 @@ private:
     GuardedValue<TimeSelection> m_timeSelection;
     bool m_bStoringCustomValue = false;
     std::jthread m_selectAllWorker;
+    std::jthread m_reverifyWorker;
     WindowTimers m_timers{this, [this](int id) { OnTimer(id); }};
+    quint64 m_nQuerySequence = 0;  // numbers the queries of the page shown as they are asked
+    quint64 m_nShownQuery = 0;     // the number of the query whose page is shown
+    bool m_bReverifyRefreshOut = false;
+    bool m_bPushPollOut = false;
+    bool m_bPushRefreshOut = false;
+    // Last, so that it is destroyed first: its requests end while the view
+    // they report to is still whole.
+    QThreadPool m_tickPool;
 };

@@ -114,7 +114,6 @@ void CViewBillManage::OnDeleteTimeNode() {
     AppMessageBox(this, Text("删除完毕!"), MB_ICONINFORMATION);
 }
 
-void CViewBillManage::OnTimer(int nIDEvent) {
-    if (nIDEvent != kTimerDeletePermission) return;
+void CViewBillManage::OnDeletePermissionTick() {
     if (--g_DeletePermissionSeconds <= 0) m_timers.KillTimer(kTimerDeletePermission);
 }

@@ -43,7 +43,7 @@ void CViewBillManage::OnPageEditEnter() {
     QList<InvoiceInfo> invoices;
     int total = m_nTotal, pageCount = m_nPageCount, page = m_nCurPage;
     const InvoiceLedgerFilter snapshot = QuerySnapshot(QString::number(m_nCurPage), m_strPageLength, m_strRecheckState);
-    if (!IsPageLoaded(QueryInvoices(snapshot, invoices, total, pageCount, page))) return;
+    if (!IsPageLoaded(QueryShownPage(snapshot, invoices, total, pageCount, page))) return;
     m_vecInvoices = invoices;
     m_nTotal = total;
     m_nPageCount = pageCount;

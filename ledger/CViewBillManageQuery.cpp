@@ -226,8 +226,8 @@ int CViewBillManage::QueryInvoices(const InvoiceLedgerFilter& snapshot, QList<In
 }
 
 int CViewBillManage::QueryPage(const QString& page, const QString& veragainState) {
-    return QueryInvoices(QuerySnapshot(page, m_strPageLength, veragainState), m_vecInvoices, m_nTotal, m_nPageCount,
-                         m_nCurPage);
+    return QueryShownPage(QuerySnapshot(page, m_strPageLength, veragainState), m_vecInvoices, m_nTotal, m_nPageCount,
+                          m_nCurPage);
 }
 
 // The codes of the checked types joined by ","; a last name without a code

@@ -146,7 +146,7 @@ void CViewBillManage::OnNMDblclkList(const NMITEMACTIVATE& item) {
     m_vecInvoices.clear();
     int replyPage = m_nCurPage;
     const InvoiceLedgerFilter snapshot = QuerySnapshot(QString::number(m_nCurPage), m_strPageLength, m_strRecheckState);
-    if (!IsPageLoaded(QueryInvoices(snapshot, m_vecInvoices, m_nTotal, m_nPageCount, replyPage))) {
+    if (!IsPageLoaded(QueryShownPage(snapshot, m_vecInvoices, m_nTotal, m_nPageCount, replyPage))) {
         m_listInvoice.DeleteAllItems();
         m_vecInvoices.clear();
         return;

@@ -6,6 +6,7 @@ from decimal import Decimal, InvalidOperation
 
 import invoice_records as records
 from handlers.account import EXPIRED, fail, locked, ok, signed_in_user
+from handlers.ledger import count_recheck_read
 
 CUSTOM_FIELDS_CHANGED = (-20021, "自定义字段已变更,请刷新后重试")
 ANY_DIRECTION = "-1"  # buySale of "全部"
@@ -110,10 +111,10 @@ def get_invoices(request, data):
     found = [record for record in data["ledgerInvoices"] if _matches(data, record, filters, org_id)]
     found = _sorted(found, filters["orderBy"], filters["sortType"])
     page_items, total, total_page, page = records.paged(found, filters["page"], filters["length"])
-    if not page_items:
-        return fail(*records.EMPTY_PAGE)
-    return ok({"total": total, "totalPage": total_page, "page": page,
-               "invoices": [records.render_ledger(data, record) for record in page_items]})
+    reply = ok({"total": total, "totalPage": total_page, "page": page,
+                "invoices": [records.render_ledger(data, record) for record in page_items]})
+    count_recheck_read(data)
+    return reply if page_items else fail(*records.EMPTY_PAGE)
 
 
 @locked

@@ -4,6 +4,10 @@ SMS-guarded deletes, and the form that holds an invoice.
 A delete needs a code that "/invoices/checkMobileCode" accepted together with
 its session; the permission lasts the granted seconds of the service's clock.
 Tests set the granted seconds with the store member "deleteGrantSeconds".
+
+An invoice sent to be verified again is in state 1 for the next
+"recheckReads" getInvoices reads (2 by default), then in the state
+"recheckFinalState" (0 by default).
 """
 
 import time
@@ -11,10 +15,14 @@ import time
 import invoice_records as records
 from handlers.account import EXPIRED, fail, locked, ok, same_text, send_code, signed_in_user, take_code
 from handlers.forms import find_form
+from handlers.purchase import start_push_job
 
 TMPL_DELETE = "delete"
 DEFAULT_GRANT_SECONDS = 300
 REFUSED = (20030, "验证码或会话无效,请重新获取验证码")
+RECHECKING = 1
+DEFAULT_RECHECK_READS = 2
+DEFAULT_RECHECK_FINAL_STATE = 0
 
 
 def _ids(text):
@@ -43,8 +51,24 @@ def ver_invoices_mgt(request, data, user):
         return fail(20011, "参数错误")
     for record in data["ledgerInvoices"]:
         if record["id"] in ids:
-            record["veragainState"] = 1
+            record["veragainState"] = RECHECKING
+            record["recheckReadsLeft"] = data.get("recheckReads", DEFAULT_RECHECK_READS)
     return ok()
+
+
+def count_recheck_read(data):
+    """One getInvoices read has gone by: the invoices being verified again
+    that have been read as often as configured reach their final state."""
+    final_state = data.get("recheckFinalState", DEFAULT_RECHECK_FINAL_STATE)
+    for record in data["ledgerInvoices"]:
+        left = record.get("recheckReadsLeft")
+        if left is None:
+            continue
+        if left <= 1:
+            record["veragainState"] = final_state
+            del record["recheckReadsLeft"]
+        else:
+            record["recheckReadsLeft"] = left - 1
 
 
 @_with_user
@@ -53,7 +77,7 @@ def invoice_push_data(request, data, user):
     request.int("strIsAsync64")
     if not ids:
         return fail(20011, "参数错误")
-    data.setdefault("pushedInvoices", []).extend(ids)
+    start_push_job(data, "ledgerInvoices", ids)
     return ok()
 
 

@@ -146,30 +146,40 @@ def data_push(request, data):
     chosen, refusal = _chosen_for_user(request, data, invoice_ids)
     if refusal:
         return refusal
-    job = {"waiting": [record["id"] for record in chosen], "finished": []}
-    data["pushJob"] = job
+    job = start_push_job(data, "purInvoices", [record["id"] for record in chosen])
     if is_async != 1:
         while job["waiting"]:
             _push_one(data, job)
     return ok()
 
 
+def start_push_job(data, list_key, ids):
+    """The one push job of the service, over invoices of the list, that
+    "/invoicepur/pushDataProcess" reports and advances."""
+    job = {"list": list_key, "waiting": list(ids), "finished": []}
+    data["pushJob"] = job
+    return job
+
+
 def _push_one(data, job):
-    pur_id = job["waiting"].pop(0)
-    record = records.find(data["purInvoices"], pur_id)
+    inv_id = job["waiting"].pop(0)
+    record = records.find(data[job["list"]], inv_id)
     if record is not None:
         record["pushState"] = PUSH_SUCCEEDED
-    job["finished"].append(pur_id)
+    job["finished"].append(inv_id)
 
 
 @locked
 def push_process(request, data):
-    """Reports the push as it stands, then lets one more invoice go."""
+    """Reports the push as it stands, then lets more invoices go: the store
+    member "pushPerPoll" of them, one by default."""
     if signed_in_user(request, data) is None:
         return fail(*EXPIRED)
-    job = data.get("pushJob") or {"waiting": [], "finished": []}
+    job = data.get("pushJob") or {"list": "purInvoices", "waiting": [], "finished": []}
     reply = ok({"notOverNum": len(job["waiting"]), "overIdList": list(job["finished"])})
-    if job["waiting"]:
+    for _ in range(data.get("pushPerPoll", 1)):
+        if not job["waiting"]:
+            break
         _push_one(data, job)
     return reply
 

@@ -2,6 +2,7 @@
 // requests of 200, the hand-over to the view and the checks of the page
 // shown), against the same 25 page requests made back to back without the
 // view: the command should add little to the requests it makes.
+#include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CServiceClient.h>
 #include <CViewBillManage.h>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -44,7 +46,9 @@ std::unique_ptr<CViewBillManage> LedgerView() {
     return view;
 }
 
+// Above 2000 invoices the command asks first; the answer is OK.
 void BM_SelectAllPagesCommand(benchmark::State& state) {
+    SetAppMessageBoxHook([](const QMessageBox&) { return IDOK; });
     auto view = LedgerView();
     auto* allPages = view->GetDlgItem<QCheckBox>(CViewBillManage::IDC_CHECK_ALL_PAGES);
     for (auto _ : state) {
@@ -56,8 +60,11 @@ void BM_SelectAllPagesCommand(benchmark::State& state) {
         view->OnBnClickedSelectAllPages();
         state.ResumeTiming();
     }
+    SetAppMessageBoxHook({});
 }
-BENCHMARK(BM_SelectAllPagesCommand)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+// The work runs on a worker thread and in the stand-in, so the iterations
+// are counted by the clock, not by this thread's processor time.
+BENCHMARK(BM_SelectAllPagesCommand)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 void BM_PageRequestsAlone(benchmark::State& state) {
     InvoiceLedgerFilter filter;
@@ -74,12 +81,14 @@ void BM_PageRequestsAlone(benchmark::State& state) {
         if (all.size() != kInvoices) state.SkipWithError("the pages did not hold every invoice");
     }
 }
-BENCHMARK(BM_PageRequestsAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_PageRequestsAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ScratchEnvironment::Prepare();
+    if (qEnvironmentVariableIsEmpty("BW_SOURCE_DIR")) qputenv("BW_SOURCE_DIR", BW_SOURCE_DIR);
+    if (qEnvironmentVariableIsEmpty("BW_PYTHON")) qputenv("BW_PYTHON", BW_PYTHON);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
