@@ -1,12 +1,17 @@
 # One static library per folder; every test executable is registered with CTest
 # and runs with the scratch environment set up by the shared test main.
 
+# PRECOMPILED_HEADERS: the library's files compile with the precompiled
+# headers of its group (see below), worth it only where every file includes
+# GoogleTest or most of Qt Widgets.
 function(bw_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PRECOMPILED_HEADERS" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  bw_register_precompiled_headers(${name})
+  if(ARG_PRECOMPILED_HEADERS)
+    bw_register_precompiled_headers(${name})
+  endif()
 endfunction()
 
 function(bw_add_test name)
@@ -62,8 +67,11 @@ function(bw_place_fontconfig target)
 endfunction()
 
 # Precompiled headers: the heavy, stable headers that most files include are
-# compiled once for each group of libraries and test executables that compile
-# alike, and the rest of the group reuses them. Every file still includes what
+# compiled once for each group of test executables (and test libraries) that
+# compile alike, and the rest of the group reuses them. The program's own
+# libraries go without: a file that includes a few headers compiles slower
+# with them, since loading a precompiled header of 150-250 MB costs more
+# than parsing what the file itself includes. Every file still includes what
 # it uses itself, so the build without them compiles too. What a target
 # compiles with follows from what it links, so the groups are formed once
 # every target is known (bw_assign_precompiled_headers, deferred to the end of
