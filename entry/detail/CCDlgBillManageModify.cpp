@@ -1,17 +1,12 @@
 #include "CCDlgBillManageModify.h"
 
-#include "DetailResources.h"
-
 #include <AcceleratorTable.h>
 #include <CAppUtility.h>
-#include <CImageButton.h>
 #include <CServiceClient.h>
 #include <GdiFont.h>
 #include <Globals.h>
 
 #include <QApplication>
-#include <QScreen>
-#include <QTextDocument>
 
 namespace {
 
@@ -20,47 +15,19 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent)
-    : QDialog(parent),
-      m_pictureTabs({*this, m_tab, m_pageImage, m_pageVirtual, m_tabPages, m_rcPage, m_curInvoice,
-                     {&m_btnZoomIn, &m_btnZoomOut, &m_btnRestore, &m_btnRotateRight, &m_btnRotateLeft}},
-                    LedgerSide()),
-      m_checkPanel(*this, PanelStyle(),
-                   {m_checkCtrls, m_tipCheck, m_rcCheckText, m_curCheck, m_editCheck, m_btnIgnoreWarning},
-                   [this](int id) { OnCheckButton(id); }) {
-    EnsureDetailResources();
-    setWindowTitle(Text("发票详情"));
+    : InvoiceDetailDialog(parent, Text("发票详情"), Text("审核状态"),
+                          {IDC_TAB_PICTURES, IDC_GROUP_CHECK, IDC_RICHEDIT_CHECK}, LedgerSide(this)) {
     CreateControls();
     ConnectCommands();
     qApp->installEventFilter(this);
 }
 
-CCDlgBillManageModify::~CCDlgBillManageModify() {
-    m_checkPanel.DeleteButtons();
-    m_pictureTabs.DeleteTabPages();
-    m_tabAnnexIds.clear();
-}
-
 void CCDlgBillManageModify::CreateControls() {
-    const auto place = [this](QWidget& control, int id, QWidget* parent) {
-        control.setParent(parent);
-        control.setObjectName(QString::number(id));
-    };
-    place(m_tab, IDC_TAB_PICTURES, this);
-    m_tab.SetBottomStyle(true);
-    m_pageVirtual.setParent(&m_tab);
-    m_pageImage.setParent(&m_tab);
-    place(m_groupCheck, IDC_GROUP_CHECK, this);
-    m_groupCheck.setTitle(Text("审核状态"));
-    place(m_editCheck, IDC_RICHEDIT_CHECK, this);
-    m_editCheck.setReadOnly(true);
-    m_editCheck.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_editCheck.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_editCheck.document()->setDocumentMargin(1);
-    place(m_staticRecheck, IDC_STATIC_RECHECK, this);
-    place(m_staticFormName, IDC_STATIC_FORM_NAME, this);
+    PlaceChild(m_staticRecheck, IDC_STATIC_RECHECK);
+    PlaceChild(m_staticFormName, IDC_STATIC_FORM_NAME);
     m_staticFormName.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto [edit, id] : {std::pair{&m_editForm, int(IDC_EDIT_FORM)}, std::pair{&m_editDetail, int(IDC_EDIT_DETAIL)}}) {
-        place(*edit, id, this);
+        PlaceChild(*edit, id);
         edit->setReadOnly(true);
     }
     const std::pair<CGdipButton*, std::pair<int, const char*>> buttons[] = {
@@ -72,7 +39,7 @@ void CCDlgBillManageModify::CreateControls() {
         {&m_btnClose, {IDC_BTN_CLOSE, "关闭"}},             {&m_btnIgnoreWarning, {IDC_BTN_IGNORE_WARNING, "忽略本警告"}},
     };
     for (const auto& [button, idAndCaption] : buttons) {
-        place(*button, idAndCaption.first, this);
+        PlaceChild(*button, idAndCaption.first);
         button->setText(Text(idAndCaption.second));
     }
     m_btnIgnoreWarning.hide();
@@ -98,19 +65,17 @@ void CCDlgBillManageModify::ConnectCommands() {
     connect(&m_btnRotateLeft, &QAbstractButton::clicked, this, [this] { m_pictureTabs.OnRotate(false); });
 }
 
-InvoicePictureTabs::Side CCDlgBillManageModify::LedgerSide() {
+InvoicePictureTabs::Side CCDlgBillManageModify::LedgerSide(CCDlgBillManageModify* dialog) {
     InvoicePictureTabs::Side side;
-    side.attachmentPicture = [this](const QString& id) { return AttachmentPicture(id); };
-    side.offersAddAttachment = [this] { return m_nSource == 3 && m_curInvoice.invoiceType != 101; };
+    side.attachmentPicture = [dialog](const QString& id) { return dialog->AttachmentPicture(id); };
+    side.offersAddAttachment = [dialog] { return dialog->m_nSource == 3 && dialog->m_curInvoice.invoiceType != 101; };
     side.addAttachmentMessage = WM_ADD_ANNEX_LEDGER;
-    side.angleInputType = [this] { return m_nSource == 1 || m_nSource == 2 ? m_nSource : 0; };
-    side.tabShown = [this](const QString& caption) { ShowDeleteAnnexFor(caption); };
-    side.attachmentTabMade = [this](const QString& caption, const QString& id) { m_tabAnnexIds.insert(caption, id); };
+    side.angleInputType = [dialog] { return dialog->m_nSource == 1 || dialog->m_nSource == 2 ? dialog->m_nSource : 0; };
+    side.tabShown = [dialog](const QString& caption) { dialog->ShowDeleteAnnexFor(caption); };
+    side.attachmentTabMade = [dialog](const QString& caption, const QString& id) {
+        dialog->m_tabAnnexIds.insert(caption, id);
+    };
     return side;
-}
-
-CheckResultPanel::Style CCDlgBillManageModify::PanelStyle() const {
-    return {7, QStringLiteral("-N"), ID_CHECK_FIRST, true, true};
 }
 
 // Ledger invoices find their attachments by the invoice's input kind, a
@@ -154,7 +119,7 @@ bool CCDlgBillManageModify::OnInitDialog() {
     AddKeyHints();
     m_btnPrint.show();
     m_tipCheck.Create(this);
-    PlaceDialog();
+    PlaceOnScreen();
     PlaceControls();
     LoadButtonImages();
     BuildCheckPanel(m_curInvoice.linkInfo);
@@ -173,21 +138,9 @@ bool CCDlgBillManageModify::OnInitDialog() {
 }
 
 void CCDlgBillManageModify::AddKeyHints() {
-    m_tipKeys.Create(this);
-    m_tipKeys.Activate(true);
-    m_tipKeys.AddTool(&m_btnSaveAs, QStringLiteral("Ctrl + S"));
-    m_tipKeys.AddTool(&m_btnPrev, QStringLiteral("PageUp"));
-    m_tipKeys.AddTool(&m_btnNext, QStringLiteral("PageDown"));
+    AddStepKeyHints();
     m_tipKeys.AddTool(&m_btnClose, QStringLiteral("ESC"));
     m_tipKeys.AddTool(&m_btnPrint, QStringLiteral("Ctrl + P"));
-}
-
-void CCDlgBillManageModify::PlaceDialog() {
-    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QRect work = screen->availableGeometry();
-    const int cx = work.width(), cy = work.height();
-    setGeometry(work.x() + static_cast<int>(cx * 0.05), work.y() + static_cast<int>(cy * 0.1),
-                static_cast<int>(cx * 0.9), static_cast<int>(cy * 0.8));
 }
 
 void CCDlgBillManageModify::PlaceControls() {
@@ -256,17 +209,6 @@ void CCDlgBillManageModify::OnCtlColor(QLabel& control) {
     control.setFont(m_font);
 }
 
-void CCDlgBillManageModify::SetUpPictureTabs() {
-    m_tab.InsertItem(0, InvoicePictureTabs::kImageTab);
-    m_tab.InsertItem(1, InvoicePictureTabs::kVirtualTab);
-    m_tab.SetItemSize(m_tab.GetItemRect(0).size());
-    const int itemHeight = m_tab.GetItemSize().height();
-    const QRect client = m_tab.rect();
-    m_rcPage = QRect(QPoint(client.left() + 2, client.top() + 2),
-                     QPoint(client.right() - 2, client.bottom() - (itemHeight + 2)));
-    m_pageImage.setGeometry(m_rcPage);
-}
-
 // An invoice without a picture opens on its drawn image, with nothing to
 // zoom or turn; a failed download still opens on the picture tab.
 void CCDlgBillManageModify::ChooseFirstTab() {
@@ -329,22 +271,8 @@ void CCDlgBillManageModify::UpdateNavigationButtons() {
     m_btnNext.update();
 }
 
-void CCDlgBillManageModify::BuildCheckPanel(QList<CheckItem> checks) {
-    ShowCheckDetail(m_checkPanel.Build(CheckGroupRect(), checks));
-}
-
 void CCDlgBillManageModify::ShowCheckDetail(CheckItem check) {
     m_checkPanel.ShowDetail(CheckGroupRect(), check, m_bAllowIgnore && check.code == 6 && m_nSource == 2, m_fScale);
-}
-
-void CCDlgBillManageModify::OnCheckButton(int id) {
-    m_checkPanel.Select(id);
-    const int k = id - ID_CHECK_FIRST;
-    if (k >= 0 && k < m_curInvoice.linkInfo.size()) ShowCheckDetail(m_curInvoice.linkInfo[k]);
-}
-
-void CCDlgBillManageModify::OnCommand(int id) {
-    if (auto* button = GetDlgItem<QAbstractButton>(id)) emit button->clicked();
 }
 
 void CCDlgBillManageModify::OnBnClickedClose() { done(IDCANCEL); }

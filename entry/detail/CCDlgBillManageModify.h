@@ -1,31 +1,18 @@
 #pragma once
 
-#include "InvoicePictureTabs.h"
+#include "InvoiceDetailDialog.h"
 
-#include <AppMessageBox.h>
-#include <CGdipButton.h>
-#include <CPageBillInputShowImage.h>
-#include <CPageBillManageShowVirtualImage.h>
-#include <CTabCtrl.h>
-#include <CToolTipCtrl.h>
-#include <CheckResultPanel.h>
-#include <InvoiceInfo.h>
 #include <VirtualImageFile.h>
 
-#include <QDialog>
 #include <QFont>
-#include <QGroupBox>
 #include <QLabel>
 #include <QList>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
-#include <QTextEdit>
 
-class AcceleratorTable;
 class CDC;
-class CImageButton;
 class CRawImage;
 class QKeyEvent;
 
@@ -36,7 +23,7 @@ class QKeyEvent;
 // manages the invoice's attachments and draws the invoice into image files.
 // The opener sets m_curInvoice, m_allInvoices, m_invoices and m_nSource and
 // runs DoModal.
-class CCDlgBillManageModify : public QDialog {
+class CCDlgBillManageModify : public InvoiceDetailDialog<CPageBillManageShowVirtualImage> {
     Q_OBJECT
 public:
     enum : int { IDD = 356, IDR_ACCELERATOR = 531 };
@@ -60,44 +47,23 @@ public:
         IDC_RICHEDIT_CHECK = 1683,
         IDC_BTN_IGNORE_WARNING = 1684,
         IDC_BTN_DELETE_ANNEX = 1927,
-        ID_CHECK_FIRST = 53200,
-        ID_CHECK_LAST = 53215,
     };
     static constexpr unsigned WM_ADD_ANNEX_LEDGER = 0x4db;
 
     explicit CCDlgBillManageModify(QWidget* parent = nullptr);
-    ~CCDlgBillManageModify() override;
 
     // OnInitDialog, then the modal loop; IDOK (Enter) or IDCANCEL.
-    int DoModal();
-    int exec() override { return DoModal(); }
-    void reject() override { done(IDCANCEL); }
-    void accept() override { done(IDOK); }
-
-    template <typename Control>
-    Control* GetDlgItem(int id) const {
-        return findChild<Control*>(QString::number(id));
-    }
+    int DoModal() override;
 
     bool OnInitDialog();
     void OnBnClickedClose();
-    int GetCurTabText(QString& caption) const { return m_pictureTabs.GetCurTabText(caption); }
-    static void AdjustAngle(int& angle, int degrees, int direction) {
-        InvoicePictureTabs::AdjustAngle(angle, degrees, direction);
-    }
-    // Runs the command of the control id as a click on it would.
-    void OnCommand(int id);
 
     // Picture tabs.
     bool LoadInvoicePicture() { return m_pictureTabs.LoadInvoicePicture(false); }
     void LoadAttachmentTabs();
-    void UpdateViewButtons() { m_pictureTabs.UpdateViewButtons(); }
-    void OnTcnSelchangeTab() { m_pictureTabs.OnTcnSelchangeTab(); }
 
     // Check-result panel.
-    void BuildCheckPanel(QList<CheckItem> checks);
-    void ShowCheckDetail(CheckItem check);
-    void OnCheckButton(int id);
+    void ShowCheckDetail(CheckItem check) override;
 
     // The detail text, the drawn invoice files and the attachment commands.
     void ShowDetailText(InvoiceInfo invoice);
@@ -118,18 +84,16 @@ public:
     bool NextAllowed() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool PreTranslateMessage(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void ConnectCommands();
     void AddKeyHints();
-    void PlaceDialog();
     void PlaceControls();
     void PlaceEdits();
     void LoadButtonImages();
-    void SetUpPictureTabs();
     void ChooseFirstTab();
     void ShowRecheckResult();
     void ShowFormOfInvoice();
@@ -137,55 +101,31 @@ private:
     void Step(int direction);
     void RefreshAfterAnnexChange();
     void OnCtlColor(QLabel& control);
-    bool PreTranslateMessage(QObject* watched, QEvent* event);
     void TranslateAccelerator(const QKeyEvent& key);
-    QRect CheckGroupRect() const { return m_groupCheck.geometry(); }
     // The client rectangle shrunk by 15 on every side.
     QRect ContentRect() const { return rect().adjusted(15, 15, -15, -15); }
     std::pair<QString, int> AttachmentPicture(const QString& id);
     void ShowDeleteAnnexFor(const QString& caption);
-    InvoicePictureTabs::Side LedgerSide();
-    CheckResultPanel::Style PanelStyle() const;
+    static InvoicePictureTabs::Side LedgerSide(CCDlgBillManageModify* dialog);
 
 public:
-    // Members, in their declared order.
+    // Members, in their declared order, after the shared ones.
     double m_fScale = 1.0;
-    const AcceleratorTable* m_hAccel = nullptr;
-    CToolTipCtrl m_tipCheck;
-    CToolTipCtrl m_tipKeys;
-    CTabCtrl m_tab;
     QFont m_font;
-    CPageBillManageShowVirtualImage m_pageVirtual;
-    CPageBillInputShowImage m_pageImage;
-    InvoiceInfo m_curInvoice;
-    int m_nSource = 0;
     bool m_bAllowIgnore = false;
-    QRect m_rcPage;
-    QList<CImageButton*> m_checkCtrls;
     QList<InvoiceInfo> m_allInvoices;
     QList<InvoiceInfo> m_invoices;
-    QMap<QString, CPageBillInputShowImage*> m_tabPages;
     QMap<QString, QString> m_tabAnnexIds;
-    CGdipButton m_btnRotateRight, m_btnRotateLeft, m_btnPrint, m_btnClose;
-    CGdipButton m_btnPrev, m_btnNext, m_btnSaveAs;
-    CGdipButton m_btnZoomOut, m_btnZoomIn, m_btnRestore;
-    CGdipButton m_btnDeleteAnnex, m_btnIgnoreWarning;
+    CGdipButton m_btnPrint, m_btnClose;
+    CGdipButton m_btnDeleteAnnex;
     CRawImage* m_pPrintImage = nullptr;
     QList<GoodsRow> m_drawGoodsRows;
     InvoiceInfo m_drawInvoice;
     VirtualPageData m_pageDraw;
-    QRect m_rcCheckText;
-    CheckItem m_curCheck;
 
     // The controls without members of their own in the template's classes.
-    QGroupBox m_groupCheck;
-    QTextEdit m_editCheck;
     QLabel m_staticRecheck;
     QLabel m_staticFormName;
     QPlainTextEdit m_editForm;
     QPlainTextEdit m_editDetail;
-
-private:
-    InvoicePictureTabs m_pictureTabs;
-    CheckResultPanel m_checkPanel;
 };

@@ -6,14 +6,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-// Every message on its way to the dialog or one of its controls passes here
-// first, as the framework's pre-translation did.
-bool CCDlgBillManageModify::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
-    return PreTranslateMessage(widget, event);
-}
-
 // The keys of the table are taken before any control sees them and acted on
 // once, where they start. Enter ends the dialog with OK wherever the focus
 // is, since the dialog has no default button; Esc goes on to the dialog's own

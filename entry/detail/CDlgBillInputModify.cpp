@@ -1,19 +1,12 @@
 #include "CDlgBillInputModify.h"
 
-#include "DetailResources.h"
-
 #include <AcceleratorTable.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
-#include <CImageButton.h>
 #include <CServiceClient.h>
 #include <Globals.h>
-#include <PostedMessage.h>
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QTextDocument>
 
 namespace {
 
@@ -24,42 +17,14 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 CDlgBillInputModify::CDlgBillInputModify(QWidget* parent)
-    : QDialog(parent),
-      m_pictureTabs({*this, m_tab, m_pageImage, m_pageVirtual, m_tabPages, m_rcPage, m_curInvoice,
-                     {&m_btnZoomIn, &m_btnZoomOut, &m_btnRestore, &m_btnRotateRight, &m_btnRotateLeft}},
-                    EntrySide()),
-      m_checkPanel(*this, PanelStyle(),
-                   {m_checkCtrls, m_tipCheck, m_rcCheckText, m_curCheck, m_editCheck, m_btnIgnoreWarning},
-                   [this](int id) { OnCheckButton(id); }) {
-    EnsureDetailResources();
-    setWindowTitle(Text("修改发票信息"));
+    : InvoiceDetailDialog(parent, Text("修改发票信息"), Text("自动审核结果"),
+                          {IDC_TAB_PICTURES, IDC_GROUP_CHECK, IDC_RICHEDIT_CHECK}, EntrySide(this)) {
     CreateControls();
     ConnectCommands();
     qApp->installEventFilter(this);
 }
 
-CDlgBillInputModify::~CDlgBillInputModify() {
-    m_checkPanel.DeleteButtons();
-    m_pictureTabs.DeleteTabPages();
-}
-
 void CDlgBillInputModify::CreateControls() {
-    const auto place = [this](QWidget& control, int id, QWidget* parent) {
-        control.setParent(parent);
-        control.setObjectName(QString::number(id));
-    };
-    place(m_tab, IDC_TAB_PICTURES, this);
-    m_tab.SetBottomStyle(true);
-    m_pageVirtual.setParent(&m_tab);
-    m_pageImage.setParent(&m_tab);
-    place(m_groupCheck, IDC_GROUP_CHECK, this);
-    m_groupCheck.setTitle(Text("自动审核结果"));
-    place(m_editCheck, IDC_RICHEDIT_CHECK, this);
-    m_editCheck.setReadOnly(true);
-    // Its height is counted in lines of text: no room for scroll bars.
-    m_editCheck.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_editCheck.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_editCheck.document()->setDocumentMargin(1);
     const std::pair<QAbstractButton*, int> buttons[] = {
         {&m_btnPrev, IDC_BTN_PREV},           {&m_btnNext, IDC_BTN_NEXT},
         {&m_btnSaveAudit, IDC_BTN_SAVE_AUDIT}, {&m_btnCancel, IDC_BTN_CANCEL},
@@ -68,7 +33,7 @@ void CDlgBillInputModify::CreateControls() {
         {&m_btnRotate180, IDC_BTN_ROTATE_180}, {&m_btnRotateLeft, IDC_BTN_ROTATE_LEFT},
         {&m_btnSaveAs, IDC_BTN_SAVE_AS},      {&m_btnRestore, IDC_BTN_RESTORE},
     };
-    for (const auto& [button, id] : buttons) place(*button, id, this);
+    for (const auto& [button, id] : buttons) PlaceChild(*button, id);
     const std::pair<QAbstractButton*, const char*> captions[] = {
         {&m_btnPrev, "上一页"},  {&m_btnNext, "下一页"}, {&m_btnSaveAudit, "保存并审核"}, {&m_btnCancel, "取消"},
         {&m_btnIgnoreWarning, "忽略本警告"}, {&m_btnZoomIn, "放大"}, {&m_btnZoomOut, "缩小"},
@@ -96,18 +61,14 @@ void CDlgBillInputModify::ConnectCommands() {
     connect(&m_btnNext, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedNext);
 }
 
-InvoicePictureTabs::Side CDlgBillInputModify::EntrySide() {
+InvoicePictureTabs::Side CDlgBillInputModify::EntrySide(CDlgBillInputModify* dialog) {
     InvoicePictureTabs::Side side;
-    side.attachmentPicture = [this](const QString& id) { return AttachmentPicture(id); };
-    side.offersAddAttachment = [this] { return m_curInvoice.invoiceType != 101; };
+    side.attachmentPicture = [dialog](const QString& id) { return dialog->AttachmentPicture(id); };
+    side.offersAddAttachment = [dialog] { return dialog->m_curInvoice.invoiceType != 101; };
     side.addAttachmentMessage = WM_ADD_ANNEX;
-    side.angleInputType = [this] { return m_nSource == 1 || m_nSource == 2 ? m_nSource : 0; };
+    side.angleInputType = [dialog] { return dialog->m_nSource == 1 || dialog->m_nSource == 2 ? dialog->m_nSource : 0; };
     side.focusAfterRebuild = true;
     return side;
-}
-
-CheckResultPanel::Style CDlgBillInputModify::PanelStyle() const {
-    return {7, QStringLiteral("-N"), ID_CHECK_FIRST, true, true};
 }
 
 // Source 1 looks the attachment up by its id; source 2 finds it among the
@@ -171,11 +132,7 @@ bool CDlgBillInputModify::OnInitDialog() {
 }
 
 void CDlgBillInputModify::AddKeyHints() {
-    m_tipKeys.Create(this);
-    m_tipKeys.Activate(true);
-    m_tipKeys.AddTool(&m_btnSaveAs, QStringLiteral("Ctrl + S"));
-    m_tipKeys.AddTool(&m_btnPrev, QStringLiteral("PageUp"));
-    m_tipKeys.AddTool(&m_btnNext, QStringLiteral("PageDown"));
+    AddStepKeyHints();
     m_tipKeys.AddTool(&m_btnSaveAudit, QStringLiteral("Ctrl + Enter"));
     m_tipKeys.AddTool(&m_btnCancel, QStringLiteral("ESC"));
 }
@@ -200,11 +157,7 @@ void CDlgBillInputModify::DecideEditable() {
 }
 
 void CDlgBillInputModify::PlaceControls() {
-    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QRect work = screen->availableGeometry();
-    const int cx = work.width(), cy = work.height();
-    setGeometry(work.x() + static_cast<int>(cx * 0.05), work.y() + static_cast<int>(cy * 0.1),
-                static_cast<int>(cx * 0.9), static_cast<int>(cy * 0.8));
+    PlaceOnScreen();
     m_dScale = g_AppUtility.GetScale();
     const int bw = static_cast<int>(80 * m_dScale), bh = static_cast<int>(25 * m_dScale);
     const int tw = static_cast<int>(30 * m_dScale), th = tw;
@@ -248,17 +201,6 @@ void CDlgBillInputModify::UpdateSaveButton() {
     m_btnSaveAudit.update();
 }
 
-void CDlgBillInputModify::SetUpPictureTabs() {
-    m_tab.InsertItem(0, InvoicePictureTabs::kImageTab);
-    m_tab.InsertItem(1, InvoicePictureTabs::kVirtualTab);
-    m_tab.SetItemSize(m_tab.GetItemRect(0).size());
-    const int itemHeight = m_tab.GetItemSize().height();
-    const QRect client = m_tab.rect();
-    m_rcPage = QRect(QPoint(client.left() + 2, client.top() + 2),
-                     QPoint(client.right() - 2, client.bottom() - (itemHeight + 2)));
-    m_pageImage.setGeometry(m_rcPage);
-}
-
 void CDlgBillInputModify::ChooseFirstTab(bool pictureLoaded) {
     bool picture = !m_curInvoice.imgPath.isEmpty() && pictureLoaded;
     if (picture) {
@@ -295,22 +237,6 @@ void CDlgBillInputModify::UpdateNavigationButtons() {
     m_btnNext.update();
 }
 
-QRect CDlgBillInputModify::CheckGroupRect() const { return m_groupCheck.geometry(); }
-
-void CDlgBillInputModify::BuildCheckPanel(QList<CheckItem> checks) {
-    ShowCheckDetail(m_checkPanel.Build(CheckGroupRect(), checks));
-}
-
 void CDlgBillInputModify::ShowCheckDetail(CheckItem check) {
     m_checkPanel.ShowDetail(CheckGroupRect(), check, check.code == 6 && m_nSource == 1, m_dScale);
-}
-
-void CDlgBillInputModify::OnCheckButton(int id) {
-    m_checkPanel.Select(id);
-    const int k = id - ID_CHECK_FIRST;
-    if (k >= 0 && k < m_curInvoice.linkInfo.size()) ShowCheckDetail(m_curInvoice.linkInfo[k]);
-}
-
-void CDlgBillInputModify::OnCommand(int id) {
-    if (auto* button = GetDlgItem<QAbstractButton>(id)) emit button->clicked();
 }

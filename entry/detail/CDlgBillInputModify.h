@@ -1,30 +1,13 @@
 #pragma once
 
 #include "CDlgBillInputModifyEdit.h"
-#include "InvoicePictureTabs.h"
+#include "InvoiceDetailDialog.h"
 
-#include <AppMessageBox.h>
-#include <CGdipButton.h>
-#include <CPageBillInputShowImage.h>
-#include <CPageBillInputShowVirtualImage.h>
-#include <CTabCtrl.h>
-#include <CToolTipCtrl.h>
-#include <CheckResultPanel.h>
-#include <InvoiceInfo.h>
-
-#include <QDialog>
-#include <QGroupBox>
-#include <QTextEdit>
 #include <QList>
 #include <QMap>
 #include <QPushButton>
-#include <QRect>
 #include <QString>
 
-#include <memory>
-
-class AcceleratorTable;
-class CImageButton;
 class QKeyEvent;
 
 // "修改发票信息", the entry-side invoice detail dialog: one invoice that is
@@ -33,7 +16,7 @@ class QKeyEvent;
 // results and field editor on the right, and the commands along the bottom.
 // The opener sets the members of its source, runs DoModal and reads back
 // m_curInvoice (the invoice shown last) and m_nSaveResult.
-class CDlgBillInputModify : public QDialog {
+class CDlgBillInputModify : public InvoiceDetailDialog<CPageBillInputShowVirtualImage> {
     Q_OBJECT
 public:
     enum : int { IDD = 337, IDR_ACCELERATOR = 531 };
@@ -53,40 +36,23 @@ public:
         IDC_BTN_SAVE_AS = 1573,
         IDC_BTN_RESTORE = 1617,
         IDC_BTN_IGNORE_WARNING = 1682,
-        ID_CHECK_FIRST = 53200,
-        ID_CHECK_LAST = 53215,
     };
     static constexpr unsigned WM_ADD_ANNEX = 0x4da;
     static constexpr unsigned WM_FORM_SHORTCUT = 0x4dc;
 
     explicit CDlgBillInputModify(QWidget* parent = nullptr);
-    ~CDlgBillInputModify() override;
 
     // OnInitDialog, then the modal loop; IDOK or IDCANCEL.
-    int DoModal();
-    int exec() override { return DoModal(); }
-    void reject() override { done(IDCANCEL); }
-    void accept() override { done(IDOK); }
-
-    template <typename Control>
-    Control* GetDlgItem(int id) const {
-        return findChild<Control*>(QString::number(id));
-    }
+    int DoModal() override;
 
     bool OnInitDialog();
     long OnFormShortcut(quintptr wParam, qintptr lParam);
     long OnAddAnnex(quintptr wParam, qintptr lParam);
-    int GetCurTabText(QString& caption) const { return m_pictureTabs.GetCurTabText(caption); }
-    static void AdjustAngle(int& angle, int degrees, int direction) {
-        InvoicePictureTabs::AdjustAngle(angle, degrees, direction);
-    }
 
     // Picture tabs.
     bool LoadInvoicePicture(bool failurePicture) { return m_pictureTabs.LoadInvoicePicture(failurePicture); }
     void LoadAttachmentTabs() { m_pictureTabs.LoadAttachmentTabs(); }
-    void UpdateViewButtons() { m_pictureTabs.UpdateViewButtons(); }
     void OnTcnSelchangingTab(int leaving) { m_nPrevTab = leaving; }
-    void OnTcnSelchangeTab() { m_pictureTabs.OnTcnSelchangeTab(); }
     void OnBnClickedZoomIn() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::In); }
     void OnBnClickedZoomOut() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::Out); }
     void OnBnClickedRestore() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::Restore); }
@@ -95,14 +61,9 @@ public:
     void OnBnClickedRotate180() { m_pictureTabs.OnRotate180(); }
 
     // Check-result panel.
-    void BuildCheckPanel(QList<CheckItem> checks);
-    void ShowCheckDetail(CheckItem check);
-    void OnCheckButton(int id);
+    void ShowCheckDetail(CheckItem check) override;
     void SetCheckTextColor(COLORREF colour) { m_checkPanel.SetTextColor(colour); }
 
-    // Runs the command of the control id as a click on it would, also for a
-    // disabled control.
-    void OnCommand(int id);
     void OnBnClickedCancel();
 
     // Saving. The outcome says where a save stopped and how the request
@@ -129,8 +90,8 @@ public:
     bool NextAllowed() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool PreTranslateMessage(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -140,15 +101,11 @@ private:
     void PlaceControls();
     void LoadButtonImages();
     void UpdateSaveButton();
-    void SetUpPictureTabs();
     void ChooseFirstTab(bool pictureLoaded);
     void UpdateNavigationButtons();
-    bool PreTranslateMessage(QObject* watched, QEvent* event);
     void TranslateAccelerator(const QKeyEvent& key);
-    QRect CheckGroupRect() const;
     std::pair<QString, int> AttachmentPicture(const QString& id);
-    InvoicePictureTabs::Side EntrySide();
-    CheckResultPanel::Style PanelStyle() const;
+    static InvoicePictureTabs::Side EntrySide(CDlgBillInputModify* dialog);
     SaveOutcome RunSave(bool interactive);
     bool TakeEditedValues(bool interactive, QString& fieldJson);
     bool MandatoryFieldEmpty(const InvoiceTypeFields& type) const;
@@ -162,46 +119,27 @@ private:
     void StepTo(int direction);
 
 public:
-    // Members, in their declared order.
-    const AcceleratorTable* m_hAccel = nullptr;
-    QRect m_rcPage;
+    // Members, in their declared order, after the shared ones.
     double m_dScale = 1.0;
-    InvoiceInfo m_curInvoice;
     InvoiceInfo m_loadedInvoice;
     QList<InvoiceInfo> m_invoices;
     QList<InvoiceInfo> m_formInvoices;
-    QList<CImageButton*> m_checkCtrls;
-    CToolTipCtrl m_tipCheck;
-    CToolTipCtrl m_tipKeys;
     int m_bEditable = 0;
     int m_bVerifyOnSave = 1;
-    int m_nSource = 0;
     int m_nBillId = 0;
     int m_nReimType = 2;
     int m_nStateFilter = 0;
     int m_nPrevTab = 0;
-    CTabCtrl m_tab;
-    CPageBillInputShowVirtualImage m_pageVirtual;
-    CPageBillInputShowImage m_pageImage;
-    QMap<QString, CPageBillInputShowImage*> m_tabPages;
-    CGdipButton m_btnPrev, m_btnNext, m_btnSaveAudit, m_btnCancel;
+    CGdipButton m_btnSaveAudit, m_btnCancel;
     CDlgBillInputModifyEdit m_dlgEdit;
-    CGdipButton m_btnIgnoreWarning, m_btnZoomIn, m_btnZoomOut, m_btnRotateRight;
     QPushButton m_btnRotate180;
-    CGdipButton m_btnRotateLeft, m_btnSaveAs, m_btnRestore;
     QString m_strExamineState, m_strCollectionType;
     int m_nPage = 0, m_nPageLength = 0;
     int m_nTotal = 0, m_nTotalPage = 0;
     int m_nSaveResult = 0;
     int m_nOrgId = 0;
     QMap<QString, int> m_formSort;
-    QRect m_rcCheckText;
-    CheckItem m_curCheck;
 
 private:
-    QGroupBox m_groupCheck;
-    QTextEdit m_editCheck;
-    InvoicePictureTabs m_pictureTabs;
-    CheckResultPanel m_checkPanel;
     bool m_bClosedAtStart = false;
 };

@@ -9,14 +9,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-// Every message on its way to the dialog or one of its controls passes here
-// first, as the framework's pre-translation did.
-bool CDlgBillInputModify::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
-    return PreTranslateMessage(widget, event);
-}
-
 // The keys of the table are taken before any control sees them (at the
 // shortcut request, so that the frame's shortcuts do not see them either) and
 // acted on once, where they start. Other keys go on, Esc to the dialog's own
