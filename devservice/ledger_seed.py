@@ -9,9 +9,17 @@ SEED_ORG_ID = 1
 SEED_DAY = "2024-04-01"
 
 
+# The demo invoice the seeded ones copy, kept from the first seeding so that
+# a ledger seeded once can be seeded again without a reset.
+_template = None
+
+
 def seed_ledger(data, count: int) -> None:
-    template = next(record for record in data["ledgerInvoices"] if record["id"] == 201)
-    data["ledgerInvoices"] = [_seeded(template, index) for index in range(count)]
+    global _template
+    demo = next((record for record in data["ledgerInvoices"] if record["id"] == 201), None)
+    if demo is not None:
+        _template = copy.deepcopy(demo)
+    data["ledgerInvoices"] = [_seeded(_template, index) for index in range(count)]
 
 
 def _seeded(template, index):

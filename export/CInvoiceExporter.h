@@ -2,6 +2,7 @@
 
 #include "ExportOptions.h"
 
+#include <CServiceClient.h>
 #include <CWorkbook.h>
 #include <ImageCodec.h>
 #include <FieldRecords.h>
@@ -55,6 +56,10 @@ public:
     // without a document nothing runs and the job counts as stopped.
     using JobWorkerProc = unsigned (*)(CBrantwellSysDoc* pDoc);
     int RunJob(JobWorkerProc worker);
+    // The time-node export's preparation: every page of m_timeNodeQuery into
+    // m_vecTimeNodeInvoices, in the service's order. A page the service
+    // refuses ends it through Finish with m_bTimeNodeFailed set.
+    static unsigned PrepareTimeNodeExportWorkerProc(CBrantwellSysDoc* pDoc);
     // The folder of the chosen path followed by "发票影像_" and today's date,
     // the start of the names of picture and per-invoice PDF files.
     static QString BuildNamePrefix(const QString& strPathName);
@@ -128,6 +133,8 @@ public:
     QList<InvoiceInfo> m_vecSelInvoices;
     QList<InvoiceInfo> m_vecSelBackup;
     QList<InvoiceInfo> m_vecTimeNodeInvoices;
+    InvoiceLedgerFilter m_timeNodeQuery;  // taken on the user-interface thread
+    bool m_bTimeNodeFailed = false;
     ExportTemplate m_ExportTemplate;
     bool m_bOpenAfterExport = false;
     bool m_bExportInvoice = false;

@@ -30,6 +30,8 @@
 #include <thread>
 
 class AcceleratorTable;
+class CDC;
+class CRawImage;
 class QKeyEvent;
 
 // Work area 2, the invoice ledger: the company's stored invoices by company,
@@ -158,6 +160,9 @@ public:
     // The snapshot's request into the page list and the three counts.
     int QueryPage(const QString& page, const QString& veragainState);
     static bool IsPageLoaded(int code) { return code == 0 || code == kEmptyPage; }
+    // What the time-node export asks for: the selected node's company and
+    // date with the list's input-time filter and sort, nothing else.
+    InvoiceLedgerFilter TimeNodeQuery() const;
 
     void OnBnClickedQuery();
     void FillFilterCombos();
@@ -184,9 +189,13 @@ public:
     void OnBnClickedNextPage();
     void OnBnClickedLastPage();
 
+    // The ticked invoices on a printer; the print image drawn into the box
+    // of the printer's page, turned to the box's orientation.
+    void OnBnClickedPrint();
+    void DrawPrintImage(CDC& dc, int nLeft, int nTop, int nWidth, int nHeight);
+
     // Commands that other parts of the program fill in; until then they do
     // nothing.
-    void OnBnClickedPrint();
     void OnBnClickedExport();
     void OnExportTimeNode();
     void OnBnClickedReverify();
@@ -286,6 +295,14 @@ private:
 
     // Paging.
     void ShowPage(int page);
+
+    // Printing.
+    struct PrintState;
+    QString FetchPrintPicture(PrintState& state, const QString& remoteName);
+    void PrintInvoicePage(PrintState& state, const InvoiceInfo& invoice);
+    void PrintVoucherPages(PrintState& state, const InvoiceInfo& invoice);
+    void PrintAnnexPages(PrintState& state, const InvoiceInfo& invoice);
+    void PrintPicture(PrintState& state, const QString& file, const QRect& box);
     // The page asked for again; a failure leaves an empty list.
     bool RequeryPage(const QString& page);
     void RefreshList();
@@ -349,6 +366,8 @@ public:
     // view's progress dialog.
     CDlgProgress m_dlgProgress;
     CInvoiceExporter m_exporter{CInvoiceExporter::Host::Ledger, m_dlgProgress, this};
+    // Only while a page is printed.
+    CRawImage* m_pPrintImage = nullptr;
 
 private:
     GuardedValue<TimeSelection> m_timeSelection;

@@ -1,9 +1,6 @@
-// The commands under the list and of the tree's menu whose work lives in
-// other parts of the program (printing, the time-node export, re-verification,
-// push); here they only have their place in the view.
+// The commands under the list whose work lives in other parts of the program
+// (re-verification, push); here they only have their place in the view.
 #include "CViewBillManage.h"
 
-void CViewBillManage::OnBnClickedPrint() {}
-void CViewBillManage::OnExportTimeNode() {}
 void CViewBillManage::OnBnClickedReverify() {}
 void CViewBillManage::OnBnClickedPush() {}

@@ -4,6 +4,8 @@
 #include "CMainFrame.h"
 #include "CViewToolBar.h"
 
+#include <CPrintJob.h>
+
 CBrantwellSysView::CBrantwellSysView(CBrantwellSysDoc* document, QWidget* parent)
     : QWidget(parent), m_pDocument(document) {
     m_pToolBar = new CViewToolBar(this);
@@ -13,6 +15,12 @@ CBrantwellSysView::CBrantwellSysView(CBrantwellSysDoc* document, QWidget* parent
 }
 
 void CBrantwellSysView::OnInitialUpdate() { m_pToolBar->OnInitialUpdate(); }
+
+void CBrantwellSysView::OnFilePrint() {
+    CPrintJob job;
+    if (job.Choose(this) != CPrintJob::Choice::Printer) return;
+    if (job.Begin(window()->windowTitle())) job.End();
+}
 
 // The toolbar's place depends on the desktop only, so it has it before the
 // view is laid out.

@@ -16,6 +16,9 @@ public:
     CViewToolBar* GetToolBar() const { return m_pToolBar; }
     // The toolbar's start, which opens the first work area.
     void OnInitialUpdate();
+    // The frame's print command 57607: the print dialog, then a document
+    // with nothing on it, since the view draws nothing.
+    void OnFilePrint();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kStatusBarId = 59393;
+constexpr int kPrintCommand = 57607;
 const QString kIdleText = QStringLiteral("就绪");
 
 // The frame's shortcuts, by command.
@@ -37,7 +38,7 @@ struct Accelerator {
 const Accelerator kAccelerators[] = {
     {Qt::ControlModifier | Qt::Key_O, 57601},  // open
     {Qt::ControlModifier | Qt::Key_S, 57603},  // save
-    {Qt::ControlModifier | Qt::Key_P, 57607},  // print
+    {Qt::ControlModifier | Qt::Key_P, kPrintCommand},
     {Qt::ControlModifier | Qt::Key_Z, 57643},  // undo
     {QKeyCombination(Qt::Key_F6), 57680},      // next pane
 };
@@ -106,6 +107,8 @@ void CMainFrame::CreateAccelerators() {
         action->setObjectName(QString::number(accelerator.command));
         action->setShortcut(QKeySequence(accelerator.keys));
         addAction(action);
+        if (accelerator.command == kPrintCommand)
+            connect(action, &QAction::triggered, m_pView, &CBrantwellSysView::OnFilePrint);
     }
 }
 

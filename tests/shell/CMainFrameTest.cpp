@@ -3,13 +3,16 @@
 
 #include <CDlgExpenseMgrWorkArea.h>
 #include <CDlgExpenseWorkArea.h>
+#include <CPrintJob.h>
 #include <CSplitterWndEx.h>
+#include <PrintedPdf.h>
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -136,6 +139,25 @@ TEST_F(MainFrame, OnlyEnterPagingDeleteAEAndCtrlPReachTheFramesShortcuts) {
     }
     QTest::keyClicks(edit, "ok");
     EXPECT_EQ(edit->text(), "ok") << "ordinary keys still reach the focused widget";
+}
+
+TEST_F(MainFrame, CtrlPPrintsTheEmptyMainViewAsADocumentWithNothingDrawn) {
+    OpenAdminFrame(5);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto* edit = new QLineEdit(frame->GetWorkArea(5));
+    edit->show();
+    edit->setFocus();
+    QTemporaryDir folder;
+    const QString output = folder.filePath("view.pdf");
+    CPrintJob::SetPdfOutput(CPrintJob::PdfOutput{output, 300, CPrintJob::DMORIENT_PORTRAIT});
+    QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+    CPrintJob::SetPdfOutput(std::nullopt);
+    const PrintedPdf pdf(output);
+    ASSERT_TRUE(pdf.Exists());
+    EXPECT_EQ(pdf.Pages(), 1);
+    EXPECT_EQ(pdf.Title(), "Corvanta");
+    EXPECT_TRUE(PrintedPdf::InkBox(pdf.Page(1, 50)).isEmpty());
 }
 
 TEST_F(MainFrame, AFormWorkAreaLaysItsPanesOutFromTheRectangleItWasGiven) {

@@ -1,0 +1,104 @@
+#include "CPrintJob.h"
+
+#include <QDialog>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_settingMutex;
+std::optional<CPrintJob::PdfOutput> g_pdfOutput;
+bool g_bNoDeviceSettings = false;
+
+std::optional<CPrintJob::PdfOutput> PdfOutputSetting() {
+    const std::lock_guard lock(g_settingMutex);
+    return g_pdfOutput;
+}
+
+}  // namespace
+
+CPrintJob::CPrintJob() = default;
+
+CPrintJob::~CPrintJob() {
+    if (m_pDC) End();
+}
+
+void CPrintJob::SetPdfOutput(std::optional<PdfOutput> output) {
+    const std::lock_guard lock(g_settingMutex);
+    g_pdfOutput = std::move(output);
+}
+
+void CPrintJob::SetNoDeviceSettingsForTest(bool on) {
+    const std::lock_guard lock(g_settingMutex);
+    g_bNoDeviceSettings = on;
+}
+
+CPrintJob::Choice CPrintJob::Choose(QWidget* parent) {
+    if (const std::optional<PdfOutput> output = PdfOutputSetting()) {
+        UsePdfOutput(*output);
+        return Choice::Printer;
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) return Choice::NoPrinter;
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(m_pPrinter.get(), parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) {
+        m_pPrinter.reset();
+        return Choice::Cancelled;
+    }
+    return Choice::Printer;
+}
+
+void CPrintJob::UsePdfOutput(const PdfOutput& output) {
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
+    m_pPrinter->setOutputFileName(output.path);
+    m_pPrinter->setResolution(output.dpi);
+    const auto orientation =
+        output.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait;
+    m_pPrinter->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+bool CPrintJob::HasDeviceSettings() const {
+    const std::lock_guard lock(g_settingMutex);
+    return m_pPrinter != nullptr && !g_bNoDeviceSettings;
+}
+
+bool CPrintJob::Begin(const QString& documentName) {
+    if (!m_pPrinter) return false;
+    m_pPrinter->setDocName(documentName);
+    m_pPrinter->setCreator(documentName);
+    m_pDC = std::make_unique<CDC>(m_pPrinter.get());
+    if (m_pDC->GetPainter() == nullptr) {
+        m_pDC.reset();
+        return false;
+    }
+    m_bFirstPageUsed = false;
+    return true;
+}
+
+int CPrintJob::PrintableWidth() const { return m_pDC ? m_pDC->GetDeviceCaps(HORZRES) : 0; }
+int CPrintJob::PrintableHeight() const { return m_pDC ? m_pDC->GetDeviceCaps(VERTRES) : 0; }
+int CPrintJob::DpiX() const { return m_pDC ? m_pDC->GetDeviceCaps(LOGPIXELSX) : 0; }
+int CPrintJob::DpiY() const { return m_pDC ? m_pDC->GetDeviceCaps(LOGPIXELSY) : 0; }
+
+int CPrintJob::Orientation() const {
+    if (!m_pPrinter) return DMORIENT_PORTRAIT;
+    return m_pPrinter->pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+}
+
+void CPrintJob::NewPage() {
+    if (!m_pDC) return;
+    if (m_bFirstPageUsed) m_pPrinter->newPage();
+    m_bFirstPageUsed = true;
+}
+
+void CPrintJob::End() { m_pDC.reset(); }

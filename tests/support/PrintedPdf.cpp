@@ -1,0 +1,54 @@
+#include "PrintedPdf.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+PrintedPdf::PrintedPdf(QString path) : m_path(std::move(path)) {}
+
+bool PrintedPdf::Exists() const { return QFile::exists(m_path); }
+
+QString PrintedPdf::InfoField(const char* name) const {
+    const QString info = QString::fromUtf8(RunTool("pdfinfo", {m_path}));
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(QLatin1String(name)),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(info);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+QImage PrintedPdf::Page(int page, int dpi) const {
+    QTemporaryDir folder;
+    const QString prefix = folder.filePath("page");
+    const QString number = QString::number(page);
+    RunTool("pdftoppm", {"-r", QString::number(dpi), "-f", number, "-l", number, "-png", "-singlefile", m_path, prefix});
+    if (!QFile::exists(prefix + ".png")) return {};
+    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+QRect PrintedPdf::InkBox(const QImage& page) {
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (qRed(pixel) >= 240 && qGreen(pixel) >= 240 && qBlue(pixel) >= 240) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
