@@ -31,6 +31,10 @@ void CToolTipCtrl::AddTool(QWidget* window, const QString& text, const QRect& re
     window->installEventFilter(this);
 }
 
+void CToolTipCtrl::DelTool(const QWidget* window, int id) {
+    m_tools.removeIf([&](const Tool& tool) { return tool.window == window && tool.id == id; });
+}
+
 const CToolTipCtrl::Tool* CToolTipCtrl::FindTool(const QWidget* window, int id) const {
     for (const Tool& tool : m_tools)
         if (tool.window == window && tool.id == id) return &tool;

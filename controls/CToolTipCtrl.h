@@ -31,6 +31,8 @@ public:
     // A tool of the same window and id is replaced. An empty rectangle stands
     // for the whole window.
     void AddTool(QWidget* window, const QString& text, const QRect& rect = {}, int id = 0);
+    void DelTool(const QWidget* window, int id = 0);
+    int GetToolCount() const { return int(m_tools.size()); }
     // The text of the tool; empty when there is none.
     QString GetToolText(const QWidget* window, int id = 0) const;
     // The text of the tool under the point of the window; empty for none.

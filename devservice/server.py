@@ -161,6 +161,10 @@ class Handler(BaseHTTPRequestHandler):
             data = base64.b64decode(spec.get("base64", ""))
             self.server.store.put_file(spec["name"], scramble(data) if spec.get("scramble") else data)
             self._send_json({"ok": True})
+        elif name == "fileDelay":
+            spec = json.loads(body or b"{}")
+            self.server.store.set_file_delay(spec["name"], int(spec.get("ms", 0)))
+            self._send_json({"ok": True})
         elif name == "reset":
             control.reset()
             self.server.store.reset()

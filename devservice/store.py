@@ -61,6 +61,15 @@ class Store:
         with self.lock:
             self.data.setdefault("files", {})[name] = data
 
+    def set_file_delay(self, name: str, ms: int) -> None:
+        """Every download of the name answers that much later, until the reset."""
+        with self.lock:
+            self.data.setdefault("fileDelays", {})[name] = ms
+
+    def file_delay_ms(self, name: str) -> int:
+        with self.lock:
+            return self.data.get("fileDelays", {}).get(name, 0)
+
     def stored_file(self, name: str):
         with self.lock:
             return self.data.get("files", {}).get(name)

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 // The view's pictures are compiled into this static library; naming the
@@ -51,6 +52,10 @@ CViewBillInputPurchase::CViewBillInputPurchase(QWidget* parent)
     EnsureEntryResources();
     setObjectName(QStringLiteral("CViewBillInputPurchase"));
     CreateDialogControls();
+    m_checkPanel.emplace(*this, CheckResultPanel::Style{8, QStringLiteral("中"), ID_CHECK_FIRST, false, false},
+                         CheckResultPanel::Members{m_vecCheckButtons, m_tipCheck, m_rcCheckDetail, m_curCheckItem,
+                                                   *GetDlgItem<QTextEdit>(IDC_RICHEDIT_CHECK), m_btnIgnore},
+                         [this](int id) { OnCommand(id); });
     ConnectNotifications();
     qApp->installEventFilter(this);
 }
@@ -134,6 +139,9 @@ void CViewBillInputPurchase::CreatePreviewArea() {
     auto* message = new QTextEdit(this);
     message->setObjectName(QString::number(IDC_RICHEDIT_CHECK));
     message->setReadOnly(true);
+    // Its height is counted in lines of text: no room for scroll bars.
+    message->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    message->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     message->hide();
 
     m_tabPreview.setParent(this);
@@ -206,9 +214,11 @@ void CViewBillInputPurchase::LoadTreeImages() {
 }
 
 void CViewBillInputPurchase::SetUpPreviewTabs() {
+    const QSignalBlocker blocker(m_tabPreview);
     m_tabPreview.addTab(&m_pageImage, Text("原始图片"));
     m_tabPreview.addTab(&m_pageVirtual, Text("虚拟图片"));
     m_tabPreview.setCurrentIndex(1);
+    m_pageImage.FitToWindow();
 }
 
 void CViewBillInputPurchase::ConnectNotifications() {
@@ -220,6 +230,8 @@ void CViewBillInputPurchase::ConnectNotifications() {
     connect(&m_listInvoice, &CListCtrlCl::NM_DBLCLK, this, &CViewBillInputPurchase::OnNMDblclkList);
     connect(&m_listInvoice, &CListCtrlCl::NM_SETFOCUS, this, &CViewBillInputPurchase::OnNMSetfocusList);
     connect(&m_listInvoice, &CListCtrlCl::NM_KILLFOCUS, this, &CViewBillInputPurchase::OnNMKillfocusList);
+    connect(&m_listInvoice, &CListCtrlCl::LVN_ITEMCHANGED, this, &CViewBillInputPurchase::OnLvnItemchangedList);
+    connect(&m_tabPreview, &QTabWidget::currentChanged, this, &CViewBillInputPurchase::OnTcnSelchangeTab);
     connect(GetDlgItem<QComboBox>(IDC_COMBO_EXAMINE_STATE), &QComboBox::activated, this,
             &CViewBillInputPurchase::OnCbnSelchangeExamineState);
     connect(GetDlgItem<QComboBox>(IDC_COMBO_INPUT_WAY), &QComboBox::activated, this,
@@ -243,6 +255,7 @@ void CViewBillInputPurchase::customEvent(QEvent* event) {
     const auto* message = static_cast<CPostedMessageEvent*>(event);
     switch (message->message()) {
     case WM_LIST_COLUMN_ORDER: OnListColumnOrder(message->wParam(), message->lParam()); break;
+    case WM_PURCHASE_PREVIEW_READY: OnPreviewReady(message->wParam(), message->lParam()); break;
     case WM_SHOW_PROGRESS: OnShowProgress(message->wParam(), message->lParam()); break;
     default: break;
     }
@@ -258,6 +271,7 @@ long CViewBillInputPurchase::OnShowProgress(quintptr, qintptr) {
 void CViewBillInputPurchase::OnCommand(int id) {
     if (id >= ID_COLUMN_MENU_FIRST && id <= ID_COLUMN_MENU_LAST) OnColumnMenuCommand(id);
     if (id >= ID_COMPANY_MENU_FIRST && id <= ID_COMPANY_MENU_LAST) OnCompanyMenuCommand(id);
+    if (id >= ID_CHECK_FIRST && id <= ID_CHECK_LAST) OnCheckButton(id);
 }
 
 // The action that waited for the choice takes its company from
@@ -391,7 +405,10 @@ bool CViewBillInputPurchase::JumpToPage() {
     if (n == m_nCurPage) return true;
     m_nCurPage = n <= 0 ? 1 : n > m_nTotalPages ? m_nTotalPages : n;
     ReloadShownPage();
-    GetDlgItem<QTextEdit>(IDC_RICHEDIT_CHECK)->clear();
+    // The first row, selected by the reload, is the current invoice: the
+    // panel shows its checks as the page buttons' loads do.
+    BuildCheckPanel(m_vecInvoice.isEmpty() ? QList<CheckItem>() : m_curInvoice.linkInfo);
+    ClearPreviewPanes();
     SyncCheckedSet();
     return false;
 }

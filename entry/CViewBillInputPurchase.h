@@ -5,6 +5,9 @@
 #include <CGdipButton.h>
 #include <CInvoiceExporter.h>
 #include <CListCtrlCl.h>
+#include <CPageBillInputShowImage.h>
+#include <CPageBillInputShowVirtualImage.h>
+#include <CheckResultPanel.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
 #include <OrgRecords.h>
@@ -27,11 +30,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class AcceleratorTable;
 class CImageButton;
-class QThread;
 
 // Work area 1, the purchase invoice entry view: the company's incoming
 // invoices page by page with their filters and company tree, the check
@@ -125,8 +128,17 @@ public:
     // The list column that shows the key; -1 when no shown column does.
     int ColumnOfKey(const QString& key) const;
 
-    // Commands of the run-time menus (column menu, company menu).
+    // Commands of the run-time menus (column menu, company menu) and of the
+    // check buttons.
     void OnCommand(int id);
+
+    // The check-result panel of the selected invoice.
+    void BuildCheckPanel(QList<CheckItem> checks);
+    void ShowCheckDetail(CheckItem check);
+    void OnCheckButton(int id);
+    // The picture page empty, without the red dash, the drawn page with an
+    // empty invoice; only once both pages are in the preview tab.
+    void ClearPreviewPanes();
 
     void FillCompanyTree();
 
@@ -232,7 +244,7 @@ public:
     CDlgWaitingImg m_dlgWaiting;
     InvoiceInfo m_curInvoice;
     int m_nPreviewResult = 0;
-    QThread* m_pPreviewThread = nullptr;
+    std::jthread* m_pPreviewThread = nullptr;  // the worker of the latest selection, while it runs
     QList<QIcon> m_imageListTree;
     int m_nOrgId = 0;
     QRect m_rcCheckDetail;
@@ -246,10 +258,8 @@ public:
     CGdipButton m_btnReverify, m_btnFirst, m_btnPrev, m_btnNext, m_btnLast, m_btnDelete, m_btnPutIn, m_btnIgnore,
         m_btnCompany, m_btnAutoBind, m_btnExport;
     QTabWidget m_tabPreview;
-    // The picture pages come with the invoice pictures; until then the tab
-    // holds two empty pages.
-    QWidget m_pageImage;
-    QWidget m_pageVirtual;
+    CPageBillInputShowImage m_pageImage;
+    CPageBillInputShowVirtualImage m_pageVirtual;
     int m_nCurRow = 0;
     double m_dScale = 1.0;
     int m_nEditRow = -1, m_nEditCol = -1;
@@ -261,6 +271,30 @@ public:
     CInvoiceExporter m_exporter{CInvoiceExporter::Host::Purchase, m_dlgProgress, this};
     QTreeWidget m_treeCompany;
     CGdipButton m_btnPush;
+
+    // The preview of the selected invoice.
+public:
+    enum : int { ID_CHECK_FIRST = 51000, ID_CHECK_LAST = 51015 };
+    void OnLvnItemchangedList(const NMLISTVIEW& change);
+    // The delivery of a preview worker: wParam its selection number, lParam
+    // the download's result. Only the latest selection's is shown.
+    long OnPreviewReady(quintptr wParam, qintptr lParam);
+    void OnTcnSelchangeTab(int index);
+
+private:
+    QRect CheckGroupRect() const;
+    bool PreviewPanesExist() const;
+    void SelectPreviewTab(int tab);
+    int ChoosePreviewTab() const;
+    void EndPreviewWorker(quint64 selection);
+
+    // Built once the rich edit exists; works on the panel's members above.
+    std::optional<CheckResultPanel> m_checkPanel;
+    // Numbers the selections; a delivery of an earlier one is ignored.
+    quint64 m_nPreviewSelection = 0;
+    // Where the latest selection's worker downloads to: m_strPreviewPath, or
+    // its ".pdf" name for a PDF.
+    QString m_strPreviewDownload;
 
     // Polling of pending invoices and the push progress.
 public:
@@ -328,6 +362,7 @@ private:
     std::jthread m_scanWorker;
     std::map<quint64, std::jthread> m_inputWorkers;  // by their start number
     quint64 m_nInputWorkerStarts = 0;
+    std::map<quint64, std::jthread> m_previewWorkers;  // by their selection number
 
     // Export of the ticked invoices (button 1738).
 public:

@@ -7,7 +7,6 @@
 #include <CDlgBillInputModify.h>
 
 #include <QLineEdit>
-#include <QTextEdit>
 
 namespace {
 // The service's code for a custom-value save refused because the company's
@@ -65,7 +64,7 @@ void CViewBillInputPurchase::ReloadAfterDetail(int shownId, bool ok, bool custom
     SyncCheckedSet();
     if (ok) AutoSizeColumns();
     RefreshCheckedCopies();
-    GetDlgItem<QTextEdit>(IDC_RICHEDIT_CHECK)->clear();
+    BuildCheckPanel(m_curInvoice.linkInfo);
     GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)->setText(QString::number(m_nCurPage));
     if (ok) StartPollTimer(kTimerPoll, m_nPollPeriod);
 }

@@ -56,7 +56,13 @@ void CViewBillInputPurchase::ReloadFirstPage() {
     RequestListPage();
     m_listInvoice.DeleteAllItems();
     for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
-    m_curInvoice = m_vecInvoice.isEmpty() ? InvoiceInfo() : m_vecInvoice.first();
+    if (m_vecInvoice.isEmpty()) {
+        m_curInvoice = InvoiceInfo();
+        ClearPreviewPanes();
+    } else {
+        m_curInvoice = m_vecInvoice.first();
+    }
+    BuildCheckPanel(m_curInvoice.linkInfo);
     UpdatePageLabel();
     SyncCheckedSet();
     GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)->setText(QString::number(m_nCurPage));

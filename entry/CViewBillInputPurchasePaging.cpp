@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QTextEdit>
 
 #include <algorithm>
 
@@ -67,7 +66,8 @@ void CViewBillInputPurchase::ShowPage(int page) {
     SyncCheckedSet();
     UpdatePageLabel();
     StartPollTimer(kTimerPoll, m_nPollPeriod);
-    GetDlgItem<QTextEdit>(IDC_RICHEDIT_CHECK)->clear();
+    BuildCheckPanel(m_curInvoice.linkInfo);
+    ClearPreviewPanes();
 }
 
 void CViewBillInputPurchase::OnBnClickedSelectAllPages() {

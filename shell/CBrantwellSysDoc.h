@@ -82,15 +82,14 @@ public:
     // none is.
     QWidget* FindView(const QMetaObject& viewClass) const;
 
-    // Renders page nPageNumber (from 1) of the PDF file (path in code page
-    // 936) at g_RenderDpi into an image file marked 300 dpi (a JPEG of
+    // Renders page nPageNumber (from 1) of the PDF file at g_RenderDpi into an image file marked 300 dpi (a JPEG of
     // quality 60 for a .jpg name). 1 when the document was read, then with
     // its page count (0 for a file that is not a readable PDF), even when the
     // page is outside it and nothing is written; 0 when libpdfium.so cannot
     // be loaded from the program folder, lacks an entry point, or the page
     // is too large to render. Renders of several threads run one after the
     // other. The setting BW_PDFIUM_DIR names another folder to load from.
-    static int PdfPageToImage(const QByteArray& strPdfPath, const QString& strImagePath, int& nPageCount,
+    static int PdfPageToImage(const QString& strPdfPath, const QString& strImagePath, int& nPageCount,
                               int nPageNumber);
     // Scales a 24- or 8-bit image by the factor (bilinear); the 8-bit result
     // is marked 300 dpi. 1 when done or when the factor is 1; 0, with the

@@ -142,7 +142,7 @@ void ScaleRows(const CDib& source, CDib& target, double factor, int channels) {
 
 }  // namespace
 
-int CBrantwellSysDoc::PdfPageToImage(const QByteArray& strPdfPath, const QString& strImagePath, int& nPageCount,
+int CBrantwellSysDoc::PdfPageToImage(const QString& strPdfPath, const QString& strImagePath, int& nPageCount,
                                      int nPageNumber) {
     std::lock_guard lock(RenderLock());
     const LoadedLibrary library(PdfiumPath());
@@ -150,7 +150,7 @@ int CBrantwellSysDoc::PdfPageToImage(const QByteArray& strPdfPath, const QString
     if (!pdfium.Resolve(library.Handle())) return 0;
 
     pdfium.FPDF_InitLibrary(nullptr);
-    PdfDocument* document = pdfium.FPDF_LoadDocument(strPdfPath.constData(), nullptr);
+    PdfDocument* document = pdfium.FPDF_LoadDocument(QFile::encodeName(strPdfPath).constData(), nullptr);
     pdfium.FPDF_GetDocPermissions(document);
     const int pageCount = pdfium.FPDF_GetPageCount(document);
     bool rendered = true;

@@ -1,13 +1,15 @@
 """The service clock, stored files, the templates and an upload echo.
 
 Stored files are put in by tests (POST /__test__/file) and kept as the
-service keeps them: pictures scrambled. Downloads and templates are sent as
+service keeps them: pictures scrambled. A test may make every download of a
+name answer late (POST /__test__/fileDelay). Downloads and templates are sent as
 they are, not coded. The upload echo tells what arrived in a multipart post,
 for tests.
 """
 
 import hashlib
 import json
+import time
 
 from handlers.settings import settings_of
 from protocol import RawReply, decode_text, split_multipart
@@ -37,6 +39,9 @@ def download_img(request):
     body = request.body
     name = body[len(b"fileName="):].decode("utf-8", errors="replace") if body.startswith(b"fileName=") else ""
     request.log_entry["fileName"] = name
+    delay_ms = request.store.file_delay_ms(name)
+    if delay_ms > 0:
+        time.sleep(delay_ms / 1000)
     stored = request.store.stored_file(name)
     if stored is None:
         return RawReply(b"no such file", "text/plain", 404)

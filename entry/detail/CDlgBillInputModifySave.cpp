@@ -4,7 +4,6 @@
 #include "CDlgBillInputModify.h"
 
 #include <AppMessageBox.h>
-#include <AppMessageBoxCaption.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CServiceClient.h>
@@ -309,7 +308,7 @@ void CDlgBillInputModify::SendRequests(bool interactive, const QString& fieldJso
 // others an error box.
 void CDlgBillInputModify::ReportRefusal(const SaveOutcome& outcome) {
     if (outcome.request == SaveOutcome::Verify) {
-        AppMessageBox(this, outcome.message, QStringLiteral("BrantwellSys"), MB_OK);
+        AppMessageBox(this, outcome.message, MB_OK, QString::fromLatin1(kApplicationTitle));
     } else if (outcome.request == SaveOutcome::Subsidy && outcome.verifiable) {
         return;
     } else if (outcome.request != SaveOutcome::None) {

@@ -1,11 +1,10 @@
 #include "InvoicePictureTabs.h"
+#include "RemotePicture.h"
 
 #include <CAppConfig.h>
 #include <CAppUtility.h>
-#include <CBrantwellSysDoc.h>
 #include <CPageBillInputShowImage.h>
 #include <CServiceClient.h>
-#include <CodePage.h>
 #include <PostedMessage.h>
 
 #include <QAbstractButton>
@@ -17,22 +16,9 @@ const QString InvoicePictureTabs::kVirtualTab = QStringLiteral("虚拟图片");
 const QString InvoicePictureTabs::kVoucherTab = QStringLiteral("查验凭证");
 const QString InvoicePictureTabs::kAddAttachmentTab = QStringLiteral("添加附件");
 
-namespace {
-
-bool EndsInPdf(const QString& name) { return name.right(3).toLower() == QLatin1String("pdf"); }
-
-QString WithExtension(const QString& path, const char* extension) {
-    return path.left(path.size() - 3) + QLatin1String(extension);
-}
-
-// Renders the page of the PDF into the picture, which is deleted first so
-// that a failed render leaves no picture of an earlier download.
-void RenderPdfPage(const QString& pdf, const QString& picture, int page, int& pageCount) {
-    QFile::remove(picture);
-    CBrantwellSysDoc::PdfPageToImage(CodePage::ToGbk(pdf), picture, pageCount, page);
-}
-
-}  // namespace
+using RemotePicture::EndsInPdf;
+using RemotePicture::RenderPdfPage;
+using RemotePicture::WithExtension;
 
 InvoicePictureTabs::InvoicePictureTabs(Members members, Side side) : m(std::move(members)), m_side(std::move(side)) {}
 
@@ -47,21 +33,13 @@ QString InvoicePictureTabs::FailurePicture() {
 }
 
 bool InvoicePictureTabs::DownloadPicture(const QString& remoteName, QString& picture) {
-    QString local = DownloadFile();
-    QString name = remoteName;
-    const qsizetype ofd = remoteName.indexOf(QLatin1String(".ofd,"));
-    if (EndsInPdf(remoteName)) local = WithExtension(local, "pdf");
-    else if (ofd >= 0) name = remoteName.mid(ofd + 5);
-    picture = local;
-    QFile::remove(local);
+    const RemotePicture::Download download = RemotePicture::DownloadOf(remoteName, DownloadFile());
+    picture = download.localPath;
+    QFile::remove(picture);
     // Nothing is asked for an empty name: such a download counts as failed.
-    if (name.isEmpty() || g_ServiceClient.DownloadImg(local, name, true) != 0) return false;
-    if (EndsInPdf(local)) {
-        picture = WithExtension(local, "jpg");
-        int pageCount = 0;
-        RenderPdfPage(local, picture, 1, pageCount);
-        QFile::remove(local);
-    }
+    if (download.remoteName.isEmpty() || g_ServiceClient.DownloadImg(picture, download.remoteName, true) != 0)
+        return false;
+    if (EndsInPdf(picture)) picture = RemotePicture::FirstPageInPlaceOf(picture);
     return true;
 }
 

@@ -1,5 +1,4 @@
 #include "AppMessageBox.h"
-#include "AppMessageBoxCaption.h"
 
 #include <QMessageBox>
 
@@ -44,11 +43,7 @@ int ResultOf(QMessageBox::StandardButton button, unsigned type) {
 
 }  // namespace
 
-int AppMessageBox(QWidget* parent, const QString& text, unsigned type) {
-    return AppMessageBox(parent, text, QString::fromLatin1(kProductDisplayName), type);
-}
-
-int AppMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type) {
+int AppMessageBox(QWidget* parent, const QString& text, unsigned type, const QString& caption) {
     QMessageBox box(IconOf(type), caption, text, ButtonsOf(type), parent);
     if ((type & 0x0F) == MB_YESNO) box.setEscapeButton(QMessageBox::No);
     if (g_hook) return g_hook(box);

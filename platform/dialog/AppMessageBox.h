@@ -22,12 +22,17 @@ enum : unsigned {
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 inline constexpr char kProductDisplayName[] = "Corvanta";
+// The program's own title, which a few boxes carry in place of the product
+// name (test programs have other application names).
+inline constexpr char kApplicationTitle[] = "BrantwellSys";
 
-// Shows a modal message box captioned with the product name; returns the
-// button pressed (IDOK, IDCANCEL, IDYES or IDNO). Closing the box counts as
-// IDCANCEL where there is a cancel button, IDNO for a yes/no box, else IDOK.
-// Must run on the user-interface thread (workers go through RunOnUiThread).
-int AppMessageBox(QWidget* parent, const QString& text, unsigned type = MB_OK);
+// Shows a modal message box captioned with the product name, or with the
+// caption given; returns the button pressed (IDOK, IDCANCEL, IDYES or IDNO).
+// Closing the box counts as IDCANCEL where there is a cancel button, IDNO for
+// a yes/no box, else IDOK. Must run on the user-interface thread (workers go
+// through RunOnUiThread).
+int AppMessageBox(QWidget* parent, const QString& text, unsigned type = MB_OK,
+                  const QString& caption = QString::fromLatin1(kProductDisplayName));
 
 // For tests: while a hook is set, each box is built as usual and handed to it
 // instead of being shown; what the hook returns is the button pressed. An

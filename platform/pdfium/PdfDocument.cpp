@@ -1,7 +1,6 @@
 // Documents and pages of the C interface.
 #include "PdfHandles.h"
 
-#include <CodePage.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +26,7 @@ constexpr PermissionBit kPermissionBits[] = {
 };
 
 PdfDocument* Open(const char* path, const char* password) {
-    const QString fileName = CodePage::FromGbk(QByteArray(path));
+    const QString fileName = QFile::decodeName(path);
     if (!QFileInfo(fileName).isFile() || !QFileInfo(fileName).isReadable()) {
         t_lastError = PDFIUM_ERROR_FILE;
         return nullptr;

@@ -29,8 +29,8 @@ enum : unsigned long {
 PDFIUM_EXPORT void FPDF_InitLibrary(const void* config);
 PDFIUM_EXPORT void FPDF_DestroyLibrary();
 
-// path is in code page 936 (the program's ANSI code page); password null for
-// none. Null when the document cannot be opened.
+// path is the file system's own form of the name (UTF-8); password null
+// for none. Null when the document cannot be opened.
 PDFIUM_EXPORT PdfDocument* FPDF_LoadDocument(const char* path, const char* password);
 // Pages stay usable after their document is closed.
 PDFIUM_EXPORT void FPDF_CloseDocument(PdfDocument* document);

@@ -3,14 +3,13 @@
 // against the same look-ups and downloads with the three page renders
 // called in a loop: the tabs should add no render, copy or download of their
 // own.
-#include "../entry_detail/DetailFixtures.h"
+#include <InvoiceFixtures.h>
 
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
 #include <CDlgBillInputModify.h>
 #include <CServiceClient.h>
-#include <CodePage.h>
 #include <DevService.h>
 #include <Globals.h>
 #include <NetworkState.h>
@@ -29,7 +28,7 @@
 namespace {
 
 void StoreInvoice() {
-    using namespace DetailFixtures;
+    using namespace InvoiceFixtures;
     QJsonObject record = PurchaseRecord(7, "main.jpg", 1);
     record["annexid"] = "12,13";
     record["voucherPath"] = "voucher/7.pdf";
@@ -81,7 +80,7 @@ void BM_LookUpsDownloadsAndRenders(benchmark::State& state) {
         g_ServiceClient.DownloadImg(pdf, "voucher/7.pdf", true);
         for (int page = 1; page <= 3; ++page) {
             int count = 0;
-            CBrantwellSysDoc::PdfPageToImage(CodePage::ToGbk(pdf), QString("%1/page%2.jpg").arg(QDir::tempPath()).arg(page),
+            CBrantwellSysDoc::PdfPageToImage(pdf, QString("%1/page%2.jpg").arg(QDir::tempPath()).arg(page),
                                              count, page);
         }
         for (const char* id : {"12", "13"}) {

@@ -2,10 +2,9 @@
 // JPEG of quality 60: through the document's render (libpdfium.so loaded, used
 // and unloaded on each render) and through pdftoppm on the same page.
 #include "ProgramRun.h"
-#include "TestPdf.h"
+#include <TestPdf.h>
 
 #include <CBrantwellSysDoc.h>
-#include <CodePage.h>
 
 #include <QDir>
 
@@ -39,7 +38,7 @@ const QString& SamplePdf() {
 
 void BM_DocumentPdfPageToImage(benchmark::State& state) {
     qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR);
-    const QByteArray pdf = CodePage::ToGbk(SamplePdf());
+    const QString pdf = SamplePdf();
     const QString image = QDir::tempPath() + "/bench_page_document.jpg";
     for (auto _ : state) {
         int pageCount = 0;

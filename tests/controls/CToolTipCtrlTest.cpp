@@ -45,6 +45,14 @@ TEST(CToolTipCtrlTest, TipOfThePoint) {
     for (const Case& c : cases) EXPECT_EQ(tips.TextAt(c.window, c.point), QString(c.text)) << c.text;
     EXPECT_EQ(tips.GetToolText(&window, 1), "left again");
     EXPECT_EQ(tips.GetToolText(&window, 3), "");
+
+    EXPECT_EQ(tips.GetToolCount(), 3);
+    tips.DelTool(&other, 1);  // no such tool: nothing goes
+    tips.DelTool(&window, 1);
+    EXPECT_EQ(tips.GetToolCount(), 2);
+    EXPECT_EQ(tips.TextAt(&window, {50, 50}), "") << "the removed tool's area has no tip";
+    EXPECT_EQ(tips.TextAt(&window, {50, 10}), "top");
+    EXPECT_EQ(tips.GetToolText(&other), "whole");
 }
 
 TEST(CToolTipCtrlTest, ShowsItsTipInItsColours) {

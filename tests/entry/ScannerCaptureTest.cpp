@@ -243,13 +243,15 @@ TEST_F(ScannerCaptureTest, ImageFormatNamesThePagesAndIsSaveImageKeepsThem) {
         g_AppConfig.ScanPara.ImageFormat = c.imageFormat;
         const qsizetype before = RequestsTo(kUploadRoute).size();
         Scan();
-        const QStringList kept = PageFiles(temp);
-        ASSERT_EQ(kept.size(), kFeederPages);
         QStringList uploaded;
         for (const QJsonObject& upload : RequestsTo(kUploadRoute).mid(before))
             uploaded.append(RequestField(upload, "origFileName"));
-        EXPECT_EQ(uploaded, kept) << "each page stays under the name it was uploaded with";
-        for (const QString& page : kept) {
+        ASSERT_EQ(uploaded.size(), kFeederPages);
+        // The previews of the new invoices come into the same folder under
+        // names of the same form; the pages are the names uploaded.
+        const QStringList kept = PageFiles(temp);
+        for (const QString& page : uploaded) EXPECT_TRUE(kept.contains(page)) << "kept under its uploaded name";
+        for (const QString& page : uploaded) {
             EXPECT_TRUE(page.endsWith(c.extension)) << page.toStdString();
             EXPECT_EQ(QImageReader(temp + page).format(), c.format) << page.toStdString();
             QFile::remove(temp + page);

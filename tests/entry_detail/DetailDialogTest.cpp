@@ -84,11 +84,6 @@ QColor DetailDialogTest::CentreColour(QWidget& page) {
     return painted.pixelColor(painted.width() / 2, painted.height() / 2);
 }
 
-bool DetailDialogTest::Near(QColor seen, QColor expected) {
-    return std::abs(seen.red() - expected.red()) < 40 && std::abs(seen.green() - expected.green()) < 40 &&
-           std::abs(seen.blue() - expected.blue()) < 40;
-}
-
 QStringList DetailDialogTest::TabCaptions(const CDlgBillInputModify& dialog) {
     QStringList captions;
     for (int i = 0; i < dialog.m_tab.GetItemCount(); ++i) captions.append(dialog.m_tab.GetItemText(i));

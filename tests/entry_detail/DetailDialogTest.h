@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DetailFixtures.h"
+#include <InvoiceFixtures.h>
 
 #include <CAppConfig.h>
 #include <CDlgBillInputModify.h>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using namespace DetailFixtures;
+using namespace InvoiceFixtures;
 
 // Signed in as the demo administrator against the stand-in, with the
 // organisation's voucher and custom-field switches off; dialogs are set up
@@ -44,7 +44,6 @@ protected:
 
     // The colour in the middle of the page as it paints itself.
     static QColor CentreColour(QWidget& page);
-    static bool Near(QColor seen, QColor expected);
     static QStringList TabCaptions(const CDlgBillInputModify& dialog);
 
     QStringList m_boxes;

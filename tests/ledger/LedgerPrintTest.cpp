@@ -5,7 +5,7 @@
 
 #include <CDlgBillManagePrint.h>
 #include <CPrintJob.h>
-#include <DetailFixtures.h>
+#include <InvoiceFixtures.h>
 #include <PrintedPdf.h>
 
 #include <QBuffer>
@@ -152,9 +152,9 @@ protected:
 TEST_F(LedgerPrint, ThreeInvoicesAreOneDocumentOfThreePagesAndAPdfPictureGivesItsFirstPage) {
     OpenView();
     g_AppConfig.returnVoucher = 0;
-    DetailFixtures::StoreJpeg("p/red.jpg", QColor(kRed));
-    DetailFixtures::StorePdf("p/two.pdf", {QColor(kBlue), QColor(kGreen)});
-    DetailFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
+    InvoiceFixtures::StoreJpeg("p/red.jpg", QColor(kRed));
+    InvoiceFixtures::StorePdf("p/two.pdf", {QColor(kBlue), QColor(kGreen)});
+    InvoiceFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
     const QStringList shown =
         Print({Invoice(1, "p/red.jpg"), Invoice(5, "x.ofd,p/two.pdf"), Invoice(7, "p/yellow.jpg")});
     EXPECT_EQ(shown, QStringList({U("打印选择项界面"), U("发票"), U("附件")}));
@@ -174,7 +174,7 @@ TEST_F(LedgerPrint, InvoicesWithoutAUsablePictureArePrintedDrawnAndNeverFromAnEa
     QImage earlier(400, 300, QImage::Format_RGB32);
     earlier.fill(kGreen);
     ASSERT_TRUE(earlier.save(TempFile("TempPrint.jpg"), "JPG"));
-    DetailFixtures::StoreJpeg("p/magenta.jpg", QColor(kMagenta));
+    InvoiceFixtures::StoreJpeg("p/magenta.jpg", QColor(kMagenta));
     ForgetRequests();
     // Typed in (its stored picture is not fetched), a scanned picture and a
     // scanned PDF that the store refuses.
@@ -238,8 +238,8 @@ TEST_F(LedgerPrint, PicturesFillTheirPaperBoxCentredAndTurnOnlyAgainstTheBoxesOr
 
 TEST_F(LedgerPrint, AVoucherPdfGivesAFullPagePerPageOnlyWhereTheOrganisationKeepsVouchers) {
     OpenView();
-    DetailFixtures::StorePdf("v/three.pdf", {QColor(kRed), QColor(kGreen), QColor(kBlue)});
-    DetailFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
+    InvoiceFixtures::StorePdf("v/three.pdf", {QColor(kRed), QColor(kGreen), QColor(kBlue)});
+    InvoiceFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
     InvoiceInfo withVoucher = Invoice(1, "p/yellow.jpg");
     withVoucher.voucherPath = "v/three.pdf";
 
@@ -284,11 +284,11 @@ TEST_F(LedgerPrint, AVoucherPdfGivesAFullPagePerPageOnlyWhereTheOrganisationKeep
 
 TEST_F(LedgerPrint, AttachmentsPrintTheirFirstPagesAndAFailedOneAnEmptyPage) {
     OpenView();
-    DetailFixtures::StoreJpeg("a/red.jpg", QColor(kRed));
-    DetailFixtures::StorePdf("a/two.pdf", {QColor(kGreen), QColor(kBlue)});
-    DetailFixtures::StorePurchases({DetailFixtures::PurchaseRecord(901, "a/red.jpg", 101),
-                                    DetailFixtures::PurchaseRecord(902, "a/two.pdf", 101),
-                                    DetailFixtures::PurchaseRecord(903, "a/missing.jpg", 101)});
+    InvoiceFixtures::StoreJpeg("a/red.jpg", QColor(kRed));
+    InvoiceFixtures::StorePdf("a/two.pdf", {QColor(kGreen), QColor(kBlue)});
+    InvoiceFixtures::StorePurchases({InvoiceFixtures::PurchaseRecord(901, "a/red.jpg", 101),
+                                    InvoiceFixtures::PurchaseRecord(902, "a/two.pdf", 101),
+                                    InvoiceFixtures::PurchaseRecord(903, "a/missing.jpg", 101)});
     InvoiceInfo invoice = Invoice(1, "p/none.jpg");
     invoice.inputType = 1;
     invoice.annexid = "901,903,902";
@@ -305,7 +305,7 @@ TEST_F(LedgerPrint, AttachmentsPrintTheirFirstPagesAndAFailedOneAnEmptyPage) {
     // A listing the service refuses: its message, and the invoice page is
     // still printed.
     DevService::Instance().InjectFault("/invoicepur/selAnnex", "code", 31010, U("附件不存在"));
-    DetailFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
+    InvoiceFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
     invoice.imgPath = "p/yellow.jpg";
     Print({invoice}, {.invoice = true, .annex = true});
     ASSERT_EQ(boxes.size(), 1);
@@ -316,7 +316,7 @@ TEST_F(LedgerPrint, AttachmentsPrintTheirFirstPagesAndAFailedOneAnEmptyPage) {
 
 TEST_F(LedgerPrint, NothingIsPrintedWithoutSelectionChoicePrinterOrDeviceSettings) {
     OpenView();
-    DetailFixtures::StoreJpeg("p/red.jpg", QColor(kRed));
+    InvoiceFixtures::StoreJpeg("p/red.jpg", QColor(kRed));
     const QList<InvoiceInfo> one{Invoice(1, "p/red.jpg")};
     const QString noText;
     struct Case {

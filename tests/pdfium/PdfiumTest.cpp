@@ -2,9 +2,8 @@
 // the program loads it. The document's own rendering into image files is
 // tested with the shell.
 #include "LoadedPdfium.h"
-#include "TestPdf.h"
+#include <TestPdf.h>
 
-#include <CodePage.h>
 
 #include <QColor>
 #include <QFile>
@@ -93,7 +92,7 @@ TEST_F(PdfiumTest, UnreadableFilesOpenNoDocument) {
     for (const Case& c : {Case{PathOf("absent.pdf"), PDFIUM_ERROR_FILE}, Case{m_folder.path(), PDFIUM_ERROR_FILE},
                           Case{notPdf, PDFIUM_ERROR_FORMAT}, Case{chineseName, PDFIUM_ERROR_NONE}}) {
         SCOPED_TRACE(c.path.toStdString());
-        PdfDocument* document = Pdfium().FPDF_LoadDocument(CodePage::ToGbk(c.path).constData(), nullptr);
+        PdfDocument* document = Pdfium().FPDF_LoadDocument(QFile::encodeName(c.path).constData(), nullptr);
         EXPECT_EQ(Pdfium().FPDF_GetLastError(), c.error);
         EXPECT_EQ(document != nullptr, c.error == PDFIUM_ERROR_NONE);
         EXPECT_EQ(Pdfium().FPDF_GetPageCount(document), document ? 3 : 0);

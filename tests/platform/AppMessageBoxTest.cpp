@@ -13,14 +13,15 @@
 namespace {
 
 // Acts on the message box once it is shown, then returns what the helper gave.
-int ShowAndAct(unsigned type, const std::function<void(QMessageBox*)>& act, QString* caption = nullptr) {
+int ShowAndAct(unsigned type, const std::function<void(QMessageBox*)>& act, QString* caption = nullptr,
+               const QString& asked = QString::fromLatin1(kProductDisplayName)) {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         if (caption != nullptr) *caption = box->windowTitle();
         act(box);
     });
-    return AppMessageBox(nullptr, QString::fromUtf8("确定删除吗?"), type);
+    return AppMessageBox(nullptr, QString::fromUtf8("确定删除吗?"), type, asked);
 }
 
 std::function<void(QMessageBox*)> Click(QMessageBox::StandardButton button) {
@@ -33,6 +34,8 @@ TEST(AppMessageBox, ReturnsTheButtonPressedUnderTheProductCaption) {
     QString caption;
     EXPECT_EQ(ShowAndAct(MB_OK | MB_ICONERROR, Click(QMessageBox::Ok), &caption), IDOK);
     EXPECT_EQ(caption, "Corvanta");
+    EXPECT_EQ(ShowAndAct(MB_OK, Click(QMessageBox::Ok), &caption, QString::fromLatin1(kApplicationTitle)), IDOK);
+    EXPECT_EQ(caption, "BrantwellSys");
 
     const std::tuple<unsigned, QMessageBox::StandardButton, int> cases[] = {
         {MB_OKCANCEL, QMessageBox::Ok, IDOK},

@@ -4,7 +4,6 @@
 #include <CBrantwellSysDoc.h>
 #include <CAppUtility.h>
 #include <CRawImage.h>
-#include <CodePage.h>
 #include <Globals.h>
 #include <TestPdf.h>
 
@@ -82,7 +81,7 @@ protected:
 
     QString PathOf(const QString& name) const { return m_folder.filePath(name); }
     int Render(const QString& pdf, const QString& image, int& pageCount, int pageNumber) const {
-        return CBrantwellSysDoc::PdfPageToImage(CodePage::ToGbk(pdf), image, pageCount, pageNumber);
+        return CBrantwellSysDoc::PdfPageToImage(pdf, image, pageCount, pageNumber);
     }
 
     QTemporaryDir m_folder;
@@ -104,6 +103,17 @@ TEST_F(DocumentPdfRender, RendersOnlyTheAskedPageFromTheLibraryBesideTheProgram)
         EXPECT_EQ(pageCount, 3);
         EXPECT_FALSE(QFile::exists(image));
     }
+}
+
+// Names are the file system's own (UTF-8): also those that code page 936
+// cannot spell.
+TEST_F(DocumentPdfRender, OpensANameOutsideCodePage936) {
+    const QString named = PathOf(QString::fromUtf8("발票 🧾.pdf"));
+    ASSERT_TRUE(QFile::copy(m_threePages, named));
+    int pageCount = -1;
+    ASSERT_EQ(Render(named, PathOf(QString::fromUtf8("발票 🧾.jpg")), pageCount, 3), 1);
+    EXPECT_EQ(pageCount, 3);
+    ExpectPage(PathOf(QString::fromUtf8("발票 🧾.jpg")), 3, 300);
 }
 
 TEST_F(DocumentPdfRender, RendersAtTheResolutionOfTheMomentButMarksThreeHundred) {

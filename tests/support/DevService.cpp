@@ -73,6 +73,11 @@ void DevService::StoreFile(const QString& name, const QByteArray& bytes, bool sc
     Control("POST", "file", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 
+void DevService::DelayFile(const QString& name, int milliseconds) {
+    const QJsonObject spec{{"name", name}, {"ms", milliseconds}};
+    Control("POST", "fileDelay", QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
 void DevServiceEnvironment::TearDown() {
     DevService::Instance().Stop();
     UpdateService::Instance().Stop();

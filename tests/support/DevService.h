@@ -56,6 +56,9 @@ public:
     // Keeps a file that /download/downloadImg serves by its name, scrambled
     // as stored pictures are when asked.
     void StoreFile(const QString& name, const QByteArray& bytes, bool scramble);
+    // Every download of the stored name answers that many milliseconds late,
+    // until the next reset.
+    void DelayFile(const QString& name, int milliseconds);
 
     void Stop();
 

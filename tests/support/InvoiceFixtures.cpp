@@ -1,13 +1,15 @@
-#include "DetailFixtures.h"
+#include "InvoiceFixtures.h"
 
-#include <DevService.h>
-#include <TestPdf.h>
+#include "DevService.h"
+#include "TestPdf.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 
-namespace DetailFixtures {
+#include <cstdlib>
+
+namespace InvoiceFixtures {
 
 QJsonObject PurchaseRecord(int id, const QString& imgPath, int invoiceType) {
     return QJsonObject{{"id", id},           {"vid", 50000 + id}, {"uid", 1001},       {"depId", 101},
@@ -40,4 +42,9 @@ void StorePdf(const QString& name, const QList<QColor>& pages) {
     DevService::Instance().StoreFile(name, BuildTestPdf(content), true);
 }
 
-}  // namespace DetailFixtures
+bool Near(QColor seen, QColor expected) {
+    return std::abs(seen.red() - expected.red()) < 40 && std::abs(seen.green() - expected.green()) < 40 &&
+           std::abs(seen.blue() - expected.blue()) < 40;
+}
+
+}  // namespace InvoiceFixtures

@@ -5,8 +5,9 @@
 #include <QList>
 #include <QString>
 
-// What the detail dialogs' tests and benchmarks keep on the stand-in.
-namespace DetailFixtures {
+// Invoices and their pictures as the invoice views' tests keep them on the
+// stand-in.
+namespace InvoiceFixtures {
 
 // An incoming invoice in the stand-in's own record form.
 QJsonObject PurchaseRecord(int id, const QString& imgPath, int invoiceType = 1);
@@ -17,4 +18,7 @@ void StoreJpeg(const QString& name, QColor colour);
 // A PDF whose pages are filled with the colours in turn.
 void StorePdf(const QString& name, const QList<QColor>& pages);
 
-}  // namespace DetailFixtures
+// Whether a colour read back from a JPEG is the fixture's colour.
+bool Near(QColor seen, QColor expected);
+
+}  // namespace InvoiceFixtures
