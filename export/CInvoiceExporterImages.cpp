@@ -15,7 +15,6 @@
 #include <CDlgCopyFile.h>
 #include <CDlgProgress.h>
 #include <CServiceClient.h>
-#include <CodePage.h>
 #include <PostedMessage.h>
 
 #include <QFile>
@@ -37,7 +36,7 @@ unsigned CInvoiceExporter::ImageExportWorkerProc(CBrantwellSysDoc* pDoc) {
 bool CInvoiceExporter::RenderPdfPage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page) {
     QFile::remove(imagePath);
     pageCount = 0;
-    CBrantwellSysDoc::PdfPageToImage(CodePage::ToGbk(pdfPath), imagePath, pageCount, page);
+    CBrantwellSysDoc::PdfPageToImage(pdfPath, imagePath, pageCount, page);
     return HasContent(imagePath);
 }
 
