@@ -8,6 +8,7 @@
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <CBrantwellSysDoc.h>
 #include <NumberText.h>
 
 #include <algorithm>
@@ -68,7 +69,8 @@ QString CInvoiceExporter::RunExportCommand() {
     case kExportXlsx:
     case kExportXls: completed = ExportSpreadsheet(options, count); break;
     case kExportJpg: completed = ExportPictures(options); break;
-    default: return {};  // PDF files come with their own operations; until then they start nothing
+    case kExportPdf: completed = ExportPdf(options); break;
+    default: return {};
     }
     if (m_host != Host::Ledger) return {};
     return completed ? QString::asprintf("共导出 %d 条数据！", count) : QStringLiteral("已终止导出");
@@ -103,6 +105,17 @@ bool CInvoiceExporter::ExportPictures(const ExportOptions& options) {
     m_strImageExportExt = options.strFileExt;
     TakePartSwitches(options);
     return RunJob(ImageExportWorkerProc) == IDOK;
+}
+
+bool CInvoiceExporter::ExportPdf(const ExportOptions& options) {
+    m_strPdfExportPath = BuildNamePrefix(options.strPathName);
+    m_strPdfExportExt = options.strFileExt;
+    TakePartSwitches(options);
+    if (options.nSplitMode == kSplitSingleInvoice) return RunJob(PdfPerInvoiceWorkerProc) == IDOK;
+    if (options.nSplitMode != kSplitMultiInvoice) return RunJob(ExportOriginalsWorkerProc) == IDOK;
+    if (CBrantwellSysDoc* pDoc = CBrantwellSysDoc::Active())
+        pDoc->m_strExportPdfPath = options.strPathName + QStringLiteral(".pdf");
+    return RunJob(PdfCombinedWorkerProc) == IDOK;
 }
 
 // The ledger's ticked list stays as it was; the other hosts hand over a copy.

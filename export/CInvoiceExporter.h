@@ -14,11 +14,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CBrantwellSysDoc;
 class CDlgProgress;
 class CDC;
 class ExportJobFiles;
+class InvoicePdfDocument;
 class QWidget;
 
 // The export engine of one host view: the list to export, the choices of the
@@ -82,12 +84,22 @@ public:
     // The position of the MIME type among the encoders, -1 for none.
     static int GetEncoderClsid(const QString& mimeType, ImageCodec::ImageFormat& format);
     // A one-page PDF of the JPEG on the type's paper (turned to fit) or at the
-    // picture's own size; the picture is removed. False when no PDF was written.
-    bool ConvertImageToPdf(const QString& strImagePath, const QString& strPdfPath, int nType);
+    // picture's own size, opened when asked; the picture is removed once on
+    // the page. A picture the library refuses leaves it and writes nothing.
+    enum class PdfWrite { Written, PictureRefused, NotWritten };
+    PdfWrite ConvertImageToPdf(const QString& strImagePath, const QString& strPdfPath, int nType);
 
-    // The JPEG export and its worker.
+    // The JPEG export, the PDF exports of 单页, 单票 and 多票, and their
+    // workers. 单票 and 多票 take the document's m_strExportPdfPath; only
+    // 多票 writes to it.
     static unsigned ImageExportWorkerProc(CBrantwellSysDoc* pDoc);
     void ExportImages(CBrantwellSysDoc* pDoc);
+    static unsigned ExportOriginalsWorkerProc(CBrantwellSysDoc* pDoc);
+    void ExportOriginalsAsPdf(CBrantwellSysDoc* pDoc);
+    static unsigned PdfPerInvoiceWorkerProc(CBrantwellSysDoc* pDoc);
+    void ExportPdfPerInvoice(CBrantwellSysDoc* pDoc, QString strTarget);
+    static unsigned PdfCombinedWorkerProc(CBrantwellSysDoc* pDoc);
+    void ExportPdfCombined(CBrantwellSysDoc* pDoc, QString strTarget);
 
     // The columns the writers read, taken from the configuration on the
     // user-interface thread before a writer starts.
@@ -146,14 +158,46 @@ private:
         bool applyToAll = false;
     };
     Conflict ResolveConflict(QString& path, ConflictAnswer& answer) const;
+    // The walk of the per-file exports: for each invoice its name in the
+    // prefix's folder, the name conflict, `writeParts` (the file to open at
+    // the end, or none when a file could not be written, which ends the job
+    // with the report), then progress and cancel. The first written file, or
+    // none when the walk was stopped.
+    enum class BaseName { CutAtDot, Whole };
+    using PartsWriter = std::function<std::optional<QString>(const InvoiceInfo& invoice, const QString& path)>;
+    std::optional<QString> WalkPerFile(const QString& title, const QString& prefixPath, const QString& extension,
+                                       BaseName baseNameRule, const PartsWriter& writeParts);
+    int StartProgress(const QString& title);
+    void AdvanceProgress(int done, int count);
+    // Page `page` of the PDF as a JPEG; true only when the image file was written.
     static bool RenderPdfPage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page);
+    // The service's file as a JPEG at `jpg` (page 1 of a PDF, fetched at
+    // `pdf`); false when nothing usable arrived.
+    static bool FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf);
+    // The same into the job's download file: its path, or an empty text.
     static QString FetchAsJpeg(ExportJobFiles& files, const QString& remoteName);
     bool ExportInvoicePicture(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
     QString ExportCertificatePages(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
     int ListAttachments(const InvoiceInfo& invoice, QStringList& names, QString& message) const;
-    void ExportAttachments(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    // The attachment names, a failed listing said in an error box.
+    QStringList AttachmentNames(const InvoiceInfo& invoice);
+    // The kind of a service file name, fit for a local file name.
+    static QString CheckedKindOf(const QString& name);
+    bool ExportAttachments(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    bool ConvertToTarget(const QString& picture, const QString& target, int type);
+    bool ExportOriginalInvoice(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    bool ExportOriginalCertificate(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    bool ExportOriginalAttachments(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
+    void MakePictureFile(const InvoiceInfo& invoice, const QString& picture);
+    bool AddInvoicePages(InvoicePdfDocument& pdf, ExportJobFiles& files, const InvoiceInfo& invoice, int index,
+                         const QString& picture);
+    bool AddCertificatePages(InvoicePdfDocument& pdf, const InvoiceInfo& invoice, const QString& picture);
+    bool AddAttachmentPages(InvoicePdfDocument& pdf, ExportJobFiles& files, const InvoiceInfo& invoice);
+    static bool SaveOver(InvoicePdfDocument& pdf, ExportJobFiles& files, const QString& target);
+    // A file of the export that cannot be written ends the job, said once.
     void FailJob();
     bool ExportPictures(const ExportOptions& options);
+    bool ExportPdf(const ExportOptions& options);
     void TakePartSwitches(const ExportOptions& options);
 
     bool ChooseExportOptions(ExportOptions& options);

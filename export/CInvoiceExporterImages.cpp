@@ -1,9 +1,11 @@
 // The JPEG export: per invoice its picture, its certificate pages and its
-// attachments as JPEG files, with the question of what to do about a name
-// that is taken.
+// attachments as JPEG files, on the walk that the per-file exports share:
+// names, the question of what to do about a name that is taken, progress
+// and cancel.
 #include "CInvoiceExporter.h"
 
 #include "DesktopOpener.h"
+#include "ExportFileRules.h"
 #include "ExportJobFiles.h"
 #include "ExportPath.h"
 
@@ -13,33 +15,16 @@
 #include <CDlgCopyFile.h>
 #include <CDlgProgress.h>
 #include <CServiceClient.h>
-#include <CodePage.h>
 #include <PostedMessage.h>
 
 #include <QFile>
-#include <QFileInfo>
+
+using namespace ExportFileRules;
 
 namespace {
 
 // Invoices of these ways of input have a picture of their own at the service.
 const QList<int> kPictureCollectionTypes = {1, 5, 6, 7};
-
-// The last three characters, lower-cased: what kind of file a name is.
-QString KindOf(const QString& name) { return name.right(3).toLower(); }
-
-// An OFD invoice's name holds its PDF copy after ".ofd,".
-QString FetchedName(const QString& name) {
-    const qsizetype ofd = name.indexOf(QLatin1String(".ofd,"));
-    return ofd < 0 ? name : name.mid(ofd + 5);
-}
-
-bool HasContent(const QString& path) { return QFileInfo(path).size() > 0; }
-
-// Moves a finished job file over the target, replacing what stood there.
-bool MoveOver(const QString& from, const QString& to) {
-    QFile::remove(to);
-    return QFile::rename(from, to) || (QFile::copy(from, to) && QFile::remove(from));
-}
 
 }  // namespace
 
@@ -48,23 +33,29 @@ unsigned CInvoiceExporter::ImageExportWorkerProc(CBrantwellSysDoc* pDoc) {
     return 0;
 }
 
-// Page `page` of the PDF as a JPEG; true only when the image file was written.
 bool CInvoiceExporter::RenderPdfPage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page) {
     QFile::remove(imagePath);
-    CBrantwellSysDoc::PdfPageToImage(CodePage::ToGbk(pdfPath), imagePath, pageCount, page);
+    pageCount = 0;
+    CBrantwellSysDoc::PdfPageToImage(pdfPath, imagePath, pageCount, page);
     return HasContent(imagePath);
 }
 
-// Fetches the service's file into the job file and, for a PDF, renders its
-// first page; the JPEG job file that results, or an empty text.
+bool CInvoiceExporter::FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf) {
+    QFile::remove(jpg);
+    if (remoteName.isEmpty()) return false;  // the service keeps no file for it
+    const bool isPdf = KindOf(remoteName) == QLatin1String("pdf");
+    const QString target = isPdf ? pdf : jpg;
+    if (g_ServiceClient.DownloadImg(target, FetchedName(remoteName), true) != 0 || !HasContent(target)) return false;
+    if (!isPdf) return true;
+    int pageCount = 0;
+    const bool rendered = RenderPdfPage(target, jpg, pageCount, 1);
+    QFile::remove(target);
+    return rendered;
+}
+
 QString CInvoiceExporter::FetchAsJpeg(ExportJobFiles& files, const QString& remoteName) {
     const QString jpg = files.FreshJpg();
-    const bool pdf = KindOf(remoteName) == QLatin1String("pdf");
-    const QString target = pdf ? files.FreshPdf() : jpg;
-    if (g_ServiceClient.DownloadImg(target, FetchedName(remoteName), true) != 0 || !HasContent(target)) return {};
-    int pageCount = 0;
-    if (pdf && !RenderPdfPage(target, jpg, pageCount, 1)) return {};
-    return jpg;
+    return FetchPicture(remoteName, jpg, files.FreshPdf()) ? jpg : QString();
 }
 
 CInvoiceExporter::Conflict CInvoiceExporter::ResolveConflict(QString& path, ConflictAnswer& answer) const {
@@ -85,6 +76,52 @@ CInvoiceExporter::Conflict CInvoiceExporter::ResolveConflict(QString& path, Conf
     if (answer.choice == CDlgCopyFile::Skip) return Conflict::Skip;
     if (answer.choice == CDlgCopyFile::Rename) path = candidate;
     return Conflict::Write;
+}
+
+std::optional<QString> CInvoiceExporter::WalkPerFile(const QString& title, const QString& prefixPath,
+                                                     const QString& extension, BaseName baseNameRule,
+                                                     const PartsWriter& writeParts) {
+    const int count = StartProgress(title);
+    const QString folder = ExportFolderOf(prefixPath);
+    QString baseName = ExportFileNameOf(prefixPath);
+    if (const qsizetype dot = baseName.indexOf(u'.'); baseNameRule == BaseName::CutAtDot && dot >= 0)
+        baseName.truncate(dot);
+    ConflictAnswer answer;
+    QString firstPath;
+    for (int i = 0; i < count; ++i) {
+        const InvoiceInfo& invoice = m_vecSelInvoices[i];
+        QString path = folder + BuildExportFileName(invoice, baseName, i) + extension;
+        const Conflict conflict = ResolveConflict(path, answer);
+        if (conflict == Conflict::Stop) {
+            m_dlgProgress.Finish();
+            return std::nullopt;
+        }
+        if (conflict == Conflict::Write) {
+            const std::optional<QString> current = writeParts(invoice, path);
+            if (!current) {
+                FailJob();
+                return std::nullopt;
+            }
+            if (firstPath.isEmpty()) firstPath = *current;
+            if (!m_dlgProgress.IsRunning()) return std::nullopt;
+        }
+        AdvanceProgress(i + 1, count);
+    }
+    return firstPath;
+}
+
+int CInvoiceExporter::StartProgress(const QString& title) {
+    const int count = int(m_vecSelInvoices.size());
+    m_dlgProgress.Start(true);
+    m_dlgProgress.SetRange(0, count);
+    m_dlgProgress.SetTitleText(title);
+    return count;
+}
+
+// The count is one per invoice, whatever number of files or pages it gave.
+void CInvoiceExporter::AdvanceProgress(int done, int count) {
+    m_dlgProgress.SetPos(done);
+    m_dlgProgress.SetDetailText(QString::asprintf("已处理 %d 张,共有 %d 张", done, count));
 }
 
 // The invoice's own picture where it has one and the service hands out a
@@ -126,56 +163,51 @@ int CInvoiceExporter::ListAttachments(const InvoiceInfo& invoice, QStringList& n
     return 0;
 }
 
-void CInvoiceExporter::ExportAttachments(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path) {
-    if (invoice.annexid.isEmpty()) return;
+QStringList CInvoiceExporter::AttachmentNames(const InvoiceInfo& invoice) {
     QStringList names;
     QString message;
     if (ListAttachments(invoice, names, message) != 0)
         RunOnUiThread([&] { return AppMessageBox(m_pParent, message, MB_OK | MB_ICONERROR); });
+    return names;
+}
+
+QString CInvoiceExporter::CheckedKindOf(const QString& name) {
+    QString kind = KindOf(name);
+    CAppUtility::RemoveInvalidFileNameChars(kind);
+    return kind;
+}
+
+bool CInvoiceExporter::ExportAttachments(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path) {
+    if (invoice.annexid.isEmpty()) return true;
+    const QStringList names = AttachmentNames(invoice);
     const QString base = path.chopped(4) + QStringLiteral("_附件");
     for (int j = 0; j < names.size(); ++j) {
-        QString kind = KindOf(names[j]);
-        CAppUtility::RemoveInvalidFileNameChars(kind);
+        const QString kind = CheckedKindOf(names[j]);
         const bool converted = kind == QLatin1String("pdf") || kind == QLatin1String("jpg");
         const QString file = converted ? base + QString::number(j + 1) + QStringLiteral(".jpg")
                                        : base + QString::number(j + 1) + u'_' + kind + QStringLiteral("不能转JPG.jpg");
         const QString fetched = FetchAsJpeg(files, names[j]);
-        if (!fetched.isEmpty()) MoveOver(fetched, file);
+        if (!fetched.isEmpty() && !MoveOver(fetched, file)) return false;
     }
+    return true;
 }
 
 void CInvoiceExporter::ExportImages(CBrantwellSysDoc*) {
-    const int count = int(m_vecSelInvoices.size());
-    m_dlgProgress.Start(true);
-    m_dlgProgress.SetRange(0, count);
-    m_dlgProgress.SetTitleText(QStringLiteral("图片导出:"));
-    const QString folder = ExportFolderOf(m_strImageExportPath);
-    QString baseName = ExportFileNameOf(m_strImageExportPath);
-    if (const qsizetype dot = baseName.indexOf(u'.'); dot >= 0) baseName.truncate(dot);
     ExportJobFiles files;
-    ConflictAnswer answer;
-    QString firstPath;
-    for (int i = 0; i < count; ++i) {
-        const InvoiceInfo& invoice = m_vecSelInvoices[i];
-        QString path = folder + BuildExportFileName(invoice, baseName, i) + m_strImageExportExt;
-        const Conflict conflict = ResolveConflict(path, answer);
-        if (conflict == Conflict::Stop) return m_dlgProgress.Finish();
-        if (conflict == Conflict::Write) {
-            if (m_bExportInvoice && !ExportInvoicePicture(files, invoice, path)) return FailJob();
-            QString current = path;
-            if (m_bExportVoucher)
-                if (const QString last = ExportCertificatePages(files, invoice, path); !last.isEmpty()) current = last;
-            if (m_bExportAnnex) ExportAttachments(files, invoice, path);
-            if (firstPath.isEmpty()) firstPath = current;
-            if (!m_dlgProgress.IsRunning()) return;
-        }
-        m_dlgProgress.SetPos(i + 1);
-        m_dlgProgress.SetDetailText(QString::asprintf("已处理 %d 张,共有 %d 张", i + 1, count));
-    }
-    if (m_bOpenAfterExport && !firstPath.isEmpty()) OpenWithDesktop(firstPath);
+    const std::optional<QString> firstPath =
+        WalkPerFile(QStringLiteral("图片导出:"), m_strImageExportPath, m_strImageExportExt, BaseName::CutAtDot,
+                    [&](const InvoiceInfo& invoice, const QString& path) -> std::optional<QString> {
+                        if (m_bExportInvoice && !ExportInvoicePicture(files, invoice, path)) return std::nullopt;
+                        QString current = path;
+                        if (m_bExportVoucher)
+                            if (const QString last = ExportCertificatePages(files, invoice, path); !last.isEmpty())
+                                current = last;
+                        if (m_bExportAnnex && !ExportAttachments(files, invoice, path)) return std::nullopt;
+                        return current;
+                    });
+    if (firstPath && m_bOpenAfterExport && !firstPath->isEmpty()) OpenWithDesktop(*firstPath);
 }
 
-// A file of the export that cannot be written ends the job, said once.
 void CInvoiceExporter::FailJob() {
     ReportSaveFailure();
     m_dlgProgress.Finish();

@@ -4,6 +4,12 @@
 
 #include <QFile>
 
+namespace {
+
+constexpr int kMillisecondTimeStyle = 12;
+
+}  // namespace
+
 ExportJobFiles::ExportJobFiles() : m_folder(CAppUtility::GetTempFolder() + QStringLiteral("/ExportJob_XXXXXX")) {}
 
 QString ExportJobFiles::FreshJpg() { return Fresh(QStringLiteral("DownLoadImage.jpg")); }
@@ -14,4 +20,8 @@ QString ExportJobFiles::Fresh(const QString& name) {
     const QString path = m_folder.filePath(name);
     QFile::remove(path);
     return path;
+}
+
+QString ExportJobFiles::FreshTimed(const QString& extension) {
+    return Fresh(g_AppUtility.FormatCurrentTime(kMillisecondTimeStyle) + extension);
 }

@@ -15,8 +15,12 @@ public:
     // Download targets, removed before they are handed out again.
     QString FreshJpg();
     QString FreshPdf();
+    // A file of the name in the job's folder, removed first.
+    QString Fresh(const QString& name);
+    // A file named after the current time in milliseconds with the extension
+    // (".jpg", ".pdf"), removed first.
+    QString FreshTimed(const QString& extension);
 
 private:
-    QString Fresh(const QString& name);
     QTemporaryDir m_folder;
 };

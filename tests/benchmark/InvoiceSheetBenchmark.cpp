@@ -1,6 +1,8 @@
 // The invoice sheet of a spreadsheet export: 5,000 invoices with five goods
 // lines each under 30 columns, written and saved as .xlsx, against writing
 // the same cell values, computed beforehand, through the workbook layer.
+#include "PrecomputedCells.h"
+
 #include <CAppConfig.h>
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
@@ -103,28 +105,10 @@ void BM_WritePrecomputedCellsAndSave(benchmark::State& state) {
     exporter.m_vecSelInvoices = Invoices();
     exporter.m_ExportTemplate.invTypeList = "1";
     WriteSheet(exporter);
-    struct Value {
-        int row, col;
-        bool number;
-        double value;
-        QString text;
-    };
-    std::vector<Value> values;
-    const auto& rows = exporter.m_pSheet->rows();
-    for (size_t row = 0; row < rows.size(); ++row)
-        for (const CWorksheet::Cell& cell : rows[row])
-            values.push_back({int(row), cell.col, cell.type == CellType::Number, cell.number, QString::fromStdString(cell.text)});
-    for (auto _ : state) {
-        auto book = CWorkbook::CreateXlsxBook();
-        CWorksheet* sheet = book->addSheet(QStringLiteral("发票明细"));
-        for (const Value& value : values) {
-            if (value.number)
-                sheet->writeNum(value.row, value.col, value.value);
-            else
-                sheet->writeStr(value.row, value.col, value.text);
-        }
-        if (!book->save(Target())) state.SkipWithError("save failed");
-    }
+    const PrecomputedCells cells(*exporter.m_pSheet);
+    for (auto _ : state)
+        if (!cells.WriteAndSave(QStringLiteral("发票明细"), Target())) state.SkipWithError("save failed");
+    state.counters["cells"] = double(cells.size());
 }
 BENCHMARK(BM_WritePrecomputedCellsAndSave)->Unit(benchmark::kMillisecond);
 

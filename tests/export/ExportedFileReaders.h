@@ -2,6 +2,7 @@
 
 // Exported pictures and PDF files as the independent tools read them:
 // ImageMagick for JPEG, PNG and BMP files, poppler-utils for PDF files.
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -44,5 +45,43 @@ inline QString PdfInfo(const QString& path, const QString& key, int firstPage = 
 
 // "width x height" of page 1 in points.
 inline QString PageSize(const QString& path) { return PdfInfo(path, "Page size").section("pts", 0, 0).simplified(); }
+
+inline int PageCount(const QString& path) { return PdfInfo(path, "Pages").toInt(); }
+
+// "width x height" of every page, in order.
+inline QStringList PageSizes(const QString& path) {
+    QStringList sizes;
+    const int pages = PageCount(path);
+    if (pages == 0) return sizes;
+    const QString info = RunTool("pdfinfo", {"-f", "1", "-l", QString::number(pages), path});
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Page ") && line.section(':', 0, 0).endsWith("size"))
+            sizes.append(line.section(':', 1).section("pts", 0, 0).simplified());
+    return sizes;
+}
+
+// "r,g,b" in quarters at the point of the page (fractions of its width and
+// height from the top left), rendered small.
+inline QString PageColour(const QString& path, int page, double x = 0.5, double y = 0.5) {
+    const QString prefix = path + QStringLiteral(".page");
+    RunTool("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", "18", "-png", "-singlefile",
+                         path, prefix});
+    const QString png = prefix + QStringLiteral(".png");
+    const QString size = RunTool("identify", {"-format", "%w %h", png});
+    const QString colour =
+        PixelOf(png, int(size.section(' ', 0, 0).toInt() * x), int(size.section(' ', 1, 1).toInt() * y));
+    QFile::remove(png);
+    return colour;
+}
+
+// The page's text; poppler reads the ASCII of a Chinese font as full-width
+// forms, which compatibility normalisation turns back.
+inline QString PdfText(const QString& path, int page) {
+    return RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), path, "-"})
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
+}
+
+inline QString PdfFonts(const QString& path) { return RunTool("pdffonts", {path}); }
 
 }  // namespace ExportedFileReaders

@@ -1,123 +1,17 @@
 // The JPEG export over the stand-in: pictures fetched or drawn, the name
 // conflicts, certificate pages, attachments, the cancel and a failed write.
-#include "ExportedFileReaders.h"
-#include "InvoiceExporterTest.h"
-
-#include <CBrantwellSysDoc.h>
-#include <CDlgCopyFile.h>
-#include <CRawImage.h>
-#include <TestPdf.h>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QPushButton>
-#include <QTimer>
-
-#include <array>
+#include "FileExportTest.h"
 
 using namespace ExportedFileReaders;
+using namespace FileExportFixtures;
 
-namespace {
-
-QByteArray JpegOf(int width, int height, uint8_t grey) {
-    CRawImage picture;
-    picture.Create(width, height, 24, 300);
-    std::fill_n(picture.m_pBits.get(), size_t(picture.m_nBytesPerLine) * height, grey);
-    const QString path = QDir::temp().filePath(QString("bw-export-%1.jpg").arg(grey));
-    picture.Save(path, 0x250);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    file.remove();
-    return bytes;
-}
-
-QByteArray PngOf(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A PDF whose page n is filled with the n-th colour.
-QByteArray PdfOf(const std::vector<std::array<double, 3>>& colours) {
-    std::vector<TestPdfPage> pages;
-    for (const auto& [r, g, b] : colours) pages.push_back({200, 100, 0, FilledBox(r, g, b, 0, 0, 200, 100)});
-    return BuildTestPdf(pages);
-}
-
-}  // namespace
-
-class ImageExportTest : public InvoiceExporterTest {
+class ImageExportTest : public FileExportTest {
 protected:
     void SetUp() override {
-        InvoiceExporterTest::SetUp();
-        qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR_PATH);
-        document = std::make_unique<CBrantwellSysDoc>();
-        g_AppConfig.NamingTemplates.clear();  // numbered names; the document loads the organisation's
-        ASSERT_TRUE(QDir(folder.path()).mkpath("exports"));
+        FileExportTest::SetUp();
         options.nFileType = kExportJpg;
-        options.strPathName = folder.filePath("exports/abc");
         options.strFileExt = ".jpg";
-        options.bExportInvoice = true;
-        DevService& service = DevService::Instance();
-        service.StoreFile("inv/grey.jpg", JpegOf(400, 300, 0x40), true);
-        service.StoreFile("inv/blue.png", PngOf(400, 300), true);
-        service.StoreFile("inv/empty.jpg", {}, true);
-        service.StoreFile("inv/red.pdf", PdfOf({{1, 0, 0}, {0, 1, 0}}), true);
-        service.StoreFile("cert/three.pdf", PdfOf({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), true);
-        conflictTimer.setInterval(20);
-        QObject::connect(&conflictTimer, &QTimer::timeout, [this] {
-            auto* dlg = qobject_cast<CDlgCopyFile*>(QApplication::activeModalWidget());
-            if (dlg == nullptr) return;
-            ++prompts;
-            if (onConflict) return onConflict(dlg);
-            ADD_FAILURE() << "unexpected prompt for " << dlg->m_strFileName.toStdString();
-            dlg->findChild<QAbstractButton*>("1536")->click();
-        });
-        conflictTimer.start();
     }
-    void TearDown() override {
-        conflictTimer.stop();
-        document.reset();
-        qunsetenv("BW_PDFIUM_DIR");
-        InvoiceExporterTest::TearDown();
-    }
-
-    QString Exported(const char* name) const { return folder.filePath(QString("exports/") + U(name)); }
-    QStringList ExportedFiles() const { return QDir(folder.filePath("exports")).entryList(QDir::Files, QDir::Name); }
-    QString Export(Exporter& exporter, const QList<InvoiceInfo>& invoices) {
-        exporter.m_vecSelInvoices = invoices;
-        return exporter.RunExportCommand();
-    }
-    static InvoiceInfo Scanned(const char* imgPath) {
-        InvoiceInfo invoice = Invoice(1, {{"invoiceNumber", "0001"}});
-        invoice.collectionType = 1;
-        invoice.inputType = 1;
-        invoice.imgPath = imgPath;
-        return invoice;
-    }
-    static void Click(CDlgCopyFile* dlg, int id, bool applyToAll) {
-        if (applyToAll) dlg->findChild<QAbstractButton*>("1534")->click();
-        dlg->findChild<QAbstractButton*>(QString::number(id))->click();
-    }
-    QStringList Downloads() const {
-        QStringList names;
-        for (const QJsonValue& entry : RequestsTo("/download/downloadImg")) names.append(entry["fileName"].toString());
-        return names;
-    }
-
-    std::unique_ptr<CBrantwellSysDoc> document;
-    QTimer conflictTimer;
-    std::function<void(CDlgCopyFile*)> onConflict;
-    int prompts = 0;
 };
 
 TEST_F(ImageExportTest, PicturesAreFetchedForScansAndDrawnOtherwise) {
@@ -140,8 +34,6 @@ TEST_F(ImageExportTest, PicturesAreFetchedForScansAndDrawnOtherwise) {
     EXPECT_EQ(SizeOf(Exported("发票影像_202403050006.jpg")), "JPEG 2834 1653") << "an empty file, so drawn";
     EXPECT_EQ(ExportedFiles().size(), 6);
     EXPECT_EQ(opened, QStringList({Exported("发票影像_202403050001.jpg")}));
-    EXPECT_TRUE(QDir(CAppUtility::GetTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("ExportJob").isEmpty())
-        << "no job file stays behind";
 }
 
 TEST_F(ImageExportTest, ConflictsAreAskedOnceForAllOrEndTheExport) {
@@ -180,29 +72,15 @@ TEST_F(ImageExportTest, ConflictsAreAskedOnceForAllOrEndTheExport) {
 }
 
 TEST_F(ImageExportTest, CertificatePagesAndAttachmentsFollowThePicture) {
-    QFile seeds(qEnvironmentVariable("BW_SOURCE_DIR") + "/devservice/seeds/invoices.json");
-    ASSERT_TRUE(seeds.open(QIODevice::ReadOnly));
-    const QJsonObject attachment = QJsonDocument::fromJson(seeds.readAll())["purInvoices"][8].toObject();
-    ASSERT_EQ(attachment["id"].toInt(), 9);
-    QJsonArray attachments;
-    const std::pair<int, const char*> stored[] = {{91, "att/a.jpg"}, {92, "att/b.PDF"}, {93, "att/c.png"}};
-    for (const auto& [id, name] : stored) {
-        QJsonObject record = attachment;
-        record["id"] = id;
-        record["imgPath"] = name;
-        attachments.append(record);
-    }
-    DevService& service = DevService::Instance();
-    service.SetData({{"purInvoices", attachments}});
-    service.StoreFile("att/a.jpg", JpegOf(100, 80, 0x40), true);
-    service.StoreFile("att/b.PDF", PdfOf({{0, 0, 1}, {1, 0, 0}}), true);
-    service.StoreFile("att/c.png", PngOf(60, 40), true);
+    const QString group = StoreAttachments(91, {{"att/a.jpg", JpegOf(100, 80, 0x40)},
+                                                {"att/b.PDF", PdfOf({{0, 0, 1}, {1, 0, 0}})},
+                                                {"att/c.png", PngOf(60, 40)}});
     options.bExportVoucher = true;
     options.bExportAnnex = true;
     options.bOpenAfterExport = true;
     InvoiceInfo first = Scanned("inv/grey.jpg");
     first.voucherPath = "cert/three.pdf";
-    first.annexid = "91,92,93";
+    first.annexid = group;
     InvoiceInfo second = Scanned("inv/grey.jpg");
     second.voucherPath = "cert/three.jpg";  // not a PDF: no certificate
     second.annexid = "91";
@@ -228,7 +106,7 @@ TEST_F(ImageExportTest, CertificatePagesAndAttachmentsFollowThePicture) {
 
     // A failing listing says so and the export goes on; the purchase host looks the ids up.
     // The listing is answered with a failure after the handler read the request.
-    service.InjectFault("/invoicepur/getInvoicePurById", "message", 31010, U("附件不存在"));
+    DevService::Instance().InjectFault("/invoicepur/getInvoicePurById", "message", 31010, U("附件不存在"));
     Exporter purchase(Exporter::Host::Purchase, progress);
     ASSERT_TRUE(QDir(folder.path()).mkpath("other"));
     options.strPathName = folder.filePath("other/p");

@@ -140,7 +140,7 @@ TEST_F(InvoicePicturesTest, APictureBecomesAPageOfItsPaperOrOfItsOwnSize) {
             picture = folder.filePath(c.picture);
         }
         const QString pdf = folder.filePath("out.pdf");
-        EXPECT_TRUE(exporter.ConvertImageToPdf(picture, pdf, c.type)) << c.name;
+        EXPECT_EQ(exporter.ConvertImageToPdf(picture, pdf, c.type), Exporter::PdfWrite::Written) << c.name;
         EXPECT_EQ(PageSize(pdf), c.page) << c.name;
         EXPECT_FALSE(QFile::exists(picture)) << c.name << ": the picture is gone";
         EXPECT_FALSE(QFile::exists(folder.filePath("p.PDF"))) << c.name;
@@ -148,6 +148,7 @@ TEST_F(InvoicePicturesTest, APictureBecomesAPageOfItsPaperOrOfItsOwnSize) {
     }
     Exporter opening(Exporter::Host::Ledger, progress);
     opening.m_bOpenAfterExport = true;
-    ASSERT_TRUE(opening.ConvertImageToPdf(WritePicture(folder.filePath("o.jpg"), 100, 100, 300), folder.filePath("o.pdf"), 1));
+    ASSERT_EQ(opening.ConvertImageToPdf(WritePicture(folder.filePath("o.jpg"), 100, 100, 300), folder.filePath("o.pdf"), 1),
+              Exporter::PdfWrite::Written);
     EXPECT_EQ(opened, QStringList({folder.filePath("o.pdf")}));
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// How the exports read the service's file names and place their files.
+namespace ExportFileRules {
+
+// The last three characters, lower-cased: what kind of file a name is.
+QString KindOf(const QString& name);
+// An OFD invoice's name holds its PDF copy after ".ofd,": the name to fetch.
+QString FetchedName(const QString& name);
+bool HasContent(const QString& path);
+// Moves a finished job file over the target, replacing what stood there;
+// false when the target could not be written.
+bool MoveOver(const QString& from, const QString& to);
+// Copies a finished job file over the target; the job file stays.
+bool CopyOver(const QString& from, const QString& to);
+
+}  // namespace ExportFileRules

@@ -1,0 +1,222 @@
+// The PDF exports over the stand-in, read back with poppler: 单页 (a PDF
+// per invoice file), 单票 (a PDF per invoice) and 多票 (one PDF for all).
+#include "FileExportTest.h"
+
+#include <CodePage.h>
+
+using namespace ExportedFileReaders;
+using namespace FileExportFixtures;
+
+namespace {
+
+// The content streams of the PDF, inflated by Python's zlib, as hex.
+QString InflatedStreamsHex(const QString& path) {
+    const char* script =
+        "import re, sys, zlib\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "for m in re.finditer(rb'/FlateDecode.*?stream\\r?\\n(.*?)endstream', data, re.S):\n"
+        "    try: print(zlib.decompress(m.group(1)).hex())\n"
+        "    except zlib.error: pass\n";
+    return RunTool(qEnvironmentVariable("BW_PYTHON"), {"-c", script, path});
+}
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+}  // namespace
+
+class PdfExportTest : public FileExportTest {
+protected:
+    void SetUp() override {
+        FileExportTest::SetUp();
+        options.nFileType = kExportPdf;
+        options.strFileExt = ".pdf";
+    }
+    QString Run(int splitMode, const QList<InvoiceInfo>& invoices) {
+        options.nSplitMode = splitMode;
+        Exporter exporter(Exporter::Host::Ledger, progress);
+        return Export(exporter, invoices);
+    }
+    static InvoiceInfo Typed() {
+        InvoiceInfo invoice = Scanned("inv/missing.jpg");
+        invoice.collectionType = 4;
+        return invoice;
+    }
+};
+
+TEST_F(PdfExportTest, SinglePageGivesEachPartItsOwnFile) {
+    options.bExportVoucher = true;
+    options.bExportAnnex = true;
+    InvoiceInfo first = Scanned("inv/three.pdf");
+    first.voucherPath = "cert/two.pdf";
+    first.annexid = StoreAttachments(91, {{"att/a.jpg", JpegOf(100, 80, 0x40)},
+                                          {"att/b.PDF", PdfOf({{0, 0, 1}, {1, 0, 0}})},
+                                          {"att/c.png", PngOf(60, 40)},
+                                          {"att/d.jpg", JpegOf(120, 90, 0x40)}});
+    InvoiceInfo second = Typed();
+    second.voucherPath = "cert/two.jpg";  // not a PDF: no certificate
+    EXPECT_EQ(Run(kSplitSinglePage, {first, second}), U("共导出 2 条数据！"));
+    EXPECT_EQ(ExportedFiles(),
+              QStringList({U("发票影像_202403050001.pdf"), U("发票影像_202403050001_查验凭证.pdf"),
+                           U("发票影像_202403050001_附件1.pdf"), U("发票影像_202403050001_附件2.pdf"),
+                           U("发票影像_202403050001_附件3_png不能转PDF文件.pdf"), U("发票影像_202403050001_附件4.pdf"),
+                           U("发票影像_202403050002.pdf")}));
+    const QString invoice = Exported("发票影像_202403050001.pdf");
+    EXPECT_EQ(PageCount(invoice), 1) << "page 1 of the service's three";
+    EXPECT_EQ(PageColour(invoice, 1), "4,0,0");
+    const QString certificate = Exported("发票影像_202403050001_查验凭证.pdf");
+    EXPECT_EQ(PageCount(certificate), 2) << "the certificate as the service holds it";
+    EXPECT_EQ(PageColour(certificate, 2), "0,0,4");
+    EXPECT_EQ(PageColour(Exported("发票影像_202403050001_附件2.pdf"), 1), "0,0,4");
+    EXPECT_EQ(PageSize(Exported("发票影像_202403050001_附件4.pdf")), "28.8 x 21.6") << "d.jpg at 300 dpi";
+    EXPECT_EQ(QFileInfo(Exported("发票影像_202403050001_附件3_png不能转PDF文件.pdf")).size(), 0);
+    EXPECT_FALSE(Downloads().contains("att/c.png")) << "a marker fetches nothing";
+    EXPECT_EQ(PageSize(Exported("发票影像_202403050002.pdf")), "680.16 x 396.72") << "the drawn invoice at 300 dpi";
+
+    // The same selection again: one prompt, keep both for all.
+    onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1533, true); };
+    EXPECT_EQ(Run(kSplitSinglePage, {first, second}), U("共导出 2 条数据！"));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(QFile::exists(Exported("发票影像_202403050001(副).pdf")));
+    EXPECT_TRUE(QFile::exists(Exported("发票影像_202403050001(副)_附件1.pdf")));
+    EXPECT_TRUE(QFile::exists(Exported("发票影像_202403050002(副).pdf")));
+}
+
+TEST_F(PdfExportTest, SinglePageOpensEachConvertedFileAsItIsWritten) {
+    options.bExportAnnex = true;
+    options.bOpenAfterExport = true;
+    QList<InvoiceInfo> three;
+    for (int i = 0; i < 3; ++i) {
+        InvoiceInfo invoice = Scanned("inv/grey.jpg");
+        invoice.annexid = StoreAttachments(91 + i, {{"att/a.jpg", JpegOf(100, 80, 0x40)}});
+        three.append(invoice);
+    }
+    EXPECT_EQ(Run(kSplitSinglePage, three), U("共导出 3 条数据！"));
+    EXPECT_EQ(opened, QStringList({Exported("发票影像_202403050001.pdf"), Exported("发票影像_202403050001_附件1.pdf"),
+                                   Exported("发票影像_202403050002.pdf"), Exported("发票影像_202403050002_附件1.pdf"),
+                                   Exported("发票影像_202403050003.pdf"), Exported("发票影像_202403050003_附件1.pdf")}));
+}
+
+TEST_F(PdfExportTest, PerInvoicePagesTakeTheirPaperOrTheirOwnSize) {
+    DevService& service = DevService::Instance();
+    // Portrait photographs: dark above, light below; turned clockwise the dark half lies right.
+    service.StoreFile("inv/photo96.jpg", JpegOf(1000, 2000, 0xF0, 96, 96, 0x10), true);
+    service.StoreFile("inv/photo72.jpg", JpegOf(1000, 2000, 0xF0, 72, 72, 0x10), true);
+    service.StoreFile("inv/uneven.jpg", JpegOf(2000, 1000, 0x80, 200, 100), true);
+    service.StoreFile("inv/taxi.jpg", JpegOf(1000, 500, 0x80, 96, 96), true);
+    service.StoreFile("inv/green.jpg", GifOf(600, 300), true);
+    InvoiceInfo certified = Scanned("inv/grey.jpg");
+    certified.voucherPath = "cert/three.pdf";
+    certified.annexid = StoreAttachments(91, {{"att/five.pdf", PdfOf({{0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}})},
+                                              {"att/c.png", PngOf(60, 40)},
+                                              {"att/x.jpg", QByteArray()}});
+    options.bExportVoucher = true;
+    options.bExportAnnex = true;
+    EXPECT_EQ(Run(kSplitSingleInvoice, {Typed(), Scanned("inv/photo96.jpg"), Scanned("inv/green.jpg"),
+                                        Scanned("inv/photo72.jpg"), Scanned("inv/uneven.jpg"),
+                                        Scanned("inv/taxi.jpg", 25), certified}),
+              U("共导出 7 条数据！"));
+    const struct {
+        const char* file;
+        const char* sizes;
+    } cases[] = {
+        {"发票影像_202403050001.pdf", "680.16 x 396.72"},
+        {"发票影像_202403050002.pdf", "680.315 x 396.85"},
+        {"发票影像_202403050003.pdf", "594.3 x 840.51"},
+        {"发票影像_202403050004.pdf", "240 x 480"},
+        {"发票影像_202403050005.pdf", "720 x 720"},
+        {"发票影像_202403050006.pdf", "124.724 x 360"},
+        {"发票影像_202403050007.pdf",
+         "96 x 72|594.3 x 840.51|594.3 x 840.51|594.3 x 840.51|199.92 x 99.84|594.3 x 840.51"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PageSizes(Exported(c.file)).join('|'), c.sizes) << c.file;
+    const QString turned = Exported("发票影像_202403050002.pdf");
+    EXPECT_EQ(PageColour(turned, 1, 0.75, 0.5), "0,0,0") << "turned clockwise: the top now on the right";
+    EXPECT_EQ(PageColour(turned, 1, 0.25, 0.5), "4,4,4");
+    EXPECT_EQ(PageColour(Exported("发票影像_202403050004.pdf"), 1, 0.5, 0.25), "0,0,0") << "72 dpi: not turned";
+    const QString gif = Exported("发票影像_202403050003.pdf");
+    EXPECT_EQ(PdfText(gif, 1), U("第3张,转换失败"));
+    EXPECT_TRUE(PdfFonts(gif).contains("SimSun")) << PdfFonts(gif).toStdString();
+    const QString full = Exported("发票影像_202403050007.pdf");
+    EXPECT_EQ(PageColour(full, 4), "0,0,4") << "the certificate's third page";
+    EXPECT_EQ(PageColour(full, 5), "0,0,4") << "page 1 of the five-page attachment";
+    EXPECT_TRUE(InflatedStreamsHex(full).contains(Hex(" 128 Tf")));
+    // The text is written as its bytes or as their hex digits.
+    const QByteArray gbk = CodePage::ToGbk(U("jpg不能转换为PDF"));
+    const QString streams = InflatedStreamsHex(full);
+    EXPECT_TRUE(streams.contains(Hex(gbk)) || streams.contains(Hex(gbk.toHex().toUpper())) ||
+                streams.contains(Hex(gbk.toHex())))
+        << streams.toStdString();
+}
+
+TEST_F(PdfExportTest, PerInvoiceFilesOfNoPagesACancelAndTheLastOpened) {
+    options.bExportInvoice = false;
+    options.bExportVoucher = true;
+    EXPECT_EQ(Run(kSplitSingleInvoice, {Scanned("inv/grey.jpg")}), U("共导出 1 条数据！"));
+    EXPECT_EQ(PageCount(Exported("发票影像_202403050001.pdf")), 0) << "a document without pages is still written";
+    QFile::remove(Exported("发票影像_202403050001.pdf"));
+
+    options.bExportInvoice = true;
+    options.bExportVoucher = false;
+    options.bOpenAfterExport = true;
+    QList<InvoiceInfo> five;
+    for (int i = 0; i < 5; ++i) five.append(Scanned("inv/grey.jpg"));
+    CancelAtPosition(1);
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    options.nSplitMode = kSplitSingleInvoice;
+    EXPECT_EQ(Export(exporter, five), U("已终止导出"));
+    EXPECT_EQ(exporter.m_vecSelInvoices.size(), 5) << "the ticked list stays";
+    EXPECT_EQ(ExportedFiles(), QStringList({U("发票影像_202403050001.pdf"), U("发票影像_202403050002.pdf")}));
+    EXPECT_EQ(opened, QStringList({Exported("发票影像_202403050002.pdf")}));
+}
+
+TEST_F(PdfExportTest, CombinedPutsEveryInvoicesPagesIntoOneFile) {
+    options.bExportVoucher = true;
+    options.bExportAnnex = true;
+    options.bOpenAfterExport = true;
+    InvoiceInfo first = Scanned("inv/grey.jpg");
+    first.voucherPath = "cert/two.pdf";
+    InvoiceInfo third = Scanned("inv/red.pdf");
+    third.annexid = StoreAttachments(91, {{"att/b.PDF", PdfOf({{0, 0, 1}})}});
+    const QString target = folder.filePath("exports/abc.pdf");
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("not a PDF yet");
+    existing.close();
+    EXPECT_EQ(Run(kSplitMultiInvoice, {first, Scanned("inv/blue.png"), third}), U("共导出 3 条数据！"));
+    EXPECT_EQ(PageSizes(target).join('|'),
+              "96 x 72|594.3 x 840.51|594.3 x 840.51|680.315 x 396.85|199.92 x 99.84|199.92 x 99.84")
+        << "invoice, two certificate pages, invoice (the PNG saved again as a 96-dpi JPEG takes the paper), invoice, "
+           "attachment";
+    const char* colours[] = {"1,1,1", "0,4,0", "0,0,4", "0,0,4", "4,0,0", "0,0,4"};
+    for (int page = 1; page <= 6; ++page) EXPECT_EQ(PageColour(target, page), colours[page - 1]) << page;
+    EXPECT_EQ(opened, QStringList({target}));
+    EXPECT_EQ(ExportedFiles(), QStringList({"abc.pdf"}));
+}
+
+TEST_F(PdfExportTest, CombinedKeepsGoingPastAFailureAndStopsAfterACancel) {
+    DevService::Instance().StoreFile("inv/green.jpg", GifOf(600, 300), true);
+    QList<InvoiceInfo> five;
+    for (int i = 0; i < 5; ++i) five.append(Scanned(i == 3 ? "inv/green.jpg" : "inv/grey.jpg"));
+    const QString target = folder.filePath("exports/abc.pdf");
+    EXPECT_EQ(Run(kSplitMultiInvoice, five), U("共导出 5 条数据！"));
+    EXPECT_EQ(PageSizes(target).join('|'), "96 x 72|96 x 72|96 x 72|594.3 x 840.51|96 x 72");
+    EXPECT_EQ(PdfText(target, 4), U("第4张,转换失败"));
+
+    CancelAtPosition(1);
+    EXPECT_EQ(Run(kSplitMultiInvoice, five), U("已终止导出"));
+    EXPECT_EQ(PageCount(target), 2) << "the pages of the two invoices begun";
+
+    options.bExportInvoice = false;
+    options.bExportVoucher = true;
+    EXPECT_EQ(Run(kSplitMultiInvoice, five), U("共导出 5 条数据！"));
+    EXPECT_EQ(PageCount(target), 0);
+}
+
+TEST_F(PdfExportTest, AnUnwritableTargetIsSaidOnceInEveryMode) {
+    for (const int mode : {kSplitSinglePage, kSplitSingleInvoice, kSplitMultiInvoice}) {
+        boxes.clear();
+        options.strPathName = PlainFileFolder();
+        EXPECT_EQ(Run(mode, {Scanned("inv/grey.jpg"), Scanned("inv/grey.jpg")}), U("已终止导出")) << mode;
+        EXPECT_EQ(boxes, QStringList({U("导出文件保存失败！")})) << mode;
+    }
+}
