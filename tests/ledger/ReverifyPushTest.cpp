@@ -111,7 +111,7 @@ TEST_F(ReverifyAndPush, InvoicesGoInBatchesOf100WithAPauseAfterEachFullBatch) {
         EXPECT_EQ(ProgressText("1549"), U("已处理 %1 张,共有 %1 张").arg(c.invoices));
         EXPECT_TRUE(view->m_vecSelected.isEmpty());
         EXPECT_FALSE(view->m_listInvoice.GetCheck(0)) << "the rows follow the emptied selection";
-        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? QString() : boxes.first().text).toStdString();
         view.reset();
     }
 }
