@@ -136,7 +136,9 @@ PdfBitmap* FPDFBitmap_Create(int width, int height, int) {
     return Guarded<PdfBitmap*>(nullptr, [&]() -> PdfBitmap* {
         auto pixels = AllocatePixels(size_t(width) * size_t(height) * PdfBitmap::kBytesPerPixel);
         if (!pixels) return nullptr;
-        auto* bitmap = new PdfBitmap{width, height, {}};
+        auto* bitmap = new PdfBitmap;
+        bitmap->width = width;
+        bitmap->height = height;
         bitmap->pixels = std::move(pixels);
         return bitmap;
     });

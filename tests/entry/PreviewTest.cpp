@@ -136,7 +136,9 @@ TEST_F(PreviewTest, TabRulesRedDashAndTheUsersChoiceOfTab) {
         EXPECT_EQ(view->m_pageVirtual.m_objInvoice.id, view->m_vecInvoice[c.row].id);
         if (c.picture.isValid()) {
             // The red dash covers the picture's centre.
-            if (!c.redDash) EXPECT_TRUE(Near(CentreColour(), c.picture));
+            if (!c.redDash) {
+                EXPECT_TRUE(Near(CentreColour(), c.picture));
+            }
             EXPECT_EQ(OverlaysDrawn(), c.redDash ? 1 : 0);
         }
     }

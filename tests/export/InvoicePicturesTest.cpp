@@ -70,7 +70,9 @@ TEST_F(InvoicePicturesTest, TheFormatPicksTheEncoderAndTheExtension) {
         size.nWidth = 300;
         size.nHeight = 200;
         EXPECT_EQ(exporter.DrawVirtualImageToFile(&host, folder.filePath(c.path), size), c.written != nullptr) << c.path;
-        if (c.written) EXPECT_EQ(Identify(folder.filePath(c.written)).section(' ', 0, 2), QString("%1 300 200").arg(c.kind)) << c.path;
+        if (c.written) {
+            EXPECT_EQ(Identify(folder.filePath(c.written)).section(' ', 0, 2), QString("%1 300 200").arg(c.kind)) << c.path;
+        }
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4) << "format 4 writes nothing";
     CInvoiceExporter::VirtualImageSize size;
