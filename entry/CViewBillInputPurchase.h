@@ -443,6 +443,8 @@ public:
     void OnBnClickedAutoBind();
     void OnBnClickedReverify();
     void OnBnClickedPutIn();
+    void OnBnClickedDelete();
+    void OnBnClickedPush();
 
 private:
     void ConnectCommandNotifications();
@@ -454,4 +456,7 @@ private:
     void RemoveRowTips();
     // The first invoice of the page, or none, is current with its checks.
     void ShowFirstInvoiceChecks();
+    // After invoices left the page: the page again, one page back when it
+    // came back empty, with nothing checked.
+    void RebuildAfterRemoval();
 };

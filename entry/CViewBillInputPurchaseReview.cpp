@@ -51,6 +51,8 @@ void CViewBillInputPurchase::ConnectCommandNotifications() {
     connect(&m_btnAutoBind, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedAutoBind);
     connect(&m_btnReverify, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedReverify);
     connect(&m_btnPutIn, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedPutIn);
+    connect(&m_btnDelete, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedDelete);
+    connect(&m_btnPush, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedPush);
 }
 
 void CViewBillInputPurchase::FullPageReload() {
