@@ -238,6 +238,7 @@ void CViewBillInputPurchase::ConnectNotifications() {
             &CViewBillInputPurchase::OnCbnSelchangeInputWay);
     connect(&m_treeCompany, &QTreeWidget::currentItemChanged, this, &CViewBillInputPurchase::OnTvnSelchangedCompanyTree);
     ConnectPagingNotifications();
+    ConnectCommandNotifications();
     connect(&m_btnInput[0], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanner);
     connect(&m_btnExport, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedExport);
     connect(&m_btnInput[1], &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedScanGun);
@@ -389,12 +390,7 @@ bool CViewBillInputPurchase::OnEnterKey(QWidget* focus) {
 }
 
 void CViewBillInputPurchase::ReloadShownPage() {
-    m_vecInvoice.clear();
-    RequestListPage();
-    m_listInvoice.DeleteAllItems();
-    for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
-    UpdatePageLabel();
-    GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)->setText(QString::number(m_nCurPage));
+    FullPageReload();
     StartPollTimer(kTimerPoll, m_nPollPeriod);
 }
 

@@ -118,6 +118,7 @@ public:
     // counts; a failed request leaves all three as they were. Returns the
     // service's code.
     int RequestListPage();
+    int RequestListPage(QString& message);
     int AddInvoiceRow(const InvoiceInfo& invoice, bool bInsert, int nRow);
     void UpdatePageLabel();
     void SyncCheckedSet();
@@ -210,7 +211,12 @@ public:
     void OnNMDblclkList(const NMITEMACTIVATE& item);
 
 private:
-    void ReloadAfterDetail(int shownId, bool ok, bool customFieldsChanged);
+    // The shown page again with the invoice of the id selected; after a
+    // cancelled dialog without fitting the columns or polling.
+    void ReloadSelecting(int shownId, bool ok, bool customFieldsChanged);
+    // Selects and focuses the row of the invoice, which becomes the current
+    // one; nothing when the page does not hold it.
+    void SelectInvoiceRow(int id);
 
 public:
     // Members, in their declared order.
@@ -429,4 +435,28 @@ private:
     void ReloadShownPage();
     // The company of a capture: the only company, else none.
     static int DefaultCaptureOrgId();
+
+    // Commands on the checked invoices and the selected check. They run on
+    // the user-interface thread and wait there for their requests.
+public:
+    void OnBnClickedIgnoreWarning();
+    void OnBnClickedAutoBind();
+    void OnBnClickedReverify();
+    void OnBnClickedPutIn();
+    void OnBnClickedDelete();
+    void OnBnClickedPush();
+
+private:
+    void ConnectCommandNotifications();
+    // The shown page asked again and every row rebuilt from it, the first
+    // selected; a refused request leaves the list empty.
+    void FullPageReload();
+    // Every row again from m_vecInvoice, without the tips of the old rows.
+    void RebuildRows();
+    void RemoveRowTips();
+    // The first invoice of the page, or none, is current with its checks.
+    void ShowFirstInvoiceChecks();
+    // After invoices left the page: the page again, one page back when it
+    // came back empty, with nothing checked.
+    void RebuildAfterRemoval();
 };

@@ -40,10 +40,10 @@ void CViewBillInputPurchase::OnNMDblclkList(const NMITEMACTIVATE& item) {
     dialog.m_nTotalPage = m_nTotalPages;
     dialog.m_nOrgId = m_nOrgId;
     const bool ok = dialog.DoModal() == IDOK;
-    ReloadAfterDetail(dialog.m_curInvoice.id, ok, ok && dialog.m_nSaveResult == kCustomFieldsChanged);
+    ReloadSelecting(dialog.m_curInvoice.id, ok, ok && dialog.m_nSaveResult == kCustomFieldsChanged);
 }
 
-void CViewBillInputPurchase::ReloadAfterDetail(int shownId, bool ok, bool customFieldsChanged) {
+void CViewBillInputPurchase::ReloadSelecting(int shownId, bool ok, bool customFieldsChanged) {
     m_listInvoice.DeleteAllItems();
     m_vecInvoice.clear();
     RequestListPage();
@@ -54,12 +54,7 @@ void CViewBillInputPurchase::ReloadAfterDetail(int shownId, bool ok, bool custom
         InitListColumns();
     }
     for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
-    for (int row = 0; row < m_vecInvoice.size(); ++row) {
-        if (m_vecInvoice[row].id != shownId) continue;
-        m_listInvoice.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        m_curInvoice = m_vecInvoice[row];
-        break;
-    }
+    SelectInvoiceRow(shownId);
     UpdatePageLabel();
     SyncCheckedSet();
     if (ok) AutoSizeColumns();
@@ -67,4 +62,13 @@ void CViewBillInputPurchase::ReloadAfterDetail(int shownId, bool ok, bool custom
     BuildCheckPanel(m_curInvoice.linkInfo);
     GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)->setText(QString::number(m_nCurPage));
     if (ok) StartPollTimer(kTimerPoll, m_nPollPeriod);
+}
+
+void CViewBillInputPurchase::SelectInvoiceRow(int id) {
+    for (int row = 0; row < m_vecInvoice.size(); ++row) {
+        if (m_vecInvoice[row].id != id) continue;
+        m_listInvoice.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        m_curInvoice = m_vecInvoice[row];
+        return;
+    }
 }

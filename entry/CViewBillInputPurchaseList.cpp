@@ -46,6 +46,10 @@ const QRegularExpression& DatePattern() {
 // empty), the two filter texts and the page shown.
 int CViewBillInputPurchase::RequestListPage() {
     QString message;
+    return RequestListPage(message);
+}
+
+int CViewBillInputPurchase::RequestListPage(QString& message) {
     return CurrentListQuery().GetPage(m_nCurPage, m_nPageSize, m_vecInvoice, m_nTotalCount, m_nTotalPages, message);
 }
 

@@ -1,9 +1,12 @@
 #include "EntryViewTest.h"
 
+#include <AppMessageBox.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace {
 
@@ -151,6 +154,12 @@ TEST_F(PurchaseListTest, EnterInThePageBoxJumpsWithinThePages) {
 TEST_F(PurchaseListTest, TableKeysNeverReachTheEdits) {
     Seed(3);
     OpenView();
+    // Delete presses "删除", which with nothing checked only says so.
+    QStringList boxes;
+    SetAppMessageBoxHook([&](const QMessageBox& box) {
+        boxes.append(box.text());
+        return IDOK;
+    });
     PageEdit()->setFocus();
     PageEdit()->setText("12");
     PageEdit()->setCursorPosition(1);
@@ -164,6 +173,8 @@ TEST_F(PurchaseListTest, TableKeysNeverReachTheEdits) {
     }
     QTest::keyClick(PageEdit(), Qt::Key_Backspace);
     EXPECT_EQ(PageEdit()->text(), "2") << "other keys reach the box";
+    SetAppMessageBoxHook({});
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8("请勾选需要删除的数据！")});
 }
 
 TEST_F(PurchaseListTest, CheckedRowsStayCheckedAcrossPages) {
