@@ -74,6 +74,7 @@ public:
     bool DrawVirtualImageToFile(CDC* pDC, const QString& path, int format, int quality, int clientWidth,
                                 int clientHeight, int width, int height);
     void OnBnClickedIgnoreWarning();
+    void OnBnClickedSaveAs();
     void OnBnClickedDeleteAnnex();
     long OnAddAnnexLedger(quintptr wParam, qintptr lParam);
 

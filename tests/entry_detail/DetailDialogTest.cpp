@@ -1,11 +1,22 @@
 #include "DetailDialogTest.h"
 
 #include <AppMessageBox.h>
+#include <CDlgBillManageModifySelect.h>
 #include <CPageBillInputShowImage.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMessageBox>
+
+CancelItemSelection::CancelItemSelection() {
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CDlgBillManageModifySelect*>(window); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    m_timer.start(10);
+}
 
 void DetailDialogTest::SetUp() {
     SignInDemoAdministrator();

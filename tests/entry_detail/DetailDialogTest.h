@@ -11,12 +11,23 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace InvoiceFixtures;
+
+// While it lives, every item selection dialog that opens is cancelled: for
+// tests of commands that ask for the items first.
+class CancelItemSelection {
+public:
+    CancelItemSelection();
+
+private:
+    QTimer m_timer;
+};
 
 // Signed in as the demo administrator against the stand-in, with the
 // organisation's voucher and custom-field switches off; dialogs are set up
