@@ -48,6 +48,11 @@ protected:
     static CheckItem Check(int code, const char* label, const char* message = "");
 
 
+    // Clicks the dialog's button and answers the item selection dialog it
+    // opens: the boxes 1224, 1225, … ticked as told, then OK (or cancel).
+    // The boxes it showed come back.
+    static QStringList ClickAndChoose(QWidget& dialog, int buttonId, const QList<bool>& ticks, bool ok = true);
+
     static QList<QJsonObject> RequestsTo(const QString& route);
     static QString Field(const QJsonObject& request, const char* key);
     // The names the stand-in was asked to download, in order.

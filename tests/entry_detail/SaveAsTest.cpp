@@ -5,19 +5,13 @@
 #include "LedgerDetailTest.h"
 
 #include <AppFileDialog.h>
-#include <CDlgBillManageModifySelect.h>
 #include <QtPrinters.h>
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -45,29 +39,6 @@ protected:
         const QByteArray bytes = "content of " + name.toUtf8();
         DevService::Instance().StoreFile(name, bytes, true);
         return bytes;
-    }
-    // Clicks the button, ticking the boxes 1224, 1225, … of the item
-    // selection dialog as told (or cancelling it). The boxes it showed come
-    // back.
-    QStringList Click(QWidget& dialog, int buttonId, const QList<bool>& ticks, bool ok = true) {
-        QStringList shown;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* select = qobject_cast<CDlgBillManageModifySelect*>(window);
-                if (select == nullptr || !select->isVisible()) continue;
-                answer.stop();
-                for (int id = 1224; auto* box = select->findChild<QCheckBox*>(QString::number(id)); ++id) {
-                    shown.append(box->text());
-                    box->setChecked(ticks.value(id - 1224));
-                }
-                if (ok) select->findChild<QPushButton*>("1615")->click();
-                else select->reject();
-            }
-        });
-        answer.start(10);
-        dialog.findChild<QAbstractButton*>(QString::number(buttonId))->click();
-        return shown;
     }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
     QByteArray Read(const QString& name) const {
@@ -113,7 +84,7 @@ TEST_F(SaveAs, TheLedgerSavesTheTickedDocumentsUnderAFreeNameInsideTheChosenFold
 
     auto dialog = OpenLedger(Loaded(7), 3);
     const qsizetype before = Downloads().size();
-    const QStringList shown = Click(*dialog, CCDlgBillManageModify::IDC_BTN_SAVE_AS, {true, true, true, true});
+    const QStringList shown = ClickAndChoose(*dialog, CCDlgBillManageModify::IDC_BTN_SAVE_AS, {true, true, true, true});
 
     EXPECT_EQ(shown, (QStringList{U("发票"), U("查验凭证"), U("附件1"), U("附件2")}));
     EXPECT_EQ(folderTitles, QStringList{U("请选择需要另存为的目录：")});
@@ -174,7 +145,7 @@ TEST_F(SaveAs, TheEntrySideWritesWhatIsTickedAndNamesPicturesWithoutAnOwnName) {
         g_AppConfig.returnVoucher = c.returnVoucher;
         auto dialog = Open(c.invoice, 1);
         const qsizetype before = Downloads().size();
-        Click(*dialog, CDlgBillInputModify::IDC_BTN_SAVE_AS, c.ticks);
+        ClickAndChoose(*dialog, CDlgBillInputModify::IDC_BTN_SAVE_AS, c.ticks);
         EXPECT_EQ(Downloads().mid(before), c.downloads);
         const QStringList files = Files();
         ASSERT_EQ(files.size(), c.endings.size()) << files.join(' ').toStdString();
@@ -195,10 +166,10 @@ TEST_F(SaveAs, ACancelledChoiceOrFolderWritesNothing) {
     invoice.imgPath = "main7.jpg";
     auto dialog = Open(invoice, 1);
     const qsizetype before = Downloads().size();
-    Click(*dialog, CDlgBillInputModify::IDC_BTN_SAVE_AS, {true}, false);
+    ClickAndChoose(*dialog, CDlgBillInputModify::IDC_BTN_SAVE_AS, {true}, false);
     EXPECT_TRUE(folderTitles.isEmpty()) << "no folder asked after a cancelled choice";
     folderChosen = false;
-    Click(*dialog, CDlgBillInputModify::IDC_BTN_SAVE_AS, {true});
+    ClickAndChoose(*dialog, CDlgBillInputModify::IDC_BTN_SAVE_AS, {true});
     EXPECT_EQ(folderTitles.size(), 1);
     EXPECT_TRUE(Files().isEmpty());
     EXPECT_EQ(Downloads().size(), before);
