@@ -1,6 +1,7 @@
 // The sheet "发票明细": one row per invoice, one cell per export column.
 #include "CInvoiceExporter.h"
 
+#include "PackedRows.h"
 #include "SheetRules.h"
 
 #include <CAppConfig.h>
@@ -33,33 +34,19 @@ double LastFieldNumber(const InvoiceInfo& invoice, const QString& key) {
     return 0;
 }
 
-QStringList PackedRows(QString text) {
-    QStringList rows;
-    const int count = CInvoiceExporter::CountPackedRows(text);
-    for (int i = 0; i < count; ++i) {
-        QString rest;
-        rows.append(CInvoiceExporter::TakeFirstPackedRow(text, rest));
-        text = rest;
-    }
-    return rows;
-}
-
-QStringList GoodsLines(const InvoiceInfo& invoice) { return PackedRows(FieldLookup(invoice, QStringLiteral("invoiceLists"))); }
-
-
 struct GoodsRate {
     QString name;
     QString rate;  // "13.00% ", empty without a rate
 };
 
-GoodsRate ReadGoodsRate(const QString& line) {
+GoodsRate ReadGoodsRate(QStringView line) {
     GoodsRate goods;
-    for (const QString& item : line.split(QStringLiteral("&0_0&"))) {
+    for (const QStringView item : line.split(u"&0_0&")) {
         if (item.isEmpty()) continue;
         const qsizetype colon = item.indexOf(u':');
-        const QString key = colon < 0 ? QString() : item.left(colon);
-        const QString value = colon < 0 ? item : item.mid(colon + 1);
-        if (key == QLatin1String("commodityName")) goods.name = value;
+        const QStringView key = colon < 0 ? QStringView() : item.first(colon);
+        const QStringView value = colon < 0 ? item : item.sliced(colon + 1);
+        if (key == QLatin1String("commodityName")) goods.name = value.toString();
         if (key == QLatin1String("taxRate")) goods.rate = value.isEmpty() ? QString() : FixedPercent(LeadingDecimal(value)) + u' ';
     }
     return goods;
@@ -76,9 +63,9 @@ bool ListedByDeductRules(const QString& name) {
     return listed;
 }
 
-QString GoodsLineRates(const InvoiceInfo& invoice) {
+QString GoodsLineRates(const InvoiceInfo& invoice, const PackedRows& lines) {
     QList<GoodsRate> goods;
-    for (const QString& line : GoodsLines(invoice)) goods.append(ReadGoodsRate(line));
+    for (qsizetype i = 0; i < lines.size(); ++i) goods.append(ReadGoodsRate(lines.Row(i)));
     std::stable_sort(goods.begin(), goods.end(), [](const GoodsRate& a, const GoodsRate& b) { return a.name < b.name; });
     QStringList listed;
     for (const GoodsRate& line : goods) {
@@ -88,10 +75,10 @@ QString GoodsLineRates(const InvoiceInfo& invoice) {
     return listed.join(u',');
 }
 
-QString LastGoodsLineRate(const InvoiceInfo& invoice) {
+QString LastGoodsLineRate(const PackedRows& lines) {
     QString rate;
-    for (const QString& line : GoodsLines(invoice)) {
-        const GoodsRate goods = ReadGoodsRate(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const GoodsRate goods = ReadGoodsRate(lines.Row(i));
         if (!goods.rate.isEmpty()) rate = goods.rate;
     }
     return rate;
@@ -103,9 +90,9 @@ bool IsInternationalFlight(const InvoiceInfo& invoice) {
 
 bool HasName(const InvoiceInfo& invoice) { return !FieldLookup(invoice, QStringLiteral("name")).isEmpty(); }
 
-double GoodsTaxSum(const QStringList& lines) {
+double GoodsTaxSum(const PackedRows& lines) {
     double sum = 0;
-    for (const QString& line : lines) sum += LeadingDecimal(CAppUtility::GetPackedValue(line, QStringLiteral("tax")));
+    for (qsizetype i = 0; i < lines.size(); ++i) sum += LeadingDecimal(lines.Value(i, u"tax"));
     return sum;
 }
 
@@ -141,18 +128,20 @@ QString CompanyName(int orgId) {
     return name;
 }
 
-QString GoodsListText(const InvoiceInfo& invoice) {
+QString GoodsListText(const PackedRows& lines) {
     static const std::pair<const char*, const char*> kCaptions[] = {
         {"commodityName", "货物名称"}, {"&0_0&", ","},        {"specificationModel", "规格型号"},
         {"unitPrice", "单价"},         {"unit", "单位"},      {"quantity", "数量"},
         {"amount", "金额"},            {"taxRate", "税率"},   {"tax", "税额"},
     };
-    QStringList rows = GoodsLines(invoice);
-    for (QString& row : rows)
+    QStringList rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString row = lines.Row(i).toString();
         for (const auto& [from, to] : kCaptions) row.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+        rows.append(row);
+    }
     return rows.join(u';');
 }
-
 
 }  // namespace
 
@@ -184,6 +173,7 @@ void CInvoiceExporter::WriteSheetRows(const std::function<void(const InvoiceInfo
 }
 
 void CInvoiceExporter::WriteInvoiceRow(const InvoiceInfo& invoice, int row) {
+    const InvoiceLines lines(invoice);
     int column = 0;
     int headerColumn = 0;
     bool goodsListWritten = false;
@@ -197,10 +187,10 @@ void CInvoiceExporter::WriteInvoiceRow(const InvoiceInfo& invoice, int row) {
             if (goodsListWritten) continue;
             goodsListWritten = true;
             writeCaption(QStringLiteral("明细列表"));
-            m_pSheet->writeStr(row, column++, GoodsListText(invoice));
+            m_pSheet->writeStr(row, column++, GoodsListText(lines.goods));
             continue;
         }
-        const QString text = CellText(invoice, key);
+        const QString text = CellText(invoice, lines, key);
         writeCaption(entry.exportCn);
         if (!CAppUtility::IsDetailRowField(key))
             m_pSheet->writeStr(row, column, IsOtherKindColumn(invoice.invoiceType, key, entry.exportCn) ? QString() : text);
@@ -228,7 +218,7 @@ QString CInvoiceExporter::HostText(const InvoiceInfo& invoice, const QString& ke
     return {};
 }
 
-QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& key) const {
+QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const InvoiceLines& lines, const QString& key) const {
     bool decided = false;
     const QString hostText = HostText(invoice, key, decided);
     if (decided) return hostText;
@@ -243,8 +233,8 @@ QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& ke
     };
     for (const auto& [memberKey, member] : kMembers)
         if (key == QLatin1String(memberKey)) return invoice.*member;
-    if (key == QLatin1String("proportion")) return ProportionText(invoice);
-    if (key == QLatin1String("deductionTax")) return DeductionTaxText(invoice);
+    if (key == QLatin1String("proportion")) return ProportionText(invoice, lines.goods);
+    if (key == QLatin1String("deductionTax")) return DeductionTaxText(invoice, lines.goods);
     if (key == QLatin1String("name")) {
         static const QList<int> kNamedTypes = {20, 22, 26, 27};
         return kNamedTypes.contains(invoice.invoiceType) ? FieldLookup(invoice, key) : QString();
@@ -259,7 +249,7 @@ QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& ke
     if (kGoodsLineKeys.contains(key) || (kFlightKeys.contains(key) && invoice.invoiceType == kAirItineraryType)) {
         if (key == QLatin1String("taxRate") && invoice.invoiceType == kMotorVehicleType)
             return IntegerPercentText(FieldLookup(invoice, key));
-        GetDetailColumnText(invoice, key, text);
+        GetDetailColumnText(lines.details, key, text);
         return text;
     }
     if (invoice.mome.contains(key)) return invoice.mome.value(key);
@@ -269,7 +259,7 @@ QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& ke
     return text;
 }
 
-QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice) const {
+QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice, const PackedRows& goods) const {
     const QList<TaxRateItem>& rates = g_AppConfig.TaxRates;
     const auto rate = std::find_if(rates.cbegin(), rates.cend(), [&](const TaxRateItem& r) {
         return r.invoiceType == invoice.invoiceType || invoice.invoiceType == 1;
@@ -277,8 +267,8 @@ QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice) const {
     if (rate == rates.cend()) return {};
     switch (invoice.invoiceType) {
     case 1:
-    case 10: return GoodsLineRates(invoice);
-    case kTollType: return LastGoodsLineRate(invoice);
+    case 10: return GoodsLineRates(invoice, goods);
+    case kTollType: return LastGoodsLineRate(goods);
     case kAirItineraryType:
         if (IsInternationalFlight(invoice)) return {};
         [[fallthrough]];
@@ -286,11 +276,10 @@ QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice) const {
     }
 }
 
-QString CInvoiceExporter::DeductionTaxText(const InvoiceInfo& invoice) const {
+QString CInvoiceExporter::DeductionTaxText(const InvoiceInfo& invoice, const PackedRows& lines) const {
     QString text;
     for (const TaxRateItem& rate : g_AppConfig.TaxRates) {
         if (rate.invoiceType != invoice.invoiceType) continue;
-        const QStringList lines = GoodsLines(invoice);
         switch (invoice.invoiceType) {
         case 20:
         case 22:
@@ -310,7 +299,7 @@ QString CInvoiceExporter::DeductionTaxText(const InvoiceInfo& invoice) const {
         case 1: text = QString::asprintf("%.2f", GoodsTaxSum(lines)); break;
         case 10: {
             QString names;
-            for (const QString& line : lines) names += CAppUtility::GetPackedValue(line, QStringLiteral("commodityName"));
+            for (qsizetype i = 0; i < lines.size(); ++i) names += lines.Value(i, u"commodityName");
             text = DeductibleGoodsTax(names, GoodsTaxSum(lines));
             break;
         }

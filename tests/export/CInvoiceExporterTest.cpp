@@ -117,7 +117,8 @@ TEST_F(InvoiceExporterTest, CellValuesFollowTheirKeysUnderEveryLocale) {
     motor.inputTime = "2024-03-05 10:11:12";
     const InvoiceInfo motorFraction = Invoice(3, {{"invoiceNumber", "C"}, {"taxRate", "0.13"}});
     const InvoiceInfo flight = Invoice(27, {{"invoiceNumber", "D"}, {"name", "张三"}, {"internationalFlag", "国际"},
-                                            {"totalAmount", "1000"}, {"flights", "from:上海&0_0&to:东京"}});
+                                            {"totalAmount", "1000"}, {"flights", "from:上海&0_0&to:东京"},
+                                            {"invoiceLists", "commodityName:餐食"}});
     const InvoiceInfo ticket = Invoice(20, {{"invoiceNumber", "E"}, {"name", "张三"}, {"amountTax", "109"}});
 
     const struct {
@@ -153,6 +154,7 @@ TEST_F(InvoiceExporterTest, CellValuesFollowTheirKeysUnderEveryLocale) {
         EXPECT_EQ(cells["2,3"], Text("13%")) << "a motor vehicle's own rate";
         EXPECT_EQ(cells["3,3"], Text("13%"));
         EXPECT_EQ(cells["2,6"], Text("2024-03-05 10:11:12"));
+        EXPECT_EQ(cells["4,1"], Text("货物名称:餐食")) << "an itinerary's goods list, not its flights";
         EXPECT_EQ(cells["4,2"], Text("")) << "an international flight has no deduction";
         EXPECT_FALSE(cells.contains("4,7")) << "nor deductible tax";
         EXPECT_EQ(cells["5,2"], Text("9.00%")) << locale.name;
@@ -292,6 +294,11 @@ TEST_F(InvoiceExporterTest, PackedLinesGiveTheirValuesJoinedByCommas) {
         {"amount:100&&amount:300&&amount:", "amount", "100,300,"},
         {"taxRate:0.13&&taxRate:13%&&taxRate:", "taxRate", "13%,13%,"},
         {"commodityName:纸", "unit", ""},
+        {"amount:1&&amount:2&", "amount", "1,2"},
+        {"amount:1&&&amount:2&&amount:3", "amount", "1,3,"},
+        {"amount:1&&", "amount", "1,"},
+        {"unit:箱&0_0", "unit", "箱"},
+        {"unit:箱&0_0&unit:包&&unit:&0_0&unit:盒", "unit", "箱,"},
     };
     for (const auto& c : cases) {
         QString text;
