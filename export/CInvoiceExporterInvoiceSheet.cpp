@@ -10,6 +10,8 @@
 #include <Globals.h>
 #include <NumberText.h>
 
+#include <QStringTokenizer>
+
 #include <algorithm>
 
 namespace {
@@ -36,22 +38,26 @@ double LastFieldNumber(const InvoiceInfo& invoice, const QString& key) {
 
 struct GoodsRate {
     QString name;
-    QString rate;  // "13.00% ", empty without a rate
+    QStringView rate;  // as the line gives it, empty without one
 };
 
+// "13.00% " of a rate as the line gives it.
+QString RateText(QStringView rate) { return FixedPercent(LeadingDecimal(rate)) + u' '; }
+
+// The last name and the last rate among the line's items decide.
 GoodsRate ReadGoodsRate(QStringView line) {
-    GoodsRate goods;
-    for (const QStringView item : line.split(u"&0_0&")) {
+    QStringView name;
+    QStringView rate;
+    for (const QStringView item : qTokenize(line, QStringView(u"&0_0&"))) {
         if (item.isEmpty()) continue;
         const qsizetype colon = item.indexOf(u':');
         const QStringView key = colon < 0 ? QStringView() : item.first(colon);
         const QStringView value = colon < 0 ? item : item.sliced(colon + 1);
-        if (key == QLatin1String("commodityName")) goods.name = value.toString();
-        if (key == QLatin1String("taxRate")) goods.rate = value.isEmpty() ? QString() : FixedPercent(LeadingDecimal(value)) + u' ';
+        if (key == QLatin1String("commodityName")) name = value;
+        if (key == QLatin1String("taxRate")) rate = value;
     }
-    return goods;
+    return {name.toString(), rate};
 }
-
 
 // Whether a type-10 goods line's rate counts under the deduction rules.
 bool ListedByDeductRules(const QString& name) {
@@ -67,21 +73,25 @@ QString GoodsLineRates(const InvoiceInfo& invoice, const PackedRows& lines) {
     QList<GoodsRate> goods;
     for (qsizetype i = 0; i < lines.size(); ++i) goods.append(ReadGoodsRate(lines.Row(i)));
     std::stable_sort(goods.begin(), goods.end(), [](const GoodsRate& a, const GoodsRate& b) { return a.name < b.name; });
+    QList<QStringView> seen;  // a rate given alike gives the same text
     QStringList listed;
     for (const GoodsRate& line : goods) {
-        const bool counts = invoice.invoiceType != 10 || ListedByDeductRules(line.name);
-        if (counts && !line.rate.isEmpty() && !listed.contains(line.rate)) listed.append(line.rate);
+        if (line.rate.isEmpty() || seen.contains(line.rate)) continue;
+        if (invoice.invoiceType == 10 && !ListedByDeductRules(line.name)) continue;
+        seen.append(line.rate);
+        const QString text = RateText(line.rate);
+        if (!listed.contains(text)) listed.append(text);
     }
     return listed.join(u',');
 }
 
 QString LastGoodsLineRate(const PackedRows& lines) {
-    QString rate;
+    QStringView rate;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const GoodsRate goods = ReadGoodsRate(lines.Row(i));
         if (!goods.rate.isEmpty()) rate = goods.rate;
     }
-    return rate;
+    return rate.isEmpty() ? QString() : RateText(rate);
 }
 
 bool IsInternationalFlight(const InvoiceInfo& invoice) {
@@ -129,18 +139,20 @@ QString CompanyName(int orgId) {
 }
 
 QString GoodsListText(const PackedRows& lines) {
-    static const std::pair<const char*, const char*> kCaptions[] = {
+    static const std::pair<QString, QString> kCaptions[] = {
         {"commodityName", "货物名称"}, {"&0_0&", ","},        {"specificationModel", "规格型号"},
         {"unitPrice", "单价"},         {"unit", "单位"},      {"quantity", "数量"},
         {"amount", "金额"},            {"taxRate", "税率"},   {"tax", "税额"},
     };
-    QStringList rows;
+    // No caption and no key holds ";": replacing in the joined rows is
+    // replacing in each row.
+    QString text;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString row = lines.Row(i).toString();
-        for (const auto& [from, to] : kCaptions) row.replace(QString::fromUtf8(from), QString::fromUtf8(to));
-        rows.append(row);
+        if (i > 0) text += u';';
+        text += lines.Row(i);
     }
-    return rows.join(u';');
+    for (const auto& [from, to] : kCaptions) text.replace(from, to);
+    return text;
 }
 
 }  // namespace

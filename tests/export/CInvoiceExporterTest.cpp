@@ -162,6 +162,26 @@ TEST_F(InvoiceExporterTest, CellValuesFollowTheirKeysUnderEveryLocale) {
     }
 }
 
+TEST_F(InvoiceExporterTest, GoodsLineRatesFollowTheDeductionRulesAndTheLastRateOfATollInvoice) {
+    g_AppConfig.ExportFields = {Column("proportion", "抵扣率")};
+    g_AppConfig.TaxRates = {{10, "0.09", 0.09}, {14, "0.03", 0.03}};
+    g_AppConfig.DeductRules = {{0, U("运输"), {U("代理")}}};
+    options.exportTemplate.invTypeList = "10,14";
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    exporter.m_vecSelInvoices = {
+        Invoice(10, {{"invoiceLists", "commodityName:运输代理&0_0&taxRate:0.09&&commodityName:运输服务&0_0&taxRate:0.09"
+                                      "&&commodityName:其他&0_0&taxRate:0.06"}}),
+        Invoice(10, {{"invoiceLists", "commodityName:运输服务&0_0&taxRate:0.09&&commodityName:运输费&0_0&taxRate:0.090"
+                                      "&&commodityName:运输车&0_0&taxRate:0.03"}}),
+        Invoice(14, {{"invoiceLists", "taxRate:0.03&&taxRate:0.05&0_0&taxRate:0.06&&commodityName:x"}}),
+    };
+    ASSERT_EQ(exporter.RunExportCommand(), U("共导出 3 条数据！"));
+    const QJsonObject cells = Cells(ReadOut());
+    EXPECT_EQ(cells["1,0"], Text("9.00% ")) << "the rate of a listed line, also on a line the rules leave out";
+    EXPECT_EQ(cells["2,0"], Text("9.00% ,3.00% ")) << "0.09 and 0.090 are one rate; in the order of the names";
+    EXPECT_EQ(cells["3,0"], Text("6.00% ")) << "a toll invoice's last rate";
+}
+
 TEST_F(InvoiceExporterTest, OnlyAnXlsxFileNameMakesAnXlsxWorkbook) {
     g_AppConfig.ExportFields = {Column("invoiceNumber", "号码"), Column("amountTax", "价税合计")};
     ASSERT_TRUE(QDir(folder.path()).mkdir("x.y"));
