@@ -2,10 +2,12 @@
 // JPEG files on the stand-in that the export fetches as it fetches every
 // invoice picture, against libharu alone building the same 200 pages from
 // the same JPEG files on disk. The export's time is reported with its 30 ms
-// pause before each invoice taken off. "peak_rss_mb" is the process's peak
+// pause before each invoice taken off, and the downloads alone beside them.
+// "peak_rss_mb" is the process's peak
 // resident memory after the run: libharu holds every picture until the save.
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
+#include <CServiceClient.h>
 #include <DevService.h>
 #include <NetworkState.h>
 #include <ProgramFontConfig.h>
@@ -88,6 +90,16 @@ void BM_CombinedExportOfDrawnInvoices(benchmark::State& state) {
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_CombinedExportOfDrawnInvoices)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// What the export cannot do without beyond libharu's work: fetching each
+// picture from the stand-in as the export fetches it.
+void BM_DownloadsOfThePictures(benchmark::State& state) {
+    const QString local = Scratch(QStringLiteral("fetched.jpg"));
+    for (auto _ : state)
+        for (int i = 0; i < kInvoices; ++i)
+            if (g_ServiceClient.DownloadImg(local, StoredName(i), true) != 0) state.SkipWithError("not fetched");
+}
+BENCHMARK(BM_DownloadsOfThePictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void HPDF_STDCALL IgnorePdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
 
