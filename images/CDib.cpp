@@ -15,6 +15,10 @@ constexpr int kMinKeptDpi = 75;
 constexpr int kMaxKeptDpi = 1200;
 constexpr int kFallbackDpi = 300;
 
+void KeepPlausibleDpi(int32_t& xDpi, int32_t& yDpi) {
+    if (xDpi < kMinKeptDpi || xDpi > kMaxKeptDpi) xDpi = yDpi = kFallbackDpi;
+}
+
 QImage::Format QtFormatOf(int nBitCount) {
     switch (nBitCount) {
     case 1: return QImage::Format_Mono;
@@ -109,8 +113,14 @@ int CDib::Load(const QString& strFileName) {
     Free();
     const bool read = m_pReaderWriter->Read(*this, strFileName, 0) != 0;
     m_szFileName = strFileName.left(kMaxFileNameLength);
-    if (m_nXDpi < kMinKeptDpi || m_nXDpi > kMaxKeptDpi) m_nXDpi = m_nYDpi = kFallbackDpi;
+    KeepPlausibleDpi(m_nXDpi, m_nYDpi);
     return read ? 0 : 1;
+}
+
+bool CDib::ReadHeader(const QString& strFileName, DibHeader& header) const {
+    if (!m_pReaderWriter->ReadHeader(strFileName, header)) return false;
+    KeepPlausibleDpi(header.xDpi, header.yDpi);
+    return true;
 }
 
 int CDib::Save(const QString& strFileName, int nParam) {
