@@ -189,9 +189,8 @@ void CViewBillManage::DrawPrintImage(CDC& dc, int nLeft, int nTop, int nWidth, i
     if (m_pPrintImage == nullptr || dc.GetPainter() == nullptr) return;
     const int w = m_pPrintImage->GetWidth(), h = m_pPrintImage->GetHeight();
     const bool boxWide = nWidth > nHeight;
-    if ((boxWide && h > w) || (!boxWide && w > h)) {
-        CRawImage copy(*m_pPrintImage);
-        copy.RotateEx(m_pPrintImage, 0, kQuarterTurn, 1, 0, 1);
-    }
+    // Turned in place: the turn reads the picture and then takes over its
+    // pixels, with no copy of the whole picture made first.
+    if ((boxWide && h > w) || (!boxWide && w > h)) m_pPrintImage->RotateEx(nullptr, 0, kQuarterTurn, 1, 0, 1);
     m_pPrintImage->Draw(*dc.GetPainter(), nLeft, nTop, nWidth, nHeight, 1);
 }
