@@ -140,9 +140,8 @@ void InvoicePrinter::DrawPrintImage(CDC& dc, CRawImage* image, int nLeft, int nT
     if (image == nullptr || dc.GetPainter() == nullptr) return;
     const int w = image->GetWidth(), h = image->GetHeight();
     const bool boxWide = nWidth > nHeight;
-    if ((boxWide && h > w) || (!boxWide && w > h)) {
-        CRawImage copy(*image);
-        copy.RotateEx(image, 0, kQuarterTurn, 1, 0, 1);
-    }
+    // Turned in place: the turn reads the picture and then takes over its
+    // pixels, with no copy of the whole picture made first.
+    if ((boxWide && h > w) || (!boxWide && w > h)) image->RotateEx(nullptr, 0, kQuarterTurn, 1, 0, 1);
     image->Draw(*dc.GetPainter(), nLeft, nTop, nWidth, nHeight, 1);
 }

@@ -3,6 +3,7 @@
 #include "CDibRWOri.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -137,6 +138,11 @@ int CDib::Draw(QPainter& painter, int nLeft, int nTop, int nWidth, int nHeight, 
     // The pixels are wrapped, not copied.
     QImage image(m_pBits.get(), m_nWidth, m_nHeight, m_nBytesPerLine, QtFormatOf(m_nBitCount));
     if (m_nBitCount == 1) image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    // Qt's PDF writer, which also drives printers, makes any grey or colour
+    // picture but a 32-bit one ARGB32 and then reads every pixel looking for
+    // transparency; an opaque RGB32 copy skips that pass.
+    if (m_nBitCount != 1 && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        image = image.convertToFormat(QImage::Format_RGB32);
     if (bHalftone) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRect(nLeft, nTop, nWidth, nHeight), image, QRect(0, 0, m_nWidth, m_nHeight));
     return 0;
