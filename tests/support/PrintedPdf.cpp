@@ -1,18 +1,17 @@
 #include "PrintedPdf.h"
 
+#include "ChildProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
 QByteArray RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
+    ChildProcess process(program, arguments);
+    QByteArray output;
+    return process.Finish(60000, output) ? output : QByteArray();
 }
 
 }  // namespace
