@@ -19,7 +19,6 @@ constexpr double kMmPerInch = 25.4;
 // by this angle.
 constexpr double kQuarterTurn = 1.5705;
 
-bool IsPdfName(const QString& name) { return name.right(3).toLower() == QLatin1String("pdf"); }
 QString WithEnding(const QString& name, const char* ending) { return name.chopped(3) + QLatin1String(ending); }
 
 // An OFD file's name is followed by that of its printable copy.
@@ -46,6 +45,8 @@ void InvoicePrinter::StartInvoice() { m_strPicture = kFirstPicture; }
 bool InvoicePrinter::KeepsPicture(int collectionType) {
     return collectionType == 1 || collectionType == 5 || collectionType == 6 || collectionType == 7;
 }
+
+bool InvoicePrinter::IsPdfName(const QString& name) { return name.right(3).toLower() == QLatin1String("pdf"); }
 
 bool InvoicePrinter::RenderPage(const QString& pdf, const QString& image, int page, int& pageCount) {
     QFile::remove(image);

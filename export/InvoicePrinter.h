@@ -25,6 +25,8 @@ public:
     void StartInvoice();
     // The captures that keep a picture of the invoice.
     static bool KeepsPicture(int collectionType);
+    // A remote or local name whose last three letters are "pdf" in any case.
+    static bool IsPdfName(const QString& name);
 
     // The remote file (the printable copy of an OFD pair) in the print file,
     // a PDF as its first page; the file, or nothing when the download or the

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool IsPdfName(const QString& name) { return name.right(3).toLower() == QLatin1String("pdf"); }
-
 QRect PaperBox(const InvoicePrinter& printer, const PaperSize& paper) {
     return printer.CentredPaperBox(paper.widthMm, paper.heightMm);
 }
@@ -63,7 +61,7 @@ void CViewBillManage::PrintInvoicePage(InvoicePrinter& pages, const InvoiceInfo&
 // Only a PDF voucher has pages to print; another file is fetched and left.
 void CViewBillManage::PrintVoucherPages(InvoicePrinter& pages, const InvoiceInfo& invoice) {
     const QStringList files = pages.FetchVoucherPages(invoice.voucherPath);
-    if (!IsPdfName(invoice.voucherPath)) return;
+    if (!InvoicePrinter::IsPdfName(invoice.voucherPath)) return;
     for (const QString& file : files) pages.PrintPage(file, pages.WholeArea());
 }
 
