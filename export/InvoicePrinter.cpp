@@ -1,5 +1,6 @@
 #include "InvoicePrinter.h"
 
+#include <AppMessageBox.h>
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
 #include <CDC.h>
@@ -28,6 +29,13 @@ QString PrintableName(const QString& remoteName) {
 }
 
 }  // namespace
+
+bool InvoicePrinter::ChoosePrinter(CPrintJob& job, QWidget* parent) {
+    const CPrintJob::Choice printer = job.Choose(parent);
+    if (printer == CPrintJob::Choice::NoPrinter)
+        AppMessageBox(parent, QStringLiteral("请安装PDF相应软件驱动!"), MB_OK | MB_ICONERROR);
+    return printer == CPrintJob::Choice::Printer;
+}
 
 InvoicePrinter::InvoicePrinter(CPrintJob& job, CRawImage*& printImage)
     : m_job(job),

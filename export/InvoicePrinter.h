@@ -7,6 +7,7 @@
 class CDC;
 class CPrintJob;
 class CRawImage;
+class QWidget;
 
 // The pages of invoices on a print job that has begun: the printer's
 // metrics, the print files in the temporary folder and the print image of
@@ -17,6 +18,10 @@ class InvoicePrinter {
 public:
     // The owner's print image, null outside a page.
     InvoicePrinter(CPrintJob& job, CRawImage*& printImage);
+
+    // The user's choice of printer; false when cancelled or, after saying
+    // so, when no printer is installed.
+    static bool ChoosePrinter(CPrintJob& job, QWidget* parent);
 
     int DpiX() const { return m_nDpiX; }
     int DpiY() const { return m_nDpiY; }

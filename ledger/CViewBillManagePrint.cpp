@@ -30,12 +30,7 @@ void CViewBillManage::OnBnClickedPrint() {
     if (choice.DoModal() != IDOK) return;
 
     CPrintJob job;
-    const CPrintJob::Choice printer = job.Choose(this);
-    if (printer == CPrintJob::Choice::Cancelled) return;
-    if (printer == CPrintJob::Choice::NoPrinter) {
-        AppMessageBox(this, QStringLiteral("请安装PDF相应软件驱动!"), MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!InvoicePrinter::ChoosePrinter(job, this)) return;
     if (!job.HasDeviceSettings() || !job.Begin(QStringLiteral("Invoice"))) return;
     InvoicePrinter pages(job, m_pPrintImage);
     const bool vouchers = choice.m_bVoucher && g_AppConfig.returnVoucher == 1;

@@ -35,12 +35,7 @@ void CCDlgBillManageModify::OnBnClickedPrint() {
     dlgSelect.GetSelection(bCheckInv, bCheckCertilicabe, vecCheckAnnex);
 
     CPrintJob job;
-    const CPrintJob::Choice printer = job.Choose(this);
-    if (printer == CPrintJob::Choice::Cancelled) return;
-    if (printer == CPrintJob::Choice::NoPrinter) {
-        AppMessageBox(this, QStringLiteral("请安装PDF相应软件驱动!"), MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!InvoicePrinter::ChoosePrinter(job, this)) return;
     if (!job.Begin(QStringLiteral("Invoice"))) return;
     InvoicePrinter pages(job, m_pPrintImage);
     // The picture is prepared, and its box worked out, even when only other

@@ -107,20 +107,7 @@ protected:
         EXPECT_EQ(dialog->m_pPrintImage, nullptr);
         return Downloads().mid(before);
     }
-    struct Page {
-        QRect box;
-        QColor centre;
-    };
-    QList<Page> Pages() const {
-        const PrintedPdf pdf(Output());
-        QList<Page> pages;
-        for (int i = 1; i <= pdf.Pages(); ++i) {
-            const QImage image = pdf.Page(i, kRenderDpi);
-            const QRect box = PrintedPdf::InkBox(image);
-            pages.append({box, box.isEmpty() ? QColor(Qt::white) : image.pixelColor(box.center())});
-        }
-        return pages;
-    }
+    QList<PrintedPdf::InkPage> Pages() const { return PrintedPdf(Output()).InkPages(kRenderDpi); }
     static void ExpectCentred(const QRect& box) {
         EXPECT_NEAR(Mm(box.left()), 210 - Mm(box.right() + 1), 1) << "centred across A4";
         EXPECT_NEAR(Mm(box.top()), 297 - Mm(box.bottom() + 1), 1) << "centred down A4";
@@ -143,7 +130,7 @@ TEST_F(LedgerDetailPrint, TheTickedPartsAreOneDocumentWithTheInvoiceAtItsPaperSi
     const PrintedPdf pdf(Output());
     EXPECT_EQ(pdf.Title(), "Invoice");
     EXPECT_EQ(pdf.InfoField("Pages"), "5");
-    const QList<Page> pages = Pages();
+    const QList<PrintedPdf::InkPage> pages = Pages();
     ASSERT_EQ(pages.size(), 5);
     // The picture, wider than tall, turned into the upright box: its left
     // half (red) on top.
@@ -229,7 +216,7 @@ TEST_F(LedgerDetailPrint, VoucherAndAttachmentPagesFollowTheTicksAndTheOrganisat
         SCOPED_TRACE(c.name);
         g_AppConfig.returnVoucher = c.returnVoucher;
         EXPECT_EQ(Print(invoice, c.ticks).value(0), "p/yellow.jpg") << "the picture is fetched in every case";
-        const QList<Page> pages = Pages();
+        const QList<PrintedPdf::InkPage> pages = Pages();
         ASSERT_EQ(pages.size(), c.pages.size());
         for (int i = 0; i < pages.size(); ++i) EXPECT_TRUE(Near(pages[i].centre, c.pages[i])) << i;
         if (c.fullFirstPage) {
@@ -249,7 +236,7 @@ TEST_F(LedgerDetailPrint, VoucherAndAttachmentPagesFollowTheTicksAndTheOrganisat
                                             QJsonObject{{"imgPath", "main13.jpg"}},
                                             QJsonObject{{"imgPath", "main14.jpg"}}}}});
     });
-    const QList<Page> pages = Pages();
+    const QList<PrintedPdf::InkPage> pages = Pages();
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(Near(pages[0].centre, kGreen));
     EXPECT_TRUE(Near(pages[1].centre, kBlue));

@@ -37,6 +37,16 @@ QImage PrintedPdf::Page(int page, int dpi) const {
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
+QList<PrintedPdf::InkPage> PrintedPdf::InkPages(int dpi) const {
+    QList<InkPage> pages;
+    for (int i = 1; i <= Pages(); ++i) {
+        const QImage image = Page(i, dpi);
+        const QRect box = InkBox(image);
+        pages.append({box, box.isEmpty() ? qRgb(255, 255, 255) : image.pixel(box.center())});
+    }
+    return pages;
+}
+
 QRect PrintedPdf::InkBox(const QImage& page) {
     int left = page.width(), top = page.height(), right = -1, bottom = -1;
     for (int y = 0; y < page.height(); ++y) {
