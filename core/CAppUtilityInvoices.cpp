@@ -154,8 +154,17 @@ void MoveToEnd(std::vector<int>& order, const QList<InvoiceInfo>& invoices, cons
     order = std::move(kept);
 }
 
+// Asks for a record's cache lines ahead of its move.
+void Prefetch(const InvoiceInfo& record) {
+    const char* bytes = reinterpret_cast<const char*>(&record);
+    constexpr size_t kCacheLine = 64;
+    for (size_t line = 0; line < sizeof(InvoiceInfo); line += kCacheLine) __builtin_prefetch(bytes + line, 1);
+}
+
 // Puts the records into the new order in place, one cycle of the
-// permutation at a time, so that each record moves once.
+// permutation at a time, so that each record moves once. A cycle jumps
+// through the list at random, so the record after the one being moved is
+// fetched meanwhile.
 void Reorder(QList<InvoiceInfo>& invoices, const std::vector<int>& order) {
     InvoiceInfo* items = invoices.data();
     std::vector<bool> placed(order.size(), false);
@@ -164,9 +173,11 @@ void Reorder(QList<InvoiceInfo>& invoices, const std::vector<int>& order) {
         InvoiceInfo first = std::move(items[start]);
         size_t at = start;
         while (static_cast<size_t>(order[at]) != start) {
-            items[at] = std::move(items[order[at]]);
+            const auto from = static_cast<size_t>(order[at]);
+            Prefetch(items[order[from]]);
+            items[at] = std::move(items[from]);
             placed[at] = true;
-            at = static_cast<size_t>(order[at]);
+            at = from;
         }
         items[at] = std::move(first);
         placed[at] = true;
