@@ -136,18 +136,28 @@ bool AttachmentGoesToEnd(const InvoiceInfo& invoice, const QString& sortKey) {
                        [](const FieldItem& field) { return field.field == kAmountTax && field.value.isEmpty(); });
 }
 
+enum class Place { Kept, AttachmentsAtTheEnd, LastState };
+
+Place PlaceOf(const InvoiceInfo& invoice, const QString& sortKey) {
+    if (invoice.invoiceType == kAttachmentType)
+        return AttachmentGoesToEnd(invoice, sortKey) ? Place::AttachmentsAtTheEnd : Place::Kept;
+    return invoice.examineState == kLastExamineState ? Place::LastState : Place::Kept;
+}
+
 // Keeps the order of the others, then the attachments that go to the end,
-// then the invoices of the last examine state.
+// then the invoices of the last examine state. The places are read in the
+// list's order, which walks its memory from start to end; the sorted order
+// would jump through it.
 void MoveToEnd(std::vector<int>& order, const QList<InvoiceInfo>& invoices, const QString& sortKey) {
+    std::vector<Place> places;
+    places.reserve(order.size());
+    for (const InvoiceInfo& invoice : invoices) places.push_back(PlaceOf(invoice, sortKey));
     std::vector<int> kept;
     std::vector<int> attachments;
     std::vector<int> lastState;
     for (int index : order) {
-        const InvoiceInfo& invoice = invoices[index];
-        if (invoice.invoiceType == kAttachmentType)
-            (AttachmentGoesToEnd(invoice, sortKey) ? attachments : kept).push_back(index);
-        else
-            (invoice.examineState == kLastExamineState ? lastState : kept).push_back(index);
+        const Place place = places[size_t(index)];
+        (place == Place::Kept ? kept : place == Place::LastState ? lastState : attachments).push_back(index);
     }
     kept.insert(kept.end(), attachments.begin(), attachments.end());
     kept.insert(kept.end(), lastState.begin(), lastState.end());
