@@ -136,26 +136,45 @@ bool AttachmentGoesToEnd(const InvoiceInfo& invoice, const QString& sortKey) {
                        [](const FieldItem& field) { return field.field == kAmountTax && field.value.isEmpty(); });
 }
 
+enum class Place { Kept, AttachmentsAtTheEnd, LastState };
+
+Place PlaceOf(const InvoiceInfo& invoice, const QString& sortKey) {
+    if (invoice.invoiceType == kAttachmentType)
+        return AttachmentGoesToEnd(invoice, sortKey) ? Place::AttachmentsAtTheEnd : Place::Kept;
+    return invoice.examineState == kLastExamineState ? Place::LastState : Place::Kept;
+}
+
 // Keeps the order of the others, then the attachments that go to the end,
-// then the invoices of the last examine state.
+// then the invoices of the last examine state. The places are read in the
+// list's order, which walks its memory from start to end; the sorted order
+// would jump through it.
 void MoveToEnd(std::vector<int>& order, const QList<InvoiceInfo>& invoices, const QString& sortKey) {
+    std::vector<Place> places;
+    places.reserve(order.size());
+    for (const InvoiceInfo& invoice : invoices) places.push_back(PlaceOf(invoice, sortKey));
     std::vector<int> kept;
     std::vector<int> attachments;
     std::vector<int> lastState;
     for (int index : order) {
-        const InvoiceInfo& invoice = invoices[index];
-        if (invoice.invoiceType == kAttachmentType)
-            (AttachmentGoesToEnd(invoice, sortKey) ? attachments : kept).push_back(index);
-        else
-            (invoice.examineState == kLastExamineState ? lastState : kept).push_back(index);
+        const Place place = places[size_t(index)];
+        (place == Place::Kept ? kept : place == Place::LastState ? lastState : attachments).push_back(index);
     }
     kept.insert(kept.end(), attachments.begin(), attachments.end());
     kept.insert(kept.end(), lastState.begin(), lastState.end());
     order = std::move(kept);
 }
 
+// Asks for a record's cache lines ahead of its move.
+void Prefetch(const InvoiceInfo& record) {
+    const char* bytes = reinterpret_cast<const char*>(&record);
+    constexpr size_t kCacheLine = 64;
+    for (size_t line = 0; line < sizeof(InvoiceInfo); line += kCacheLine) __builtin_prefetch(bytes + line, 1);
+}
+
 // Puts the records into the new order in place, one cycle of the
-// permutation at a time, so that each record moves once.
+// permutation at a time, so that each record moves once. A cycle jumps
+// through the list at random, so the record after the one being moved is
+// fetched meanwhile.
 void Reorder(QList<InvoiceInfo>& invoices, const std::vector<int>& order) {
     InvoiceInfo* items = invoices.data();
     std::vector<bool> placed(order.size(), false);
@@ -164,9 +183,11 @@ void Reorder(QList<InvoiceInfo>& invoices, const std::vector<int>& order) {
         InvoiceInfo first = std::move(items[start]);
         size_t at = start;
         while (static_cast<size_t>(order[at]) != start) {
-            items[at] = std::move(items[order[at]]);
+            const auto from = static_cast<size_t>(order[at]);
+            Prefetch(items[order[from]]);
+            items[at] = std::move(items[from]);
             placed[at] = true;
-            at = static_cast<size_t>(order[at]);
+            at = from;
         }
         items[at] = std::move(first);
         placed[at] = true;

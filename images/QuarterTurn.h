@@ -9,7 +9,8 @@ class CDib;
 enum class TurnDirection { Clockwise, Anticlockwise };
 
 // Portable runs on any processor; Avx2 turns 24-bit pixels by blocks of 8 × 8
-// with AVX2 shuffles (8-bit pixels take the portable path under both).
+// with AVX2 shuffles (8-bit pixels take the portable path under both). The
+// free turn of FreeTurn.h takes the same choice.
 enum class TurnKernel { Portable, Avx2 };
 
 // The fastest kernel this processor can run.
