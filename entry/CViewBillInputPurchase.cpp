@@ -285,6 +285,7 @@ void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
         if (m_nInputKind == 2) StartExcelInput();
         if (m_nInputKind == 3) StartManualInput();
         if (m_nInputKind == 4) StartImageInput();
+        if (m_nInputKind == kAssignCompanyKind) AssignCompany();
     }
     m_nInputKind = 0;
 }

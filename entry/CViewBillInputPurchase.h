@@ -93,6 +93,8 @@ public:
     static constexpr unsigned WM_SHOW_PROGRESS = 0x4d5;
     // Where a cell's tip is registered: its row plus this.
     static constexpr int kCellTipIdBase = 5000;
+    // The purpose of the company menu that assigns the checked invoices.
+    static constexpr int kAssignCompanyKind = 5;
 
     explicit CViewBillInputPurchase(QWidget* parent = nullptr);
     ~CViewBillInputPurchase() override;
@@ -445,6 +447,7 @@ public:
     void OnBnClickedPutIn();
     void OnBnClickedDelete();
     void OnBnClickedPush();
+    void OnBnClickedAssignCompany();
 
 private:
     void ConnectCommandNotifications();
@@ -459,4 +462,9 @@ private:
     // After invoices left the page: the page again, one page back when it
     // came back empty, with nothing checked.
     void RebuildAfterRemoval();
+    // The companies the signed-in user may give invoices to, into
+    // m_vecMenuOrgs; false when they could not be read (and said so).
+    bool CollectAssignableCompanies();
+    // The checked invoices given to m_nInputOrgId.
+    void AssignCompany();
 };
