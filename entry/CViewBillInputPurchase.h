@@ -95,6 +95,9 @@ public:
     static constexpr int kCellTipIdBase = 5000;
     // The purpose of the company menu that assigns the checked invoices.
     static constexpr int kAssignCompanyKind = 5;
+    // The service's code for custom values refused because the company's
+    // custom fields changed meanwhile.
+    static constexpr int kCustomFieldsChanged = -20021;
 
     explicit CViewBillInputPurchase(QWidget* parent = nullptr);
     ~CViewBillInputPurchase() override;
@@ -448,6 +451,8 @@ public:
     void OnBnClickedDelete();
     void OnBnClickedPush();
     void OnBnClickedAssignCompany();
+    // The in-place edit's text saved as the custom value of its cell.
+    void OnEnKillfocusCellEdit();
 
 private:
     void ConnectCommandNotifications();
@@ -467,4 +472,7 @@ private:
     bool CollectAssignableCompanies();
     // The checked invoices given to m_nInputOrgId.
     void AssignCompany();
+    // Set while a commit of the in-place edit runs: the commit's own hiding
+    // of the edit, or a message box taking the focus, must not start another.
+    bool m_bCommittingCell = false;
 };
