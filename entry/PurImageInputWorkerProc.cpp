@@ -13,19 +13,12 @@ constexpr auto kPauseBeforeCopy = std::chrono::milliseconds(1);  // two copies n
 
 }  // namespace
 
-int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData*/, ImageBatch batch,
-                            QStringList chosenFiles) {
-    auto* view = qobject_cast<CViewBillInputPurchase*>(batch.targetView.data());
-    if (view == nullptr) return 0;
+bool PrepareChosenFiles(const std::stop_token& stop, const QStringList& chosenFiles, CDlgProgress& progress,
+                        ImageBatch& batch) {
     const int n = int(chosenFiles.size());
-    CDlgProgress& progress = view->m_dlgProgress;
-    progress.SetRange(0, n);
-    progress.SetTitleText(QStringLiteral("发票图片导入:"));
-    PostAppMessage(view, CViewBillInputPurchase::WM_SHOW_PROGRESS);
-
     int p = 0;
-    for (const QString& file : std::as_const(chosenFiles)) {
-        if (stop.stop_requested()) return 0;
+    for (const QString& file : chosenFiles) {
+        if (stop.stop_requested()) return false;
         const PreparedInvoiceFile prepared = PrepareInvoiceFile(file, kPauseBeforeCopy);
         batch.filePaths.append(prepared.path);
         batch.origFileNames.append(prepared.reportName);
@@ -33,6 +26,18 @@ int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData
         progress.SetPos(p);
         progress.SetDetailText(QString::asprintf("已处理 %d 张,共有 %d 张", p, n));
     }
+    return true;
+}
+
+int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData*/, ImageBatch batch,
+                            QStringList chosenFiles) {
+    auto* view = qobject_cast<CViewBillInputPurchase*>(batch.targetView.data());
+    if (view == nullptr) return 0;
+    CDlgProgress& progress = view->m_dlgProgress;
+    progress.SetRange(0, int(chosenFiles.size()));
+    progress.SetTitleText(QStringLiteral("发票图片导入:"));
+    PostAppMessage(view, CViewBillInputPurchase::WM_SHOW_PROGRESS);
+    if (!PrepareChosenFiles(stop, chosenFiles, progress, batch)) return 0;
     QMetaObject::invokeMethod(
         view, [view, batch] { view->UploadPreparedImages(batch); }, Qt::QueuedConnection);
     return 0;

@@ -7,6 +7,7 @@
 #include <stop_token>
 
 class CBrantwellSysDoc;
+class CDlgProgress;
 
 // The image-file capture's worker, on a thread of its own: prepares each
 // chosen file in the temporary folder (see PrepareInvoiceFile) while the
@@ -18,3 +19,10 @@ class CBrantwellSysDoc;
 // hand-over. Returns 0.
 int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* threadData, ImageBatch batch,
                             QStringList chosenFiles);
+
+// The worker's preparation step: each chosen file in turn prepared (see
+// PrepareInvoiceFile) and appended to the batch's paths and names, the
+// progress dialog following file by file. False when asked to stop before the
+// last file.
+bool PrepareChosenFiles(const std::stop_token& stop, const QStringList& chosenFiles, CDlgProgress& progress,
+                        ImageBatch& batch);

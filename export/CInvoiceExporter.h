@@ -21,6 +21,8 @@ class CDlgProgress;
 class CDC;
 class ExportJobFiles;
 class InvoicePdfDocument;
+class PackedRows;
+struct InvoiceLines;
 class QWidget;
 
 // The export engine of one host view: the list to export, the choices of the
@@ -117,9 +119,10 @@ public:
 
     // Texts of packed goods lines and flight segments.
     static void PercentToDecimal(QString& rate);
-    static int CountPackedRows(QString text);
+    static int CountPackedRows(const QString& text);
     static QString TakeFirstPackedRow(QString text, QString& rest);
-    static void GetDetailColumnText(InvoiceInfo invoice, const QString& key, QString& result);
+    static void GetDetailColumnText(const InvoiceInfo& invoice, const QString& key, QString& result);
+    static void GetDetailColumnText(const PackedRows& rows, const QString& key, QString& result);
     // A rate as a whole percent, "13%": a fraction, or a text with "%".
     static QString IntegerPercentText(QString rate);
 
@@ -206,25 +209,25 @@ private:
     void ReportSaveFailure();
 
     // The invoice sheet's rules.
-    QString CellText(const InvoiceInfo& invoice, const QString& key) const;
+    QString CellText(const InvoiceInfo& invoice, const InvoiceLines& lines, const QString& key) const;
     QString HostText(const InvoiceInfo& invoice, const QString& key, bool& decided) const;
-    QString ProportionText(const InvoiceInfo& invoice) const;
-    QString DeductionTaxText(const InvoiceInfo& invoice) const;
+    QString ProportionText(const InvoiceInfo& invoice, const PackedRows& goods) const;
+    QString DeductionTaxText(const InvoiceInfo& invoice, const PackedRows& goods) const;
     void WriteInvoiceRow(const InvoiceInfo& invoice, int row);
     void WriteSheetRows(const std::function<void(const InvoiceInfo&, int& row)>& writeInvoice);
 
     // The goods sheet's rules, per packed line.
     class PackedLine;
-    void WriteGoodsRow(const InvoiceInfo& invoice, const PackedLine& line, int row);
-    void WriteInvoiceLevelCell(const InvoiceInfo& invoice, const PackedLine& line, const FieldItem& entry, int row,
-                               int column);
+    void WriteGoodsRow(const InvoiceInfo& invoice, const InvoiceLines& lines, const PackedLine& line, int row);
+    void WriteInvoiceLevelCell(const InvoiceInfo& invoice, const InvoiceLines& lines, const PackedLine& line,
+                               const FieldItem& entry, int row, int column);
     void WriteDetailCell(const InvoiceInfo& invoice, const PackedLine& line, const FieldItem& entry, int row,
                          int column);
     void WriteGoodsListCells(const InvoiceInfo& invoice, const PackedLine& line, const FieldItem& entry, int row,
                              int& column);
     QString LineDeductionValue(const InvoiceInfo& invoice, const PackedLine& line, const QString& lineValue) const;
-    QString LineProportionText(const InvoiceInfo& invoice, const PackedLine& line) const;
-    QString LineDeductionTaxText(const InvoiceInfo& invoice, const PackedLine& line) const;
+    QString LineProportionText(const InvoiceInfo& invoice, const PackedRows& goods, const PackedLine& line) const;
+    QString LineDeductionTaxText(const InvoiceInfo& invoice, const PackedRows& goods, const PackedLine& line) const;
     const CCellFormat* NewPercentFormat();
 
     Host m_host;

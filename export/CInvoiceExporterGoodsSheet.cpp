@@ -3,6 +3,7 @@
 // invoice without lines still gets one row.
 #include "CInvoiceExporter.h"
 
+#include "PackedRows.h"
 #include "SheetRules.h"
 
 #include <CAppConfig.h>
@@ -78,20 +79,14 @@ private:
 void CInvoiceExporter::WriteGoodsSheet() {
     m_vecGoodsWords = CAppUtility::Split(QStringLiteral("#"), m_ExportTemplate.exportRules);
     WriteSheetRows([this](const InvoiceInfo& invoice, int& row) {
-        QString text = SheetRules::FieldLookup(invoice, invoice.invoiceType == kAirItineraryType
-                                                            ? QStringLiteral("flights")
-                                                            : QStringLiteral("invoiceLists"));
-        const int lines = CountPackedRows(text);
-        for (int i = 0; i < lines; ++i) {
-            QString rest;
-            const PackedLine line(TakeFirstPackedRow(text, rest));
-            text = rest;
-            WriteGoodsRow(invoice, line, row++);
-        }
+        const InvoiceLines lines(invoice);
+        for (qsizetype i = 0; i < lines.details.size(); ++i)
+            WriteGoodsRow(invoice, lines, PackedLine(lines.details.Row(i).toString()), row++);
     });
 }
 
-void CInvoiceExporter::WriteGoodsRow(const InvoiceInfo& invoice, const PackedLine& line, int row) {
+void CInvoiceExporter::WriteGoodsRow(const InvoiceInfo& invoice, const InvoiceLines& lines, const PackedLine& line,
+                                     int row) {
     int column = 0;
     for (const FieldItem& entry : std::as_const(m_vecColumns)) {
         const QString& key = entry.field;
@@ -101,7 +96,7 @@ void CInvoiceExporter::WriteGoodsRow(const InvoiceInfo& invoice, const PackedLin
             continue;
         }
         if (CAppUtility::IsDetailRowField(key))
-            WriteInvoiceLevelCell(invoice, line, entry, row, column);
+            WriteInvoiceLevelCell(invoice, lines, line, entry, row, column);
         else
             WriteDetailCell(invoice, line, entry, row, column);
         ++column;
@@ -115,17 +110,17 @@ const CCellFormat* CInvoiceExporter::NewPercentFormat() {
     return format;
 }
 
-void CInvoiceExporter::WriteInvoiceLevelCell(const InvoiceInfo& invoice, const PackedLine& line,
-                                             const FieldItem& entry, int row, int column) {
+void CInvoiceExporter::WriteInvoiceLevelCell(const InvoiceInfo& invoice, const InvoiceLines& lines,
+                                             const PackedLine& line, const FieldItem& entry, int row, int column) {
     const QString& key = entry.field;
     if (!m_bHeaderWritten) m_pSheet->writeStr(0, column, entry.exportCn);
     QString text;
     if (key == QLatin1String("proportion"))
-        text = LineProportionText(invoice, line);
+        text = LineProportionText(invoice, lines.goods, line);
     else if (key == QLatin1String("deductionTax"))
-        text = LineDeductionTaxText(invoice, line);
+        text = LineDeductionTaxText(invoice, lines.goods, line);
     else
-        text = CellText(invoice, key);
+        text = CellText(invoice, lines, key);
     if (IsAmountKey(key)) {
         if (!text.isEmpty()) m_pSheet->writeNum(row, column, LeadingDecimal(text));
     } else if (key == QLatin1String("proportion")) {
@@ -193,22 +188,24 @@ QString CInvoiceExporter::LineDeductionValue(const InvoiceInfo& invoice, const P
     return invoice.invoiceType == 1 ? lineValue : ByDeductionRules(name, lineValue);
 }
 
-QString CInvoiceExporter::LineProportionText(const InvoiceInfo& invoice, const PackedLine& line) const {
+QString CInvoiceExporter::LineProportionText(const InvoiceInfo& invoice, const PackedRows& goods,
+                                             const PackedLine& line) const {
     if (TaxRateOfType(invoice.invoiceType) == nullptr) return {};
     switch (invoice.invoiceType) {
     case 1:
     case 10:
     case kTollType: return LineDeductionValue(invoice, line, line.RateText());
-    default: return ProportionText(invoice);
+    default: return ProportionText(invoice, goods);
     }
 }
 
-QString CInvoiceExporter::LineDeductionTaxText(const InvoiceInfo& invoice, const PackedLine& line) const {
+QString CInvoiceExporter::LineDeductionTaxText(const InvoiceInfo& invoice, const PackedRows& goods,
+                                               const PackedLine& line) const {
     if (TaxRateOfType(invoice.invoiceType) == nullptr) return {};
     switch (invoice.invoiceType) {
     case 1:
     case 10:
     case kTollType: return LineDeductionValue(invoice, line, line.Value(QStringLiteral("tax")));
-    default: return DeductionTaxText(invoice);
+    default: return DeductionTaxText(invoice, goods);
     }
 }

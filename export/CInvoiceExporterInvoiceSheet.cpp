@@ -1,6 +1,7 @@
 // The sheet "发票明细": one row per invoice, one cell per export column.
 #include "CInvoiceExporter.h"
 
+#include "PackedRows.h"
 #include "SheetRules.h"
 
 #include <CAppConfig.h>
@@ -8,6 +9,8 @@
 #include <CDlgProgress.h>
 #include <Globals.h>
 #include <NumberText.h>
+
+#include <QStringTokenizer>
 
 #include <algorithm>
 
@@ -33,38 +36,28 @@ double LastFieldNumber(const InvoiceInfo& invoice, const QString& key) {
     return 0;
 }
 
-QStringList PackedRows(QString text) {
-    QStringList rows;
-    const int count = CInvoiceExporter::CountPackedRows(text);
-    for (int i = 0; i < count; ++i) {
-        QString rest;
-        rows.append(CInvoiceExporter::TakeFirstPackedRow(text, rest));
-        text = rest;
-    }
-    return rows;
-}
-
-QStringList GoodsLines(const InvoiceInfo& invoice) { return PackedRows(FieldLookup(invoice, QStringLiteral("invoiceLists"))); }
-
-
 struct GoodsRate {
     QString name;
-    QString rate;  // "13.00% ", empty without a rate
+    QStringView rate;  // as the line gives it, empty without one
 };
 
-GoodsRate ReadGoodsRate(const QString& line) {
-    GoodsRate goods;
-    for (const QString& item : line.split(QStringLiteral("&0_0&"))) {
+// "13.00% " of a rate as the line gives it.
+QString RateText(QStringView rate) { return FixedPercent(LeadingDecimal(rate)) + u' '; }
+
+// The last name and the last rate among the line's items decide.
+GoodsRate ReadGoodsRate(QStringView line) {
+    QStringView name;
+    QStringView rate;
+    for (const QStringView item : qTokenize(line, QStringView(u"&0_0&"))) {
         if (item.isEmpty()) continue;
         const qsizetype colon = item.indexOf(u':');
-        const QString key = colon < 0 ? QString() : item.left(colon);
-        const QString value = colon < 0 ? item : item.mid(colon + 1);
-        if (key == QLatin1String("commodityName")) goods.name = value;
-        if (key == QLatin1String("taxRate")) goods.rate = value.isEmpty() ? QString() : FixedPercent(LeadingDecimal(value)) + u' ';
+        const QStringView key = colon < 0 ? QStringView() : item.first(colon);
+        const QStringView value = colon < 0 ? item : item.sliced(colon + 1);
+        if (key == QLatin1String("commodityName")) name = value;
+        if (key == QLatin1String("taxRate")) rate = value;
     }
-    return goods;
+    return {name.toString(), rate};
 }
-
 
 // Whether a type-10 goods line's rate counts under the deduction rules.
 bool ListedByDeductRules(const QString& name) {
@@ -76,25 +69,29 @@ bool ListedByDeductRules(const QString& name) {
     return listed;
 }
 
-QString GoodsLineRates(const InvoiceInfo& invoice) {
+QString GoodsLineRates(const InvoiceInfo& invoice, const PackedRows& lines) {
     QList<GoodsRate> goods;
-    for (const QString& line : GoodsLines(invoice)) goods.append(ReadGoodsRate(line));
+    for (qsizetype i = 0; i < lines.size(); ++i) goods.append(ReadGoodsRate(lines.Row(i)));
     std::stable_sort(goods.begin(), goods.end(), [](const GoodsRate& a, const GoodsRate& b) { return a.name < b.name; });
+    QList<QStringView> seen;  // a rate given alike gives the same text
     QStringList listed;
     for (const GoodsRate& line : goods) {
-        const bool counts = invoice.invoiceType != 10 || ListedByDeductRules(line.name);
-        if (counts && !line.rate.isEmpty() && !listed.contains(line.rate)) listed.append(line.rate);
+        if (line.rate.isEmpty() || seen.contains(line.rate)) continue;
+        if (invoice.invoiceType == 10 && !ListedByDeductRules(line.name)) continue;
+        seen.append(line.rate);
+        const QString text = RateText(line.rate);
+        if (!listed.contains(text)) listed.append(text);
     }
     return listed.join(u',');
 }
 
-QString LastGoodsLineRate(const InvoiceInfo& invoice) {
-    QString rate;
-    for (const QString& line : GoodsLines(invoice)) {
-        const GoodsRate goods = ReadGoodsRate(line);
+QString LastGoodsLineRate(const PackedRows& lines) {
+    QStringView rate;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const GoodsRate goods = ReadGoodsRate(lines.Row(i));
         if (!goods.rate.isEmpty()) rate = goods.rate;
     }
-    return rate;
+    return rate.isEmpty() ? QString() : RateText(rate);
 }
 
 bool IsInternationalFlight(const InvoiceInfo& invoice) {
@@ -103,9 +100,9 @@ bool IsInternationalFlight(const InvoiceInfo& invoice) {
 
 bool HasName(const InvoiceInfo& invoice) { return !FieldLookup(invoice, QStringLiteral("name")).isEmpty(); }
 
-double GoodsTaxSum(const QStringList& lines) {
+double GoodsTaxSum(const PackedRows& lines) {
     double sum = 0;
-    for (const QString& line : lines) sum += LeadingDecimal(CAppUtility::GetPackedValue(line, QStringLiteral("tax")));
+    for (qsizetype i = 0; i < lines.size(); ++i) sum += LeadingDecimal(lines.Value(i, u"tax"));
     return sum;
 }
 
@@ -141,18 +138,22 @@ QString CompanyName(int orgId) {
     return name;
 }
 
-QString GoodsListText(const InvoiceInfo& invoice) {
-    static const std::pair<const char*, const char*> kCaptions[] = {
+QString GoodsListText(const PackedRows& lines) {
+    static const std::pair<QString, QString> kCaptions[] = {
         {"commodityName", "货物名称"}, {"&0_0&", ","},        {"specificationModel", "规格型号"},
         {"unitPrice", "单价"},         {"unit", "单位"},      {"quantity", "数量"},
         {"amount", "金额"},            {"taxRate", "税率"},   {"tax", "税额"},
     };
-    QStringList rows = GoodsLines(invoice);
-    for (QString& row : rows)
-        for (const auto& [from, to] : kCaptions) row.replace(QString::fromUtf8(from), QString::fromUtf8(to));
-    return rows.join(u';');
+    // No caption and no key holds ";": replacing in the joined rows is
+    // replacing in each row.
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += u';';
+        text += lines.Row(i);
+    }
+    for (const auto& [from, to] : kCaptions) text.replace(from, to);
+    return text;
 }
-
 
 }  // namespace
 
@@ -184,6 +185,7 @@ void CInvoiceExporter::WriteSheetRows(const std::function<void(const InvoiceInfo
 }
 
 void CInvoiceExporter::WriteInvoiceRow(const InvoiceInfo& invoice, int row) {
+    const InvoiceLines lines(invoice);
     int column = 0;
     int headerColumn = 0;
     bool goodsListWritten = false;
@@ -197,10 +199,10 @@ void CInvoiceExporter::WriteInvoiceRow(const InvoiceInfo& invoice, int row) {
             if (goodsListWritten) continue;
             goodsListWritten = true;
             writeCaption(QStringLiteral("明细列表"));
-            m_pSheet->writeStr(row, column++, GoodsListText(invoice));
+            m_pSheet->writeStr(row, column++, GoodsListText(lines.goods));
             continue;
         }
-        const QString text = CellText(invoice, key);
+        const QString text = CellText(invoice, lines, key);
         writeCaption(entry.exportCn);
         if (!CAppUtility::IsDetailRowField(key))
             m_pSheet->writeStr(row, column, IsOtherKindColumn(invoice.invoiceType, key, entry.exportCn) ? QString() : text);
@@ -228,7 +230,7 @@ QString CInvoiceExporter::HostText(const InvoiceInfo& invoice, const QString& ke
     return {};
 }
 
-QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& key) const {
+QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const InvoiceLines& lines, const QString& key) const {
     bool decided = false;
     const QString hostText = HostText(invoice, key, decided);
     if (decided) return hostText;
@@ -243,8 +245,8 @@ QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& ke
     };
     for (const auto& [memberKey, member] : kMembers)
         if (key == QLatin1String(memberKey)) return invoice.*member;
-    if (key == QLatin1String("proportion")) return ProportionText(invoice);
-    if (key == QLatin1String("deductionTax")) return DeductionTaxText(invoice);
+    if (key == QLatin1String("proportion")) return ProportionText(invoice, lines.goods);
+    if (key == QLatin1String("deductionTax")) return DeductionTaxText(invoice, lines.goods);
     if (key == QLatin1String("name")) {
         static const QList<int> kNamedTypes = {20, 22, 26, 27};
         return kNamedTypes.contains(invoice.invoiceType) ? FieldLookup(invoice, key) : QString();
@@ -259,7 +261,7 @@ QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& ke
     if (kGoodsLineKeys.contains(key) || (kFlightKeys.contains(key) && invoice.invoiceType == kAirItineraryType)) {
         if (key == QLatin1String("taxRate") && invoice.invoiceType == kMotorVehicleType)
             return IntegerPercentText(FieldLookup(invoice, key));
-        GetDetailColumnText(invoice, key, text);
+        GetDetailColumnText(lines.details, key, text);
         return text;
     }
     if (invoice.mome.contains(key)) return invoice.mome.value(key);
@@ -269,7 +271,7 @@ QString CInvoiceExporter::CellText(const InvoiceInfo& invoice, const QString& ke
     return text;
 }
 
-QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice) const {
+QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice, const PackedRows& goods) const {
     const QList<TaxRateItem>& rates = g_AppConfig.TaxRates;
     const auto rate = std::find_if(rates.cbegin(), rates.cend(), [&](const TaxRateItem& r) {
         return r.invoiceType == invoice.invoiceType || invoice.invoiceType == 1;
@@ -277,8 +279,8 @@ QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice) const {
     if (rate == rates.cend()) return {};
     switch (invoice.invoiceType) {
     case 1:
-    case 10: return GoodsLineRates(invoice);
-    case kTollType: return LastGoodsLineRate(invoice);
+    case 10: return GoodsLineRates(invoice, goods);
+    case kTollType: return LastGoodsLineRate(goods);
     case kAirItineraryType:
         if (IsInternationalFlight(invoice)) return {};
         [[fallthrough]];
@@ -286,11 +288,10 @@ QString CInvoiceExporter::ProportionText(const InvoiceInfo& invoice) const {
     }
 }
 
-QString CInvoiceExporter::DeductionTaxText(const InvoiceInfo& invoice) const {
+QString CInvoiceExporter::DeductionTaxText(const InvoiceInfo& invoice, const PackedRows& lines) const {
     QString text;
     for (const TaxRateItem& rate : g_AppConfig.TaxRates) {
         if (rate.invoiceType != invoice.invoiceType) continue;
-        const QStringList lines = GoodsLines(invoice);
         switch (invoice.invoiceType) {
         case 20:
         case 22:
@@ -310,7 +311,7 @@ QString CInvoiceExporter::DeductionTaxText(const InvoiceInfo& invoice) const {
         case 1: text = QString::asprintf("%.2f", GoodsTaxSum(lines)); break;
         case 10: {
             QString names;
-            for (const QString& line : lines) names += CAppUtility::GetPackedValue(line, QStringLiteral("commodityName"));
+            for (qsizetype i = 0; i < lines.size(); ++i) names += lines.Value(i, u"commodityName");
             text = DeductibleGoodsTax(names, GoodsTaxSum(lines));
             break;
         }

@@ -90,10 +90,13 @@ bool CInvoiceExporter::AddInvoicePages(InvoicePdfDocument& pdf, ExportJobFiles& 
     return true;
 }
 
-// The document saved in the job's folder and copied over the target.
+// The document saved in the job's folder and moved over the target: the
+// same end as a copy followed by the removal of the saved file, without
+// writing the whole document a second time (and flushing it to the disk)
+// where both folders lie on one file system.
 bool CInvoiceExporter::SaveOver(InvoicePdfDocument& pdf, ExportJobFiles& files, const QString& target) {
     const QString saved = files.FreshTimed(QStringLiteral(".pdf"));
-    const bool written = pdf.SaveTo(saved) && CopyOver(saved, target);
+    const bool written = pdf.SaveTo(saved) && MoveOver(saved, target);
     QFile::remove(saved);
     return written;
 }

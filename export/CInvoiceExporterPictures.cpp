@@ -8,7 +8,6 @@
 
 #include <CAppUtility.h>
 #include <CDC.h>
-#include <CRawImage.h>
 #include <VirtualImageFile.h>
 
 #include <QFile>
@@ -49,10 +48,7 @@ CInvoiceExporter::PdfWrite CInvoiceExporter::ConvertImageToPdf(const QString& st
     CAppUtility::NormalizeTiffImage(strImagePath);
     QString tempPdf = strImagePath;
     tempPdf.replace(QLatin1String(".jpg"), QLatin1String(".PDF")).replace(QLatin1String(".JPG"), QLatin1String(".PDF"));
-    CRawImage picture;
-    picture.Load(strImagePath);
-    const QSizeF size = InvoicePdfDocument::PicturePageSize(picture, strImagePath, nType);
-    picture.Free();
+    const QSizeF size = InvoicePdfDocument::PicturePageSize(strImagePath, nType);
     bool refused = false;
     if (!pdf.AddJpegPage(strImagePath, size, refused)) return refused ? PdfWrite::PictureRefused : PdfWrite::NotWritten;
     QFile::remove(strImagePath);

@@ -2,6 +2,8 @@
 // segments, shared by the naming and the sheet writers.
 #include "CInvoiceExporter.h"
 
+#include "PackedRows.h"
+
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <NumberText.h>
@@ -36,12 +38,9 @@ void CInvoiceExporter::PercentToDecimal(QString& rate) {
     rate = QString::number(LeadingDecimal(QStringView(rate).left(percent)) / 100, 'f', 12);
 }
 
-int CInvoiceExporter::CountPackedRows(QString text) {
+int CInvoiceExporter::CountPackedRows(const QString& text) {
     int count = 0;
-    for (qsizetype at = text.indexOf(kRowSeparator); at >= 0; at = text.indexOf(kRowSeparator)) {
-        text.remove(0, at + 1);
-        ++count;
-    }
+    for (qsizetype at = text.indexOf(kRowSeparator); at >= 0; at = text.indexOf(kRowSeparator, at + 1)) ++count;
     return count + 1;
 }
 
@@ -52,23 +51,19 @@ QString CInvoiceExporter::TakeFirstPackedRow(QString text, QString& rest) {
     return text.left(end);
 }
 
-void CInvoiceExporter::GetDetailColumnText(InvoiceInfo invoice, const QString& key, QString& result) {
-    QString text;
-    GetFieldValue(invoice.invoiceType, invoice.fields,
-                  invoice.invoiceType == 27 ? QStringLiteral("flights") : QStringLiteral("invoiceLists"), text);
-    const int rows = CountPackedRows(text);
-    for (int i = 0; i < rows; ++i) {
-        QString rest;
-        const QString row = TakeFirstPackedRow(text, rest);
-        const bool last = i + 1 == rows;
-        if (!last) text = rest;
-        const QString value = CAppUtility::GetPackedValue(row, key);
-        if (key == QLatin1String("taxRate")) {
-            if (!value.isEmpty()) result += IntegerPercentText(value);
-        } else {
+void CInvoiceExporter::GetDetailColumnText(const InvoiceInfo& invoice, const QString& key, QString& result) {
+    GetDetailColumnText(InvoiceLines(invoice).details, key, result);
+}
+
+void CInvoiceExporter::GetDetailColumnText(const PackedRows& rows, const QString& key, QString& result) {
+    const bool rate = key == QLatin1String("taxRate");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView value = rows.Value(i, key);
+        if (!rate)
             result += value;
-        }
-        if (!last && !value.isEmpty()) result += u',';
+        else if (!value.isEmpty())
+            result += IntegerPercentText(value.toString());
+        if (i + 1 < rows.size() && !value.isEmpty()) result += u',';
     }
 }
 

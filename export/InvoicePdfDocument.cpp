@@ -20,9 +20,32 @@ void HPDF_STDCALL IgnorePdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
 
 QByteArray NativePath(const QString& path) { return QFile::encodeName(path); }
 
+// The picture's size and resolutions as loading it gives them; a JPEG's
+// from its header alone.
+DibHeader HeaderOf(const QString& path) {
+    CRawImage picture;
+    DibHeader header;
+    if (picture.ReadHeader(path, header)) return header;
+    picture.Load(path);
+    return {picture.GetWidth(), picture.GetHeight(), picture.m_nXDpi, picture.m_nYDpi};
+}
+
 // A scanner writes resolutions such as 150, 200 or 300 dpi.
-bool LooksScanned(const CRawImage& picture) {
-    return picture.m_nXDpi > 0 && picture.m_nYDpi > 0 && picture.m_nXDpi % 50 == 0 && picture.m_nYDpi % 50 == 0;
+bool LooksScanned(const DibHeader& picture) {
+    return picture.xDpi > 0 && picture.yDpi > 0 && picture.xDpi % 50 == 0 && picture.yDpi % 50 == 0;
+}
+
+QSizeF SizeInPoints(const DibHeader& picture) {
+    return {picture.width * kPointsPerInch / std::max(1, int(picture.xDpi)),
+            picture.height * kPointsPerInch / std::max(1, int(picture.yDpi))};
+}
+
+void TurnFile(const QString& path) {
+    CRawImage picture;
+    picture.Load(path);
+    picture.Rotate(nullptr, kTurnClockwise, 0);
+    QFile::remove(path);
+    picture.Save(path, kSaveOptions);
 }
 
 }  // namespace
@@ -38,19 +61,13 @@ InvoicePdfDocument::~InvoicePdfDocument() {
     if (m_pdf != nullptr) HPDF_Free(m_pdf);
 }
 
-QSizeF InvoicePdfDocument::PhysicalSize(const CRawImage& picture) {
-    return {picture.GetWidth() * kPointsPerInch / std::max(1, int(picture.m_nXDpi)),
-            picture.GetHeight() * kPointsPerInch / std::max(1, int(picture.m_nYDpi))};
-}
+QSizeF InvoicePdfDocument::PhysicalSize(const QString& path) { return SizeInPoints(HeaderOf(path)); }
 
-QSizeF InvoicePdfDocument::PicturePageSize(CRawImage& picture, const QString& path, int invoiceType) {
+QSizeF InvoicePdfDocument::PicturePageSize(const QString& path, int invoiceType) {
+    const DibHeader picture = HeaderOf(path);
     const std::optional<PaperSize> paper = PaperOfType(invoiceType);
-    if (!paper || LooksScanned(picture)) return PhysicalSize(picture);
-    if (paper->NeedsTurn(picture.GetWidth(), picture.GetHeight())) {
-        picture.Rotate(nullptr, kTurnClockwise, 0);
-        QFile::remove(path);
-        picture.Save(path, kSaveOptions);
-    }
+    if (!paper || LooksScanned(picture)) return SizeInPoints(picture);
+    if (paper->NeedsTurn(picture.width, picture.height)) TurnFile(path);
     return {paper->WidthPoints(), paper->HeightPoints()};
 }
 
@@ -85,10 +102,7 @@ void InvoicePdfDocument::AddFailureText(HPDF_Page page, const QString& text, dou
 bool InvoicePdfDocument::AddInvoicePage(const QString& picturePath, int invoiceType, int number) {
     HPDF_Page page = AddPage();
     if (page == nullptr) return false;
-    CRawImage picture;
-    picture.Load(picturePath);
-    const QSizeF size = PicturePageSize(picture, picturePath, invoiceType);
-    picture.Free();
+    const QSizeF size = PicturePageSize(picturePath, invoiceType);
     HPDF_Image image = picturePath.contains(QLatin1String(".png"))
                            ? HPDF_LoadPngImageFromFile(m_pdf, NativePath(picturePath).constData())
                            : HPDF_LoadJpegImageFromFile(m_pdf, NativePath(picturePath).constData());
@@ -117,10 +131,7 @@ bool InvoicePdfDocument::AddCertificatePages(const QStringList& imagePaths) {
 bool InvoicePdfDocument::AddAttachmentPage(const QString& picturePath, const QString& kind) {
     HPDF_Page page = AddPage();
     if (page == nullptr) return false;
-    CRawImage picture;
-    picture.Load(picturePath);
-    const QSizeF size = PhysicalSize(picture);
-    picture.Free();
+    const QSizeF size = PhysicalSize(picturePath);
     HPDF_Image image =
         QFile::exists(picturePath) ? HPDF_LoadJpegImageFromFile(m_pdf, NativePath(picturePath).constData()) : nullptr;
     if (image == nullptr) {

@@ -6,7 +6,6 @@
 
 #include <hpdf.h>
 
-class CRawImage;
 
 // A PDF document of invoice pages made with libharu: pictures stretched over
 // pages of their paper or of their own size, certificate pages, and pages
@@ -25,13 +24,13 @@ public:
     static constexpr double kFailurePageWidth = 594.3;
     static constexpr double kFailurePageHeight = 840.51;
 
-    // The page of a picture of the invoice type: its own size when both its
-    // resolutions look like a scanner's (multiples of 50) or the type has no
-    // paper, else the type's paper, the picture and its file turned first when
-    // it lies across the paper.
-    static QSizeF PicturePageSize(CRawImage& picture, const QString& path, int invoiceType);
+    // The page of the picture file of the invoice type: its own size when both
+    // its resolutions look like a scanner's (multiples of 50) or the type has
+    // no paper, else the type's paper, the file turned first when the picture
+    // lies across the paper. Only a turn decodes a JPEG's pixels.
+    static QSizeF PicturePageSize(const QString& path, int invoiceType);
     // The picture's own size in points.
-    static QSizeF PhysicalSize(const CRawImage& picture);
+    static QSizeF PhysicalSize(const QString& path);
 
     // The picture of an invoice on a page of PicturePageSize, loaded as PNG
     // when its path holds ".png", else as JPEG; a picture that does not load

@@ -3,6 +3,7 @@
 #include "CDibRWOri.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -14,6 +15,10 @@ namespace {
 constexpr int kMinKeptDpi = 75;
 constexpr int kMaxKeptDpi = 1200;
 constexpr int kFallbackDpi = 300;
+
+void KeepPlausibleDpi(int32_t& xDpi, int32_t& yDpi) {
+    if (xDpi < kMinKeptDpi || xDpi > kMaxKeptDpi) xDpi = yDpi = kFallbackDpi;
+}
 
 QImage::Format QtFormatOf(int nBitCount) {
     switch (nBitCount) {
@@ -109,8 +114,14 @@ int CDib::Load(const QString& strFileName) {
     Free();
     const bool read = m_pReaderWriter->Read(*this, strFileName, 0) != 0;
     m_szFileName = strFileName.left(kMaxFileNameLength);
-    if (m_nXDpi < kMinKeptDpi || m_nXDpi > kMaxKeptDpi) m_nXDpi = m_nYDpi = kFallbackDpi;
+    KeepPlausibleDpi(m_nXDpi, m_nYDpi);
     return read ? 0 : 1;
+}
+
+bool CDib::ReadHeader(const QString& strFileName, DibHeader& header) const {
+    if (!m_pReaderWriter->ReadHeader(strFileName, header)) return false;
+    KeepPlausibleDpi(header.xDpi, header.yDpi);
+    return true;
 }
 
 int CDib::Save(const QString& strFileName, int nParam) {
@@ -127,6 +138,11 @@ int CDib::Draw(QPainter& painter, int nLeft, int nTop, int nWidth, int nHeight, 
     // The pixels are wrapped, not copied.
     QImage image(m_pBits.get(), m_nWidth, m_nHeight, m_nBytesPerLine, QtFormatOf(m_nBitCount));
     if (m_nBitCount == 1) image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    // Qt's PDF writer, which also drives printers, makes any grey or colour
+    // picture but a 32-bit one ARGB32 and then reads every pixel looking for
+    // transparency; an opaque RGB32 copy skips that pass.
+    if (m_nBitCount != 1 && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        image = image.convertToFormat(QImage::Format_RGB32);
     if (bHalftone) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRect(nLeft, nTop, nWidth, nHeight), image, QRect(0, 0, m_nWidth, m_nHeight));
     return 0;

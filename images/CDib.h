@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CDibReaderWriter.h"
+
 #include <ImageRaster.h>
 
 #include <QString>
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-class CDibReaderWriter;
 class QPainter;
 
 // The device-independent bitmap that every picture pane, scanned page, print
@@ -35,6 +36,10 @@ public:
     // 0 when the file was read, 1 when not. A resolution below 75 or above
     // 1200 dpi becomes 300 × 300.
     int Load(const QString& strFileName);
+    // The width, height and resolutions Load would give, read from the file's
+    // header alone where that tells them (a JPEG); false where only Load can
+    // tell. The image stays as it is.
+    bool ReadHeader(const QString& strFileName, DibHeader& header) const;
     // nParam: high byte 2 = JPEG of quality (low byte) for 8 and 24 bits;
     // high byte 1 = TIFF compression (1 bit: 3 CCITT group 4, 9 group 3; 8 and
     // 24 bits: 2 LZW); anything else = uncompressed. The format follows the

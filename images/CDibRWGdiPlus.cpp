@@ -71,6 +71,16 @@ int CDibRWGdiPlus::Read(CDib& image, const QString& strFileName, int nFrame) {
     return 1;
 }
 
+bool CDibRWGdiPlus::ReadHeader(const QString& strFileName, DibHeader& header) {
+    std::vector<uint8_t> bytes;
+    ImageCodec::ImageHeader jpeg;
+    if (EndsWith(strFileName, "tif") || !ImageCodec::ReadFileBytes(strFileName, bytes) ||
+        !ImageCodec::ReadJpegHeader(bytes, jpeg))
+        return false;
+    header = {jpeg.width, jpeg.height, TruncateDpi(jpeg.resolution.x), TruncateDpi(jpeg.resolution.y)};
+    return true;
+}
+
 int CDibRWGdiPlus::Write(const CDib& image, const QString& strFileName, int nParam) {
     if (image.IsEmpty()) return 0;
     const int nKind = (nParam >> 24) & 0xFF, nValue = nParam & 0xFF;

@@ -10,4 +10,6 @@ public:
     // 1 when written, 0 when not (an empty image, a name without an encoder,
     // an encoder or file error).
     int Write(const CDib& image, const QString& strFileName, int nParam) override;
+    // For JPEG data under any name but a TIFF one.
+    bool ReadHeader(const QString& strFileName, DibHeader& header) override;
 };

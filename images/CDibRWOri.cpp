@@ -9,6 +9,10 @@ int CDibRWOri::Read(CDib& image, const QString& strFileName, int nFrame) {
     return CDibRWGdiPlus().Read(image, strFileName, nFrame);
 }
 
+bool CDibRWOri::ReadHeader(const QString& strFileName, DibHeader& header) {
+    return !EndsWith(strFileName, "j2k") && CDibRWGdiPlus().ReadHeader(strFileName, header);
+}
+
 int CDibRWOri::Write(const CDib& image, const QString& strFileName, int nParam) {
     if (image.IsEmpty()) return 0;
     if (image.m_nBitCount != 1 && image.m_nBitCount != 8 && image.m_nBitCount != 24) return -1;

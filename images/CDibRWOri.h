@@ -9,4 +9,5 @@ public:
     int Read(CDib& image, const QString& strFileName, int nFrame) override;
     // 0 for an empty image, -1 for a depth the writers do not take.
     int Write(const CDib& image, const QString& strFileName, int nParam) override;
+    bool ReadHeader(const QString& strFileName, DibHeader& header) override;
 };

@@ -31,8 +31,8 @@
 #include <thread>
 
 class AcceleratorTable;
-class CDC;
 class CRawImage;
+class InvoicePrinter;
 class QKeyEvent;
 
 // Work area 2, the invoice ledger: the company's stored invoices by company,
@@ -190,10 +190,8 @@ public:
     void OnBnClickedNextPage();
     void OnBnClickedLastPage();
 
-    // The ticked invoices on a printer; the print image drawn into the box
-    // of the printer's page, turned to the box's orientation.
+    // The ticked invoices on a printer.
     void OnBnClickedPrint();
-    void DrawPrintImage(CDC& dc, int nLeft, int nTop, int nWidth, int nHeight);
 
     // Commands under the list and of the tree's menu.
     void OnBnClickedExport();
@@ -307,12 +305,9 @@ private:
     void ShowPage(int page);
 
     // Printing.
-    struct PrintState;
-    QString FetchPrintPicture(PrintState& state, const QString& remoteName);
-    void PrintInvoicePage(PrintState& state, const InvoiceInfo& invoice);
-    void PrintVoucherPages(PrintState& state, const InvoiceInfo& invoice);
-    void PrintAnnexPages(PrintState& state, const InvoiceInfo& invoice);
-    void PrintPicture(PrintState& state, const QString& file, const QRect& box);
+    void PrintInvoicePage(InvoicePrinter& pages, const InvoiceInfo& invoice);
+    void PrintVoucherPages(InvoicePrinter& pages, const InvoiceInfo& invoice);
+    void PrintAnnexPages(InvoicePrinter& pages, const InvoiceInfo& invoice);
     // The page asked for again; a failure leaves an empty list.
     bool RequeryPage(const QString& page);
     void RefreshList();

@@ -4,6 +4,7 @@
 
 #include <AppMessageBox.h>
 #include <PostedMessage.h>
+#include <StartOnPool.h>
 
 #include <QMetaObject>
 #include <QString>
@@ -38,7 +39,7 @@ void CViewBillManage::OnBnClickedPush() {
 void CViewBillManage::OnPushProgressTick() {
     if (m_bPushPollOut) return;
     m_bPushPollOut = true;
-    m_tickPool.start([this] {
+    StartOnPool(m_tickPool, [this] {
         PushProgress progress;
         progress.code = g_ServiceClient.PushDataProcess(progress.pending, progress.done, progress.message);
         QMetaObject::invokeMethod(

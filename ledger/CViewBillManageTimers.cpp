@@ -6,6 +6,7 @@
 
 #include <AppMainWindow.h>
 #include <CMainFrame.h>
+#include <StartOnPool.h>
 
 #include <QColor>
 #include <QMetaObject>
@@ -50,7 +51,7 @@ void CViewBillManage::QueryPageInBackground(bool& outstanding) {
     reply.total = m_nTotal;
     reply.pageCount = m_nPageCount;
     reply.curPage = m_nCurPage;
-    m_tickPool.start([this, &outstanding, asked, snapshot, reply]() mutable {
+    StartOnPool(m_tickPool, [this, &outstanding, asked, snapshot, reply]() mutable {
         reply.code = QueryInvoices(snapshot, reply.invoices, reply.total, reply.pageCount, reply.curPage);
         QMetaObject::invokeMethod(
             this,

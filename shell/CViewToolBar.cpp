@@ -18,6 +18,7 @@
 #include <GdiFont.h>
 #include <Globals.h>
 #include <PostedMessage.h>
+#include <StartOnPool.h>
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -325,7 +326,7 @@ void CViewToolBar::Poll(Indicator& indicator, PollCall call, std::function<void(
     if (indicator.bAsked) return;
     indicator.bAsked = true;
     const bool last = indicator.bWaiting;
-    m_pollPool.start([this, &indicator, call, last, then = std::move(then)] {
+    StartOnPool(m_pollPool, [this, &indicator, call, last, then = std::move(then)] {
         bool waiting = last;
         QString message;
         (g_ServiceClient.*call)(waiting, message);

@@ -54,6 +54,8 @@ void CCDlgBillManageModify::ConnectCommands() {
         {&m_btnNext, &CCDlgBillManageModify::OnBnClickedNext},
         {&m_btnIgnoreWarning, &CCDlgBillManageModify::OnBnClickedIgnoreWarning},
         {&m_btnDeleteAnnex, &CCDlgBillManageModify::OnBnClickedDeleteAnnex},
+        {&m_btnSaveAs, &CCDlgBillManageModify::OnBnClickedSaveAs},
+        {&m_btnPrint, &CCDlgBillManageModify::OnBnClickedPrint},
     };
     for (const auto& [button, command] : commands) connect(button, &QAbstractButton::clicked, this, command);
     connect(&m_btnZoomIn, &QAbstractButton::clicked, this, [this] { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::In); });

@@ -14,6 +14,7 @@
 
 class CDC;
 class CRawImage;
+class InvoicePrinter;
 class QKeyEvent;
 
 // "发票详情", the ledger-side invoice detail dialog: one invoice shown read-only
@@ -74,6 +75,11 @@ public:
     bool DrawVirtualImageToFile(CDC* pDC, const QString& path, int format, int quality, int clientWidth,
                                 int clientHeight, int width, int height);
     void OnBnClickedIgnoreWarning();
+    void OnBnClickedSaveAs();
+    // Printing the invoice, its voucher and its attachments; the drawn
+    // invoice as a JPEG file at 300 dpi on its type's paper.
+    void OnBnClickedPrint();
+    void SaveVirtualImage(const QString& path, InvoiceInfo invoice);
     void OnBnClickedDeleteAnnex();
     long OnAddAnnexLedger(quintptr wParam, qintptr lParam);
 
@@ -107,6 +113,9 @@ private:
     std::pair<QString, int> AttachmentPicture(const QString& id);
     void ShowDeleteAnnexFor(const QString& caption);
     static InvoicePictureTabs::Side LedgerSide(CCDlgBillManageModify* dialog);
+    QString PrintFileOfInvoice(InvoicePrinter& pages);
+    QRect InvoiceBox(const InvoicePrinter& pages) const;
+    void PrintAnnexPages(InvoicePrinter& pages, const QList<bool>& vecCheckAnnex);
 
 public:
     // Members, in their declared order, after the shared ones.

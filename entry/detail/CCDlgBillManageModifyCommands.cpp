@@ -1,6 +1,7 @@
 #include "CCDlgBillManageModify.h"
 
 #include "InvoiceDetailText.h"
+#include "InvoiceSaveAs.h"
 #include "PrepareInvoiceFile.h"
 
 #include <AppFileDialog.h>
@@ -106,4 +107,8 @@ void CCDlgBillManageModify::RefreshAfterAnnexChange() {
     m_tab.SetCurSel(0);
     UpdateViewButtons();
     repaint();
+}
+
+void CCDlgBillManageModify::OnBnClickedSaveAs() {
+    InvoiceSaveAs(this, InvoiceSaveAs::Side::Ledger, m_curInvoice, m_nSource).OnBnClickedSaveAs();
 }

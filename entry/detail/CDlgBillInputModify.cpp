@@ -1,5 +1,7 @@
 #include "CDlgBillInputModify.h"
 
+#include "InvoiceSaveAs.h"
+
 #include <AcceleratorTable.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
@@ -59,6 +61,7 @@ void CDlgBillInputModify::ConnectCommands() {
     connect(&m_btnIgnoreWarning, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedIgnoreWarning);
     connect(&m_btnPrev, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedPrev);
     connect(&m_btnNext, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedNext);
+    connect(&m_btnSaveAs, &QAbstractButton::clicked, this, &CDlgBillInputModify::OnBnClickedSaveAs);
 }
 
 InvoicePictureTabs::Side CDlgBillInputModify::EntrySide(CDlgBillInputModify* dialog) {
@@ -239,4 +242,8 @@ void CDlgBillInputModify::UpdateNavigationButtons() {
 
 void CDlgBillInputModify::ShowCheckDetail(CheckItem check) {
     m_checkPanel.ShowDetail(CheckGroupRect(), check, check.code == 6 && m_nSource == 1, m_dScale);
+}
+
+void CDlgBillInputModify::OnBnClickedSaveAs() {
+    InvoiceSaveAs(this, InvoiceSaveAs::Side::Entry, m_curInvoice, m_nSource).OnBnClickedSaveAs();
 }

@@ -81,6 +81,7 @@ public:
     SaveOutcome SaveInvoiceEdits();
     bool IsInvoiceEdited() const;
     void OnBnClickedIgnoreWarning();
+    void OnBnClickedSaveAs();
     void OnBnClickedPrev();
     void OnBnClickedNext();
 

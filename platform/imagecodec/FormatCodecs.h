@@ -9,6 +9,7 @@ using Bytes = std::span<const uint8_t>;
 
 bool DecodeJpeg(Bytes bytes, ImageRaster& raster, bool asColour);
 bool EncodeJpeg(const ImageView& image, int quality, std::vector<uint8_t>& out);
+bool ReadJpegHeader(Bytes bytes, ImageHeader& header);
 
 bool DecodePng(Bytes bytes, ImageRaster& raster);
 bool EncodePng(const ImageView& image, std::vector<uint8_t>& out);

@@ -43,6 +43,10 @@ bool Decode(std::span<const uint8_t> bytes, ImageRaster& raster) {
     return decoded;
 }
 
+bool ReadJpegHeader(std::span<const uint8_t> bytes, ImageHeader& header) {
+    return FormatOfSignature(bytes) == ImageFormat::Jpeg && detail::ReadJpegHeader(bytes, header);
+}
+
 bool DecodeJpegAsColour(std::span<const uint8_t> bytes, ImageRaster& raster) {
     raster = ImageRaster();
     const bool decoded = detail::DecodeJpeg(bytes, raster, true);

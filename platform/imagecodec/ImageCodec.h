@@ -33,9 +33,19 @@ struct EncodeOptions {
 
 constexpr double kDefaultDpi = 96;
 
+struct ImageHeader {
+    int width = 0;
+    int height = 0;
+    ImageResolution resolution;
+};
+
 ImageFormat FormatOfSignature(std::span<const uint8_t> bytes);
 
 bool Decode(std::span<const uint8_t> bytes, ImageRaster& raster);
+// The size and resolution Decode gives a JPEG, read from its header alone:
+// false for other data and for a header whose size Decode refuses (a decode
+// can still fail later on damaged pixels).
+bool ReadJpegHeader(std::span<const uint8_t> bytes, ImageHeader& header);
 // A JPEG decoded to 24 bits whatever its colour space.
 bool DecodeJpegAsColour(std::span<const uint8_t> bytes, ImageRaster& raster);
 bool Encode(const ImageView& image, ImageFormat format, const EncodeOptions& options, std::vector<uint8_t>& bytes);

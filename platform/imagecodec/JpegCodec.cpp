@@ -58,17 +58,25 @@ void CmykRowToBgr(const uint8_t* cmyk, int width, bool inverted, uint8_t* bgr) {
     }
 }
 
-bool RunDecode(jpeg_decompress_struct& info, DecodeJob& job) {
-    jpeg_mem_src(&info, job.bytes.data(), static_cast<unsigned long>(job.bytes.size()));
+// The header read, and whether its size is one the decoder takes on.
+bool ReadBelievableHeader(jpeg_decompress_struct& info, Bytes bytes) {
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    const bool grey = info.jpeg_color_space == JCS_GRAYSCALE && !job.asColour;
-    info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     if (info.image_width > unsigned(kMaxImageSide) || info.image_height > unsigned(kMaxImageSide)) return false;
     // Arithmetic coding has no such floor; a file that breaks off early still ends the decode at its end.
-    if (!info.arith_code && !DecodedSizeBounds::Fits(int64_t(info.image_width) * info.image_height, job.bytes.size(),
-                                                     DecodedSizeBounds::kJpegPixelsPerByte))
-        return false;
+    return info.arith_code || DecodedSizeBounds::Fits(int64_t(info.image_width) * info.image_height, bytes.size(),
+                                                      DecodedSizeBounds::kJpegPixelsPerByte);
+}
+
+bool DecodesGrey(const jpeg_decompress_struct& info, bool asColour) {
+    return info.jpeg_color_space == JCS_GRAYSCALE && !asColour;
+}
+
+bool RunDecode(jpeg_decompress_struct& info, DecodeJob& job) {
+    if (!ReadBelievableHeader(info, job.bytes)) return false;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool grey = DecodesGrey(info, job.asColour);
+    info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&info);
     if (!job.raster.Allocate(int(info.output_width), int(info.output_height), grey ? 8 : 24)) return false;
     job.raster.resolution = ResolutionOf(info);
@@ -83,16 +91,28 @@ bool RunDecode(jpeg_decompress_struct& info, DecodeJob& job) {
     return true;
 }
 
-bool GuardedDecode(jpeg_decompress_struct& info, JpegErrors& errors, DecodeJob& job) {
+// What a decode would give for the size and resolution, as far as the
+// header tells: a size the decode would not take on, or not allocate, is
+// refused here too.
+bool RunReadHeader(jpeg_decompress_struct& info, Bytes bytes, ImageHeader& header) {
+    if (!ReadBelievableHeader(info, bytes)) return false;
+    const int64_t rowBytes = RowBytes(int(info.image_width), DecodesGrey(info, false) ? 8 : 24, RowPadding::FourBytes);
+    if (info.image_width < 1 || info.image_height < 1 || rowBytes * info.image_height > kMaxPixelBytes) return false;
+    header = {int(info.image_width), int(info.image_height), ResolutionOf(info)};
+    return true;
+}
+
+template <typename Run>
+bool GuardedRead(jpeg_decompress_struct& info, JpegErrors& errors, const Run& run) {
     InstallErrors(*reinterpret_cast<jpeg_common_struct*>(&info), errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    const bool decoded = RunDecode(info, job);
+    const bool read = run();
     jpeg_destroy_decompress(&info);
-    return decoded;
+    return read;
 }
 
 struct EncodeJob {
@@ -150,7 +170,13 @@ bool DecodeJpeg(Bytes bytes, ImageRaster& raster, bool asColour) {
     DecodeJob job{bytes, raster, asColour, {}};
     jpeg_decompress_struct info{};
     JpegErrors errors{};
-    return GuardedDecode(info, errors, job);
+    return GuardedRead(info, errors, [&] { return RunDecode(info, job); });
+}
+
+bool ReadJpegHeader(Bytes bytes, ImageHeader& header) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    return GuardedRead(info, errors, [&] { return RunReadHeader(info, bytes, header); });
 }
 
 bool EncodeJpeg(const ImageView& image, int quality, std::vector<uint8_t>& out) {

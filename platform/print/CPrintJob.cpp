@@ -1,6 +1,7 @@
 #include "CPrintJob.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -102,3 +103,12 @@ void CPrintJob::NewPage() {
 }
 
 void CPrintJob::End() { m_pDC.reset(); }
+
+// A PDF output is written as it is drawn; the file is taken away once the
+// painter has let go of it.
+void CPrintJob::Abort() {
+    if (!m_pDC) return;
+    m_pPrinter->abort();
+    m_pDC.reset();
+    if (m_pPrinter->outputFormat() == QPrinter::PdfFormat) QFile::remove(m_pPrinter->outputFileName());
+}

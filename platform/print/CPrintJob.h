@@ -45,6 +45,9 @@ public:
     // document.
     void NewPage();
     void End();
+    // Abandons the document: nothing of it is printed, and a PDF output
+    // leaves no file.
+    void Abort();
 
     // A setting: while set, Choose shows no dialog and every job prints to
     // this PDF file at the resolution and orientation, on A4 without

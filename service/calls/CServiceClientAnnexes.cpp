@@ -4,6 +4,7 @@
 #include <CJsonParser.h>
 #include <CServiceClient.h>
 #include <ReplyValues.h>
+#include <UploadFileName.h>
 
 namespace {
 
@@ -21,30 +22,6 @@ QString ExtensionOf(const QString& name) {
     return dot >= 0 ? name.mid(dot) : name;
 }
 
-// The input time as digits with three digits of milliseconds:
-// 2019-05-06 10:20:30.5 gives 20190506102030500.
-QString TimeDigits(QString time) {
-    time.remove(QLatin1Char('-')).remove(QLatin1Char(' ')).remove(QLatin1Char(':'));
-    const qsizetype dot = time.indexOf(QLatin1Char('.'));
-    const qsizetype fraction = dot >= 0 ? time.size() - dot - 1 : time.size();
-    if (fraction < 3) time.append(QString(3 - fraction, QLatin1Char('0')));
-    return time.remove(QLatin1Char('.'));
-}
-
-// Where the service keeps the file as it was uploaded: beside the picture, in
-// the folder "originalImgs", named by the input time and the original name.
-// A picture name that lists an OFD file and its picture names the OFD file.
-QString OriginalName(const QString& picture, const QString& inputTime, const QString& fileName) {
-    const QLatin1String ofdList(".ofd,");
-    const qsizetype ofd = picture.indexOf(ofdList);
-    QString name = ofd >= 0 ? picture.left(ofd + ofdList.size() - 1) : picture;
-    if (fileName.isEmpty()) return name;
-    name.replace(QLatin1String("invoiceimg"), QLatin1String("originalImgs"))
-        .replace(QLatin1String("invoiceownimg"), QLatin1String("originalImgs"));
-    name.truncate(name.lastIndexOf(QLatin1Char('/')) + 1);
-    return name + TimeDigits(inputTime) + QLatin1Char('_') + fileName;
-}
-
 // One entry in each list per element, empty where the record has nothing.
 void FillAnnexNames(const Json::Value& data, bool original, QStringList& imgPaths, QStringList& fileNames) {
     imgPaths.clear();
@@ -59,7 +36,7 @@ void FillAnnexNames(const Json::Value& data, bool original, QStringList& imgPath
             if (inputTime.isEmpty()) fileName = StemOf(fileName) + ExtensionOf(picture);
         }
         fileNames.append(fileName);
-        imgPaths.append(original && !inputTime.isEmpty() ? OriginalName(picture, inputTime, fileName) : picture);
+        imgPaths.append(original && !inputTime.isEmpty() ? UploadedFileOf(picture, inputTime, fileName) : picture);
     }
 }
 

@@ -1,14 +1,18 @@
-// The combined PDF export (多票) of 200 invoices drawn from their data,
-// against libharu alone building the same 200 pages from JPEG files drawn
-// beforehand. The export pauses 30 ms before each invoice; its counter
-// "pauses_ms" is what to take off its time. "peak_rss_mb" is the process's
-// peak resident memory after the run: libharu holds every picture until the
-// save.
-#include <CAppUtility.h>
+// The combined PDF export (多票) of 200 drawn invoices, whose pictures are
+// JPEG files on the stand-in that the export fetches as it fetches every
+// invoice picture, against libharu alone building the same 200 pages from
+// the same JPEG files on disk. The export's time is reported with its 30 ms
+// pause before each invoice taken off, and the downloads alone beside them.
+// "peak_rss_mb" is the process's peak
+// resident memory after the run: libharu holds every picture until the save.
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
+#include <CServiceClient.h>
+#include <DevService.h>
+#include <NetworkState.h>
 #include <ProgramFontConfig.h>
 #include <ScratchEnvironment.h>
+#include <ServiceRoot.h>
 
 #include <QApplication>
 #include <QDir>
@@ -18,13 +22,14 @@
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int kInvoices = 200;
-constexpr double kPauseMs = 30;
+constexpr std::chrono::milliseconds kPause(30);
 
 InvoiceInfo TypedVat(int number) {
     InvoiceInfo invoice;
@@ -42,6 +47,22 @@ InvoiceInfo TypedVat(int number) {
 }
 
 QString Scratch(const QString& name) { return QDir(ScratchEnvironment::Root()).filePath(name); }
+QString DrawnPicture(int index) { return Scratch(QStringLiteral("drawn%1.jpg").arg(index)); }
+QString StoredName(int index) { return QStringLiteral("drawn/%1.jpg").arg(index); }
+
+// Each invoice drawn once as the export draws one, kept on disk for libharu
+// alone and on the stand-in as the invoice's picture.
+bool DrawAndStorePictures() {
+    CDlgProgress progress;
+    CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
+    for (int i = 0; i < kInvoices; ++i) {
+        QFile picture(DrawnPicture(i));
+        if (!exporter.SaveVirtualImage(picture.fileName(), TypedVat(i + 1)) || !picture.open(QIODevice::ReadOnly))
+            return false;
+        DevService::Instance().StoreFile(StoredName(i), picture.readAll(), true);
+    }
+    return true;
+}
 
 double PeakResidentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -53,34 +74,42 @@ double PeakResidentMegabytes() {
 void BM_CombinedExportOfDrawnInvoices(benchmark::State& state) {
     CDlgProgress progress;
     CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
-    for (int i = 0; i < kInvoices; ++i) exporter.m_vecSelInvoices.append(TypedVat(i + 1));
+    for (int i = 0; i < kInvoices; ++i) {
+        exporter.m_vecSelInvoices.append(TypedVat(i + 1));
+        exporter.m_vecSelInvoices.last().imgPath = StoredName(i);
+    }
     exporter.m_bExportInvoice = true;
     const QString target = Scratch(QStringLiteral("combined.pdf"));
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         exporter.ExportPdfCombined(nullptr, target);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start - kInvoices * kPause;
+        state.SetIterationTime(spent.count());
         if (!QFile::exists(target)) state.SkipWithError("nothing written");
     }
-    state.counters["pauses_ms"] = kInvoices * kPauseMs;
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
-BENCHMARK(BM_CombinedExportOfDrawnInvoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CombinedExportOfDrawnInvoices)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// What the export cannot do without beyond libharu's work: fetching each
+// picture from the stand-in as the export fetches it.
+void BM_DownloadsOfThePictures(benchmark::State& state) {
+    const QString local = Scratch(QStringLiteral("fetched.jpg"));
+    for (auto _ : state)
+        for (int i = 0; i < kInvoices; ++i)
+            if (g_ServiceClient.DownloadImg(local, StoredName(i), true) != 0) state.SkipWithError("not fetched");
+}
+BENCHMARK(BM_DownloadsOfThePictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void HPDF_STDCALL IgnorePdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
 
 void BM_LibharuPagesOfDrawnJpegs(benchmark::State& state) {
-    CDlgProgress progress;
-    CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
-    QStringList pictures;
-    for (int i = 0; i < kInvoices; ++i) {
-        pictures.append(Scratch(QStringLiteral("drawn%1.jpg").arg(i)));
-        if (!exporter.SaveVirtualImage(pictures.last(), TypedVat(i + 1))) state.SkipWithError("nothing drawn");
-    }
     const QByteArray target = QFile::encodeName(Scratch(QStringLiteral("alone.pdf")));
     for (auto _ : state) {
         HPDF_Doc pdf = HPDF_New(IgnorePdfError, nullptr);
-        for (const QString& picture : pictures) {
+        for (int i = 0; i < kInvoices; ++i) {
             HPDF_Page page = HPDF_AddPage(pdf);
-            HPDF_Image image = HPDF_LoadJpegImageFromFile(pdf, QFile::encodeName(picture).constData());
+            HPDF_Image image = HPDF_LoadJpegImageFromFile(pdf, QFile::encodeName(DrawnPicture(i)).constData());
             HPDF_Page_SetWidth(page, 680.16f);
             HPDF_Page_SetHeight(page, 396.72f);
             HPDF_Page_DrawImage(page, image, 0, 0, 680.16f, 396.72f);
@@ -89,18 +118,25 @@ void BM_LibharuPagesOfDrawnJpegs(benchmark::State& state) {
         HPDF_Free(pdf);
     }
 }
-BENCHMARK(BM_LibharuPagesOfDrawnJpegs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibharuPagesOfDrawnJpegs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ScratchEnvironment::Prepare();
     UseProgramFontConfig();
+    if (qEnvironmentVariableIsEmpty("BW_SOURCE_DIR")) qputenv("BW_SOURCE_DIR", BW_SOURCE_DIR);
+    if (qEnvironmentVariableIsEmpty("BW_PYTHON")) qputenv("BW_PYTHON", BW_PYTHON);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    DevService::Instance().Reset();
+    SetServiceRoot(DevService::Instance().RootUrl());
+    NetworkState::ForceOffline(false);
+    const bool ready = DrawAndStorePictures();
+    if (ready) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    DevService::Instance().Stop();
     QDir(ScratchEnvironment::Root()).removeRecursively();
-    return 0;
+    return ready ? 0 : 1;
 }

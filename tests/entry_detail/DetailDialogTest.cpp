@@ -1,11 +1,24 @@
 #include "DetailDialogTest.h"
 
 #include <AppMessageBox.h>
+#include <CDlgBillManageModifySelect.h>
 #include <CPageBillInputShowImage.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
 #include <QImage>
 #include <QMessageBox>
+
+CancelItemSelection::CancelItemSelection() {
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CDlgBillManageModifySelect*>(window); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    m_timer.start(10);
+}
 
 void DetailDialogTest::SetUp() {
     SignInDemoAdministrator();
@@ -59,6 +72,27 @@ CheckItem DetailDialogTest::Check(int code, const char* label, const char* messa
     check.checkKey = QStringLiteral("key%1").arg(code);
     check.msg = QString::fromUtf8(message);
     return check;
+}
+
+QStringList DetailDialogTest::ClickAndChoose(QWidget& dialog, int buttonId, const QList<bool>& ticks, bool ok) {
+    QStringList shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* select = qobject_cast<CDlgBillManageModifySelect*>(window);
+            if (select == nullptr || !select->isVisible()) continue;
+            answer.stop();
+            for (int id = 1224; auto* box = select->findChild<QCheckBox*>(QString::number(id)); ++id) {
+                shown.append(box->text());
+                box->setChecked(ticks.value(id - 1224));
+            }
+            if (ok) select->findChild<QPushButton*>(QString::number(CDlgBillManageModifySelect::IDC_BTN_OK))->click();
+            else select->reject();
+        }
+    });
+    answer.start(10);
+    dialog.findChild<QAbstractButton*>(QString::number(buttonId))->click();
+    return shown;
 }
 
 QList<QJsonObject> DetailDialogTest::RequestsTo(const QString& route) {

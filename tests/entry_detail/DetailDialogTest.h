@@ -11,12 +11,23 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace InvoiceFixtures;
+
+// While it lives, every item selection dialog that opens is cancelled: for
+// tests of commands that ask for the items first.
+class CancelItemSelection {
+public:
+    CancelItemSelection();
+
+private:
+    QTimer m_timer;
+};
 
 // Signed in as the demo administrator against the stand-in, with the
 // organisation's voucher and custom-field switches off; dialogs are set up
@@ -36,6 +47,11 @@ protected:
     static InvoiceInfo Invoice(int id, int type);
     static CheckItem Check(int code, const char* label, const char* message = "");
 
+
+    // Clicks the dialog's button and answers the item selection dialog it
+    // opens: the boxes 1224, 1225, … ticked as told, then OK (or cancel).
+    // The boxes it showed come back.
+    static QStringList ClickAndChoose(QWidget& dialog, int buttonId, const QList<bool>& ticks, bool ok = true);
 
     static QList<QJsonObject> RequestsTo(const QString& route);
     static QString Field(const QJsonObject& request, const char* key);

@@ -111,6 +111,7 @@ TEST_F(Frame, AnEditorThatFailsToStartClosesTheDialogAtOnceWithTheCancelCode) {
 TEST_F(Frame, TheTablesKeysAreTakenWhereverTheFocusIs) {
     InvoiceInfo first = Invoice(7, 25), second = Invoice(8, 25);
     auto dialog = Open(first, 1, {first, second});
+    const CancelItemSelection cancelSaveAs;
     auto* edit = new QLineEdit(&dialog->m_dlgEdit);
     edit->setText("abcdef");
     dialog->show();
@@ -151,6 +152,7 @@ TEST_F(Frame, TheTablesKeysAreTakenWhereverTheFocusIs) {
 TEST_F(Frame, TheEditorsShortcutsRunTheirCommandsWithinTheNavigationBounds) {
     InvoiceInfo first = Invoice(7, 25), second = Invoice(8, 25);
     auto dialog = Open(second, 1, {first, second});
+    const CancelItemSelection cancelSaveAs;
     QSignalSpy saveAs(&dialog->m_btnSaveAs, &QAbstractButton::clicked);
     QSignalSpy save(&dialog->m_btnSaveAudit, &QAbstractButton::clicked);
     QSignalSpy prev(&dialog->m_btnPrev, &QAbstractButton::clicked);

@@ -117,7 +117,8 @@ TEST_F(InvoiceExporterTest, CellValuesFollowTheirKeysUnderEveryLocale) {
     motor.inputTime = "2024-03-05 10:11:12";
     const InvoiceInfo motorFraction = Invoice(3, {{"invoiceNumber", "C"}, {"taxRate", "0.13"}});
     const InvoiceInfo flight = Invoice(27, {{"invoiceNumber", "D"}, {"name", "张三"}, {"internationalFlag", "国际"},
-                                            {"totalAmount", "1000"}, {"flights", "from:上海&0_0&to:东京"}});
+                                            {"totalAmount", "1000"}, {"flights", "from:上海&0_0&to:东京"},
+                                            {"invoiceLists", "commodityName:餐食"}});
     const InvoiceInfo ticket = Invoice(20, {{"invoiceNumber", "E"}, {"name", "张三"}, {"amountTax", "109"}});
 
     const struct {
@@ -153,11 +154,32 @@ TEST_F(InvoiceExporterTest, CellValuesFollowTheirKeysUnderEveryLocale) {
         EXPECT_EQ(cells["2,3"], Text("13%")) << "a motor vehicle's own rate";
         EXPECT_EQ(cells["3,3"], Text("13%"));
         EXPECT_EQ(cells["2,6"], Text("2024-03-05 10:11:12"));
+        EXPECT_EQ(cells["4,1"], Text("货物名称:餐食")) << "an itinerary's goods list, not its flights";
         EXPECT_EQ(cells["4,2"], Text("")) << "an international flight has no deduction";
         EXPECT_FALSE(cells.contains("4,7")) << "nor deductible tax";
         EXPECT_EQ(cells["5,2"], Text("9.00%")) << locale.name;
         EXPECT_EQ(cells["5,7"], Number(9)) << locale.name << ": 0.0826 of 109";
     }
+}
+
+TEST_F(InvoiceExporterTest, GoodsLineRatesFollowTheDeductionRulesAndTheLastRateOfATollInvoice) {
+    g_AppConfig.ExportFields = {Column("proportion", "抵扣率")};
+    g_AppConfig.TaxRates = {{10, "0.09", 0.09}, {14, "0.03", 0.03}};
+    g_AppConfig.DeductRules = {{0, U("运输"), {U("代理")}}};
+    options.exportTemplate.invTypeList = "10,14";
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    exporter.m_vecSelInvoices = {
+        Invoice(10, {{"invoiceLists", "commodityName:运输代理&0_0&taxRate:0.09&&commodityName:运输服务&0_0&taxRate:0.09"
+                                      "&&commodityName:其他&0_0&taxRate:0.06"}}),
+        Invoice(10, {{"invoiceLists", "commodityName:运输服务&0_0&taxRate:0.09&&commodityName:运输费&0_0&taxRate:0.090"
+                                      "&&commodityName:运输车&0_0&taxRate:0.03"}}),
+        Invoice(14, {{"invoiceLists", "taxRate:0.03&&taxRate:0.05&0_0&taxRate:0.06&&commodityName:x"}}),
+    };
+    ASSERT_EQ(exporter.RunExportCommand(), U("共导出 3 条数据！"));
+    const QJsonObject cells = Cells(ReadOut());
+    EXPECT_EQ(cells["1,0"], Text("9.00% ")) << "the rate of a listed line, also on a line the rules leave out";
+    EXPECT_EQ(cells["2,0"], Text("9.00% ,3.00% ")) << "0.09 and 0.090 are one rate; in the order of the names";
+    EXPECT_EQ(cells["3,0"], Text("6.00% ")) << "a toll invoice's last rate";
 }
 
 TEST_F(InvoiceExporterTest, OnlyAnXlsxFileNameMakesAnXlsxWorkbook) {
@@ -292,6 +314,11 @@ TEST_F(InvoiceExporterTest, PackedLinesGiveTheirValuesJoinedByCommas) {
         {"amount:100&&amount:300&&amount:", "amount", "100,300,"},
         {"taxRate:0.13&&taxRate:13%&&taxRate:", "taxRate", "13%,13%,"},
         {"commodityName:纸", "unit", ""},
+        {"amount:1&&amount:2&", "amount", "1,2"},
+        {"amount:1&&&amount:2&&amount:3", "amount", "1,3,"},
+        {"amount:1&&", "amount", "1,"},
+        {"unit:箱&0_0", "unit", "箱"},
+        {"unit:箱&0_0&unit:包&&unit:&0_0&unit:盒", "unit", "箱,"},
     };
     for (const auto& c : cases) {
         QString text;

@@ -107,7 +107,9 @@ TEST_F(GoodsSheetTest, EachLineIsARowWithTheInvoicesOwnColumnsRepeated) {
             EXPECT_EQ(CellOf(book, row, 6), NumberCell(line.amount)) << row;
             EXPECT_EQ(CellOf(book, row, 7), PercentCell(line.rate)) << row;
             EXPECT_EQ(CellOf(book, row, 8), NumberCell(line.tax)) << row;
-            if (i != 1) EXPECT_EQ(CellOf(book, row, 9), PercentCell(line.rate)) << row;
+            if (i != 1) {
+                EXPECT_EQ(CellOf(book, row, 9), PercentCell(line.rate)) << row;
+            }
             EXPECT_EQ(CellOf(book, row, 10), NumberCell(line.tax)) << row;
             EXPECT_EQ(CellOf(book, row, 11), TextCell(line.name)) << row;
             EXPECT_EQ(CellOf(book, row, 12), NumberCell(line.quantity)) << row;

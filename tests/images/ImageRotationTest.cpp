@@ -2,6 +2,7 @@
 
 #include <CRotateProcessor.h>
 #include <CRotator.h>
+#include <FreeTurn.h>
 #include <QuarterTurn.h>
 
 #include <cmath>
@@ -191,6 +192,70 @@ TEST_F(ImageRotation, FreeTurnsGiveTheBoundingSizeAt300Dpi) {
     EXPECT_EQ(ColourAt(picture, 40, 10), QColor(Qt::red));
     EXPECT_EQ(ColourAt(picture, 10, 10), QColor(Qt::blue));
     EXPECT_EQ(ColourAt(picture, 10, 90), QColor(Qt::white));
+}
+
+// The blend of the four neighbours of each point, as the turn has always
+// given it, within 1 per channel: pixels on the edges of the destination, on
+// either side of its 64-pixel squares, and where a point a hair past the
+// source's first row or column pushes the blend out of a byte's range.
+TEST_F(ImageRotation, FreeTurnsBlendTheFourNeighboursOfEachPoint) {
+    struct Case {
+        int bits;
+        double angle;
+        int keepSize;
+        int x, y;
+        int red, green, blue;  // at 8 bits the grey is the red
+    };
+    const double kEighth = std::numbers::pi / 4;
+    const Case cases[] = {{24, kPrintAngle, 0, 0, 0, 123, 131, 144},      {24, kPrintAngle, 0, 88, 148, 105, 149, 159},
+                          {24, kPrintAngle, 0, 63, 63, 131, 123, 83},     {24, kPrintAngle, 0, 64, 64, 168, 86, 155},
+                          {24, kPrintAngle, 0, 63, 64, 124, 130, 103},    {24, kPrintAngle, 0, 40, 100, 91, 163, 131},
+                          {24, kPrintAngle, 0, 88, 70, 157, 97, 149},     {24, kPrintAngle, 0, 5, 147, 107, 147, 132},
+                          {8, kPrintAngle, 0, 0, 0, 123, 0, 0},           {8, kPrintAngle, 0, 88, 148, 105, 0, 0},
+                          {8, kPrintAngle, 0, 64, 64, 168, 0, 0},         {8, kPrintAngle, 0, 63, 64, 124, 0, 0},
+                          {8, kPrintAngle, 0, 88, 70, 157, 0, 0},         {24, kEighth, 0, 88, 148, 136, 118, 177},
+                          {24, kEighth, 0, 63, 63, 176, 78, 206},         {24, kEighth, 0, 120, 70, 84, 170, 181},
+                          {24, kEighth, 0, 0, 0, 255, 255, 255},          {24, kEighth, 0, 5, 147, 255, 255, 255},
+                          {24, kEighth, 1, 13, 0, 255, 0, 173},           {24, kEighth, 1, 10, 3, 0, 255, 232}};
+    for (const Case& c : cases) {
+        CRawImage picture = Pattern(150, 90, c.bits);
+        ASSERT_EQ(picture.RotateEx(nullptr, 0, c.angle, 1, c.keepSize, c.keepSize ? 0 : 1), 1);
+        const uint32_t value = ValueAt(picture, c.x, c.y);
+        const int channels = c.bits / 8;
+        const int expected[] = {c.bits == 8 ? c.red : c.blue, c.green, c.red};
+        for (int b = 0; b < channels; ++b)
+            EXPECT_NEAR(int(value >> (8 * b) & 0xFF), expected[b], 1)
+                << c.bits << " bits, angle " << c.angle << " at " << c.x << "," << c.y << " channel " << b;
+    }
+}
+
+// The AVX2 kernel writes exactly the portable kernel's pixels, and leaves
+// the same pixels unwritten: angles near a quarter turn and far from it,
+// sizes narrower than eight pixels, ragged against the 64-pixel squares.
+TEST_F(ImageRotation, TheAvx2FreeTurnGivesThePortablePixels) {
+    if (FastestTurnKernel() != TurnKernel::Avx2) GTEST_SKIP() << "this processor has no AVX2";
+    const std::pair<int, int> sizes[] = {{150, 90}, {7, 30}, {301, 5}, {1, 1}};
+    for (const int bits : {8, 24})
+        for (const auto& [width, height] : sizes)
+            for (const double angle : {kPrintAngle, std::numbers::pi / 4, -0.3, 0.05, 2.0}) {
+                CRawImage source = Pattern(width, height, bits);
+                CRotateProcessor sizing(&source);
+                sizing.SetValue(angle);
+                sizing.SetKeepSize(0);
+                int turnedWidth = 0, turnedHeight = 0;
+                sizing.GetOutputSize(turnedWidth, turnedHeight);
+                if (turnedWidth == 0 || turnedHeight == 0) continue;
+                CRawImage byEights, portable;
+                ASSERT_EQ(byEights.Create(turnedWidth, turnedHeight, bits, 300), 1);
+                ASSERT_EQ(portable.Create(turnedWidth, turnedHeight, bits, 300), 1);
+                const size_t bytes = size_t(turnedHeight) * size_t(byEights.m_nBytesPerLine);
+                std::memset(byEights.m_pBits.get(), 0x5A, bytes);
+                std::memset(portable.m_pBits.get(), 0x5A, bytes);
+                TurnFreePixels(source, byEights, angle, true, TurnKernel::Avx2);
+                TurnFreePixels(source, portable, angle, true, TurnKernel::Portable);
+                EXPECT_EQ(std::memcmp(byEights.m_pBits.get(), portable.m_pBits.get(), bytes), 0)
+                    << bits << " bits " << width << "x" << height << " angle " << angle;
+            }
 }
 
 TEST_F(ImageRotation, KeepingTheSizeFillsTheCornersWithTheFillColour) {

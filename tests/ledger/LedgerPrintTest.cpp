@@ -129,21 +129,7 @@ protected:
         EXPECT_EQ(view->m_pPrintImage, nullptr);
         return shown;
     }
-    // Each page's ink box and the colour at its centre.
-    struct Page {
-        QRect box;
-        QRgb centre;
-    };
-    QList<Page> Pages() const {
-        const PrintedPdf pdf(Output());
-        QList<Page> pages;
-        for (int i = 1; i <= pdf.Pages(); ++i) {
-            const QImage image = pdf.Page(i, kRenderDpi);
-            const QRect box = PrintedPdf::InkBox(image);
-            pages.append({box, box.isEmpty() ? qRgb(255, 255, 255) : image.pixel(box.center())});
-        }
-        return pages;
-    }
+    QList<PrintedPdf::InkPage> Pages() const { return PrintedPdf(Output()).InkPages(kRenderDpi); }
     static QString TempFile(const char* name) { return CAppUtility::GetTempFolder() + QString::fromUtf8(name); }
 
     QTemporaryDir folder;
@@ -160,7 +146,7 @@ TEST_F(LedgerPrint, ThreeInvoicesAreOneDocumentOfThreePagesAndAPdfPictureGivesIt
     EXPECT_EQ(shown, QStringList({U("打印选择项界面"), U("发票"), U("附件")}));
     const PrintedPdf pdf(Output());
     EXPECT_EQ(pdf.Title(), "Invoice");
-    const QList<Page> pages = Pages();
+    const QList<PrintedPdf::InkPage> pages = Pages();
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(Near(pages[0].centre, kRed));
     EXPECT_TRUE(Near(pages[1].centre, kBlue)) << "the PDF's first page";
@@ -246,7 +232,7 @@ TEST_F(LedgerPrint, AVoucherPdfGivesAFullPagePerPageOnlyWhereTheOrganisationKeep
     g_AppConfig.returnVoucher = 1;
     EXPECT_EQ(Print({withVoucher}, {.invoice = false, .voucher = true}),
               QStringList({U("打印选择项界面"), U("发票"), U("附件"), U("凭证")}));
-    QList<Page> pages = Pages();
+    QList<PrintedPdf::InkPage> pages = Pages();
     ASSERT_EQ(pages.size(), 3);
     const QRgb colours[] = {kRed, kGreen, kBlue};
     for (int i = 0; i < 3; ++i) {
@@ -293,7 +279,7 @@ TEST_F(LedgerPrint, AttachmentsPrintTheirFirstPagesAndAFailedOneAnEmptyPage) {
     invoice.inputType = 1;
     invoice.annexid = "901,903,902";
     Print({invoice}, {.invoice = false, .annex = true});
-    const QList<Page> pages = Pages();
+    const QList<PrintedPdf::InkPage> pages = Pages();
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(Near(pages[0].centre, kRed));
     EXPECT_NEAR(Mm(pages[0].box.width()), 140, 1) << "a VAT invoice's paper, turned on a portrait page";

@@ -31,6 +31,18 @@ class ReverifyAndPush : public LedgerViewTest {
 protected:
     void SetUp() override {
         LedgerViewTest::SetUp();
+        OpenFrame();
+    }
+    // A case of its own: the stand-in back to its demo data and a new sign-in.
+    // The frame goes first, so that none of its toolbar's polls, sent with the
+    // old token, is answered after the reset as a forced sign-out.
+    void NewSession() {
+        SetAppMainWindow(nullptr);
+        frame.reset();
+        SignInDemoAdministrator();
+        OpenFrame();
+    }
+    void OpenFrame() {
         frame = std::make_unique<CMainFrame>(std::make_unique<CBrantwellSysDoc>());
         SetAppMainWindow(frame.get());
     }
@@ -83,7 +95,7 @@ TEST_F(ReverifyAndPush, InvoicesGoInBatchesOf100WithAPauseAfterEachFullBatch) {
     };
     for (const Case& c : {Case{250, {100, 100, 50}}, Case{100, {100}}}) {
         SCOPED_TRACE(c.invoices);
-        SignInDemoAdministrator();
+        NewSession();
         DevService::Instance().SeedLedger(c.invoices);
         OpenView();
         SelectAllPages();
@@ -164,7 +176,7 @@ TEST_F(ReverifyAndPush, NothingSelectedIsRefusedByEitherCommand) {
 TEST_F(ReverifyAndPush, TheStatusLineShowsTheRefreshUntilThePageShownIsDone) {
     for (const bool pageAway : {false, true}) {
         SCOPED_TRACE(pageAway ? "paged away" : "final state reached");
-        SignInDemoAdministrator();
+        NewSession();
         DevService::Instance().SeedLedger(60);
         DevService::Instance().SetData({{"recheckReads", pageAway ? 100 : 2}});
         OpenView();
@@ -281,7 +293,7 @@ TEST_F(ReverifyAndPush, APushEndsAtAnEmptyFirstPollAndStopsAtAnErrorOrARefusal) 
     for (const Case& c : {Case{"pending 0 at once, 2 of 10 done", End::Done, 1},
                           Case{"error at the second poll", End::PollError, 2}, Case{"push refused", End::Refused, 0}}) {
         SCOPED_TRACE(c.name);
-        SignInDemoAdministrator();
+        NewSession();
         DevService::Instance().SeedLedger(10);
         OpenView();
         SelectAllPages();

@@ -112,3 +112,17 @@ TEST_F(PrintJob, TheNoDeviceSettingsSeamAndAnUnwritableOutputAreReported) {
     EXPECT_FALSE(blocked.Begin("Invoice"));
     EXPECT_EQ(blocked.PrintableWidth(), 0);
 }
+
+TEST_F(PrintJob, AnAbortedDocumentLeavesNoFile) {
+    CPrintJob::SetPdfOutput(CPrintJob::PdfOutput{Output(), 300, CPrintJob::DMORIENT_PORTRAIT});
+    CPrintJob job;
+    ASSERT_EQ(job.Choose(), CPrintJob::Choice::Printer);
+    ASSERT_TRUE(job.Begin("Invoice"));
+    const CBrush red(RGB(255, 0, 0));
+    job.NewPage();
+    job.GetDC().FillRect(CRect(0, 0, 300, 300), &red);
+    job.Abort();
+    EXPECT_FALSE(QFile::exists(Output()));
+    job.End();
+    EXPECT_FALSE(QFile::exists(Output())) << "nothing is written at the end either";
+}

@@ -1,18 +1,17 @@
 #include "PrintedPdf.h"
 
+#include "ChildProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
 QByteArray RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
+    ChildProcess process(program, arguments);
+    QByteArray output;
+    return process.Finish(60000, output) ? output : QByteArray();
 }
 
 }  // namespace
@@ -36,6 +35,16 @@ QImage PrintedPdf::Page(int page, int dpi) const {
     RunTool("pdftoppm", {"-r", QString::number(dpi), "-f", number, "-l", number, "-png", "-singlefile", m_path, prefix});
     if (!QFile::exists(prefix + ".png")) return {};
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+QList<PrintedPdf::InkPage> PrintedPdf::InkPages(int dpi) const {
+    QList<InkPage> pages;
+    for (int i = 1; i <= Pages(); ++i) {
+        const QImage image = Page(i, dpi);
+        const QRect box = InkBox(image);
+        pages.append({box, box.isEmpty() ? qRgb(255, 255, 255) : image.pixel(box.center())});
+    }
+    return pages;
 }
 
 QRect PrintedPdf::InkBox(const QImage& page) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -17,6 +18,14 @@ public:
     QString InfoField(const char* name) const;
     // Page `page` (from 1) rendered at `dpi`; null when it cannot be rendered.
     QImage Page(int page, int dpi) const;
+
+    // Each page rendered at `dpi`: its ink box and the colour at the box's
+    // centre, white for a blank page.
+    struct InkPage {
+        QRect box;
+        QRgb centre;
+    };
+    QList<InkPage> InkPages(int dpi) const;
 
     // The smallest rectangle holding every pixel darker than 240 in any
     // channel; empty for a white page.

@@ -1,15 +1,18 @@
 #include "StandInProcess.h"
 
+#include "ChildProcess.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcess>
 #include <QTimer>
 
 #include <stdexcept>
 
 namespace {
+
+constexpr int kBannerTimeoutMs = 30000;
 
 QString SourceDir() {
     const QByteArray dir = qgetenv("BW_SOURCE_DIR");
@@ -30,24 +33,18 @@ StandInProcess::~StandInProcess() = default;
 
 void StandInProcess::Start(const QString& script, const QByteArray& banner) {
     if (m_port != 0) return;
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(Python(), {SourceDir() + "/" + script, "--port", "0"});
-    if (!m_process->waitForStarted(10000)) throw std::runtime_error(script.toStdString() + " did not start");
-    QByteArray line;
-    while (!line.contains('\n') && m_process->waitForReadyRead(10000)) line += m_process->readLine();
+    m_process = std::make_unique<ChildProcess>(Python(), QStringList{SourceDir() + "/" + script, "--port", "0"});
+    if (!m_process->Started()) throw std::runtime_error(script.toStdString() + " did not start");
+    const QByteArray line = m_process->ReadLine(kBannerTimeoutMs);
     const qsizetype colon = line.lastIndexOf(':');
     if (!line.startsWith(banner) || colon < 0) {
-        m_process->kill();
+        m_process.reset();
         throw std::runtime_error(script.toStdString() + " did not report its port: " + line.toStdString());
     }
     m_port = line.mid(colon + 1).trimmed().replace("/", "").toInt();
 }
 
 void StandInProcess::Stop() {
-    if (!m_process) return;
-    m_process->terminate();
-    if (!m_process->waitForFinished(5000)) m_process->kill();
     m_process.reset();
     m_port = 0;
 }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class QProcess;
+class ChildProcess;
 
 // A stand-in service of devservice/ run as a child process on a free
 // loopback port.
@@ -24,6 +24,6 @@ public:
     QByteArray Request(const QByteArray& method, const QString& path, const QByteArray& body = {});
 
 private:
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<ChildProcess> m_process;
     int m_port = 0;
 };

@@ -1,8 +1,9 @@
 #include "WorkbookTestSupport.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,14 @@ QString Script(const QString& name) {
 // Runs a script with Debian's interpreter, which sees Debian's openpyxl and xlrd.
 QByteArray RunPython(const QString& script, const QStringList& arguments) {
     const QByteArray python = qgetenv("BW_PYTHON");
-    QProcess process;
-    process.start(python.isEmpty() ? QStringLiteral("/usr/bin/python3") : QString::fromLocal8Bit(python),
-                  QStringList{Script(script)} + arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << script.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    ChildProcess process(python.isEmpty() ? QStringLiteral("/usr/bin/python3") : QString::fromLocal8Bit(python),
+                         QStringList{Script(script)} + arguments);
+    QByteArray output;
+    if (!process.Finish(120000, output)) {
+        ADD_FAILURE() << script.toStdString() << " failed (its error output is above)";
         return {};
     }
-    return process.readAllStandardOutput();
+    return output;
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+#include "InvoicePrinter.h"
+
+#include <AppMessageBox.h>
+#include <CAppUtility.h>
+#include <CBrantwellSysDoc.h>
+#include <CDC.h>
+#include <CPrintJob.h>
+#include <CRawImage.h>
+#include <CServiceClient.h>
+#include <CodePage.h>
+#include <Globals.h>
+
+#include <QFile>
+
+namespace {
+
+const QString kFirstPicture = QStringLiteral("TempPrint.jpg");
+constexpr double kMmPerInch = 25.4;
+// A hair short of a quarter turn: printed pictures have always been turned
+// by this angle.
+constexpr double kQuarterTurn = 1.5705;
+
+QString WithEnding(const QString& name, const char* ending) { return name.chopped(3) + QLatin1String(ending); }
+
+// An OFD file's name is followed by that of its printable copy.
+QString PrintableName(const QString& remoteName) {
+    const qsizetype ofd = remoteName.indexOf(QLatin1String(".ofd,"));
+    return ofd < 0 ? remoteName : remoteName.mid(ofd + 5);
+}
+
+}  // namespace
+
+bool InvoicePrinter::ChoosePrinter(CPrintJob& job, QWidget* parent) {
+    const CPrintJob::Choice printer = job.Choose(parent);
+    if (printer == CPrintJob::Choice::NoPrinter)
+        AppMessageBox(parent, QStringLiteral("请安装PDF相应软件驱动!"), MB_OK | MB_ICONERROR);
+    return printer == CPrintJob::Choice::Printer;
+}
+
+InvoicePrinter::InvoicePrinter(CPrintJob& job, CRawImage*& printImage)
+    : m_job(job),
+      m_pPrintImage(printImage),
+      m_nHorzRes(job.PrintableWidth()),
+      m_nVertRes(job.PrintableHeight()),
+      m_nDpiX(job.DpiX()),
+      m_nDpiY(job.DpiY()),
+      m_nOrientation(job.Orientation()),
+      m_strFolder(CAppUtility::GetTempFolder()),
+      m_strPicture(kFirstPicture) {}
+
+void InvoicePrinter::StartInvoice() { m_strPicture = kFirstPicture; }
+
+bool InvoicePrinter::KeepsPicture(int collectionType) {
+    return collectionType == 1 || collectionType == 5 || collectionType == 6 || collectionType == 7;
+}
+
+bool InvoicePrinter::IsPdfName(const QString& name) { return name.right(3).toLower() == QLatin1String("pdf"); }
+
+bool InvoicePrinter::RenderPage(const QString& pdf, const QString& image, int page, int& pageCount) {
+    QFile::remove(image);
+    return CBrantwellSysDoc::PdfPageToImage(CodePage::ToGbk(pdf), image, pageCount, page) == 1 &&
+           QFile::exists(image);
+}
+
+bool InvoicePrinter::Fetch(const QString& local, const QString& remoteName) {
+    QFile::remove(local);
+    if (g_ServiceClient.DownloadImg(local, remoteName, true) == 0 && QFile::exists(local)) return true;
+    QFile::remove(local);
+    return false;
+}
+
+QString InvoicePrinter::FetchPrintPicture(const QString& remoteName) {
+    const QString local = Path(IsPdfName(remoteName) ? WithEnding(m_strPicture, "pdf") : m_strPicture);
+    if (!Fetch(local, PrintableName(remoteName))) return {};
+    if (!IsPdfName(local)) return local;
+    const QString image = WithEnding(local, "jpg");
+    int pageCount = 0;
+    const bool rendered = RenderPage(local, image, 1, pageCount);
+    QFile::remove(local);
+    if (!rendered) return {};
+    m_strPicture = image.mid(m_strFolder.size());
+    return image;
+}
+
+QString InvoicePrinter::DrawnPicturePath() const {
+    const QString path = Path(kFirstPicture);
+    QFile::remove(path);
+    return path;
+}
+
+QStringList InvoicePrinter::FetchVoucherPages(const QString& voucherPath) {
+    if (!IsPdfName(voucherPath)) {
+        const QString local = Path(m_strPicture);
+        return Fetch(local, voucherPath) ? QStringList{local} : QStringList{};
+    }
+    const QString pdf = Path(WithEnding(m_strPicture, "pdf"));
+    if (!Fetch(pdf, voucherPath)) return {};
+    QStringList pages;
+    int pageCount = 0;
+    if (RenderPage(pdf, WithEnding(pdf, "jpg"), 1, pageCount)) pages.append(WithEnding(pdf, "jpg"));
+    for (int k = 2; k <= pageCount; ++k) {
+        const QString image = QString::asprintf("%s_副%d.jpg", qUtf8Printable(pdf.chopped(4)), k - 1);
+        if (RenderPage(pdf, image, k, pageCount)) pages.append(image);
+    }
+    QFile::remove(pdf);
+    if (!pages.isEmpty()) m_strPicture = pages.last().mid(m_strFolder.size());
+    return pages;
+}
+
+QRect InvoicePrinter::CentredBox(double width, double height) const {
+    double w = width, h = height;
+    if (m_nOrientation != CPrintJob::DMORIENT_LANDSCAPE) {
+        const double oldW = w;
+        w = h;
+        h = int(oldW);
+    }
+    return QRect(int((m_nHorzRes - w) / 2), int((m_nVertRes - h) / 2), int(w), int(h));
+}
+
+QRect InvoicePrinter::CentredPaperBox(double widthMm, double heightMm) const {
+    return CentredBox(widthMm / kMmPerInch * m_nDpiX, heightMm / kMmPerInch * m_nDpiY);
+}
+
+void InvoicePrinter::PrintPage(const QString& file, const QRect& box) {
+    LoadPrintImage(file);
+    DrawOnNewPage(box);
+    FreePrintImage();
+}
+
+void InvoicePrinter::LoadPrintImage(const QString& file) {
+    FreePrintImage();
+    m_pPrintImage = new CRawImage;
+    if (!file.isEmpty()) m_pPrintImage->Load(file);
+}
+
+void InvoicePrinter::DrawOnNewPage(const QRect& box) {
+    m_job.NewPage();
+    DrawPrintImage(m_job.GetDC(), m_pPrintImage, box.left(), box.top(), box.width(), box.height());
+}
+
+void InvoicePrinter::FreePrintImage() {
+    if (m_pPrintImage == nullptr) return;
+    m_pPrintImage->Free();
+    delete m_pPrintImage;
+    m_pPrintImage = nullptr;
+}
+
+void InvoicePrinter::DrawPrintImage(CDC& dc, CRawImage* image, int nLeft, int nTop, int nWidth, int nHeight) {
+    if (image == nullptr || dc.GetPainter() == nullptr) return;
+    const int w = image->GetWidth(), h = image->GetHeight();
+    const bool boxWide = nWidth > nHeight;
+    // Turned in place: the turn reads the picture and then takes over its
+    // pixels, with no copy of the whole picture made first.
+    if ((boxWide && h > w) || (!boxWide && w > h)) image->RotateEx(nullptr, 0, kQuarterTurn, 1, 0, 1);
+    image->Draw(*dc.GetPainter(), nLeft, nTop, nWidth, nHeight, 1);
+}
