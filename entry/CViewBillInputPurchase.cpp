@@ -285,6 +285,7 @@ void CViewBillInputPurchase::OnCompanyMenuCommand(int id) {
         if (m_nInputKind == 2) StartExcelInput();
         if (m_nInputKind == 3) StartManualInput();
         if (m_nInputKind == 4) StartImageInput();
+        if (m_nInputKind == kAssignCompanyKind) AssignCompany();
     }
     m_nInputKind = 0;
 }
@@ -327,6 +328,7 @@ bool CViewBillInputPurchase::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
     if (event->type() == QEvent::FocusOut && widget == GetDlgItem<QLineEdit>(IDC_EDIT_SCAN_GUN)) OnEnKillfocusBarCode();
+    if (event->type() == QEvent::FocusOut && widget == &m_editCell) OnEnKillfocusCellEdit();
     return PreTranslateMessage(widget, event);
 }
 
@@ -381,11 +383,14 @@ void CViewBillInputPurchase::TranslateAccelerator(const QKeyEvent& key) {
 }
 
 // Enter in the page box jumps to its page and is taken when that page is
-// already shown; the cell edit has its own Enter; any other Enter reads the
-// scan gun's code and goes on to the control.
+// already shown; in the cell edit it saves the cell; any other Enter reads
+// the scan gun's code. Those two go on to the control.
 bool CViewBillInputPurchase::OnEnterKey(QWidget* focus) {
     if (focus == GetDlgItem<QLineEdit>(IDC_EDIT_PAGE)) return JumpToPage();
-    if (focus != &m_editCell) ParseScanGunText();
+    if (focus == &m_editCell)
+        OnEnKillfocusCellEdit();
+    else
+        ParseScanGunText();
     return false;
 }
 

@@ -93,6 +93,11 @@ public:
     static constexpr unsigned WM_SHOW_PROGRESS = 0x4d5;
     // Where a cell's tip is registered: its row plus this.
     static constexpr int kCellTipIdBase = 5000;
+    // The purpose of the company menu that assigns the checked invoices.
+    static constexpr int kAssignCompanyKind = 5;
+    // The service's code for custom values refused because the company's
+    // custom fields changed meanwhile.
+    static constexpr int kCustomFieldsChanged = -20021;
 
     explicit CViewBillInputPurchase(QWidget* parent = nullptr);
     ~CViewBillInputPurchase() override;
@@ -445,6 +450,9 @@ public:
     void OnBnClickedPutIn();
     void OnBnClickedDelete();
     void OnBnClickedPush();
+    void OnBnClickedAssignCompany();
+    // The in-place edit's text saved as the custom value of its cell.
+    void OnEnKillfocusCellEdit();
 
 private:
     void ConnectCommandNotifications();
@@ -459,4 +467,12 @@ private:
     // After invoices left the page: the page again, one page back when it
     // came back empty, with nothing checked.
     void RebuildAfterRemoval();
+    // The companies the signed-in user may give invoices to, into
+    // m_vecMenuOrgs; false when they could not be read (and said so).
+    bool CollectAssignableCompanies();
+    // The checked invoices given to m_nInputOrgId.
+    void AssignCompany();
+    // Set while a commit of the in-place edit runs: the commit's own hiding
+    // of the edit, or a message box taking the focus, must not start another.
+    bool m_bCommittingCell = false;
 };

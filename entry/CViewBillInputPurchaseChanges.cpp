@@ -1,12 +1,18 @@
-// Commands that change the checked invoices on the service: deleting them
-// and pushing them to the company's own system.
+// Commands that change the checked invoices on the service: deleting them,
+// pushing them to the company's own system and giving them to a company.
 #include "CViewBillInputPurchase.h"
 
 #include <AppMessageBox.h>
+#include <CAppConfig.h>
 #include <CServiceClient.h>
+#include <Globals.h>
 #include <PostedMessage.h>
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,4 +104,66 @@ void CViewBillInputPurchase::OnBnClickedPush() {
     m_dlgProgress.SetTitleText(Text("发票推送:"));
     m_dlgProgress.SetDetailText(QString());
     PostAppMessage(this, WM_SHOW_PROGRESS);
+}
+
+// The menu's choice comes back through OnCommand, which assigns for this
+// purpose; the purpose stays set until the next choice from the menu.
+void CViewBillInputPurchase::OnBnClickedAssignCompany() {
+    if (m_vecChecked.isEmpty()) {
+        AppMessageBox(this, Text("请勾选需设置归属公司的发票！"), MB_ICONWARNING);
+        return;
+    }
+    m_nInputKind = kAssignCompanyKind;
+    if (!CollectAssignableCompanies()) return;
+    if (m_vecMenuOrgs.isEmpty()) {
+        AppMessageBox(this, Text("当前[登录用户]未绑定任何公司！"), MB_OK, QString::fromLatin1(kApplicationTitle));
+        return;
+    }
+    if (m_vecMenuOrgs.size() == 1) {
+        m_nInputOrgId = m_vecMenuOrgs.first().orgId;
+        AssignCompany();
+        return;
+    }
+    QMenu menu(this);
+    for (qsizetype i = 0; i < m_vecMenuOrgs.size(); ++i) {
+        const int id = ID_COMPANY_MENU_FIRST + int(i);
+        menu.addAction(m_vecMenuOrgs[i].orgName, this, [this, id] { OnCommand(id); });
+    }
+    menu.exec(QCursor::pos());
+}
+
+// Administrators give invoices to every company, finance staff to the
+// companies they are in charge of, in the order the service lists them.
+bool CViewBillInputPurchase::CollectAssignableCompanies() {
+    m_nInputOrgId = 0;
+    m_vecMenuOrgs.clear();
+    const QString& role = g_CurrentUser.userRole;
+    if (role == Text("超级管理员权限") || role == Text("管理员权限")) {
+        m_vecMenuOrgs = g_AppConfig.Companies;
+    } else if (role == Text("财务权限")) {
+        QMap<int, QList<int>> finance;
+        QString message;
+        if (g_ServiceClient.GetOrgFinance(finance, message) != 0) {
+            AppMessageBox(this, message, MB_OK, QString::fromLatin1(kApplicationTitle));
+            return false;
+        }
+        const QList<OrgInfo>& companies = g_AppConfig.Companies;
+        for (const int orgId : finance.value(g_CurrentUser.uid)) {
+            const auto company = std::find_if(companies.cbegin(), companies.cend(),
+                                              [orgId](const OrgInfo& org) { return org.orgId == orgId; });
+            if (company != companies.cend()) m_vecMenuOrgs.append(*company);
+        }
+    }
+    return true;
+}
+
+void CViewBillInputPurchase::AssignCompany() {
+    QString ids = IdList(m_vecChecked);
+    ids.chop(1);
+    QString message;
+    if (g_ServiceClient.UpdateOrgId(ids, m_nInputOrgId, message) != 0) {
+        AppMessageBox(this, message, MB_ICONERROR);
+        return;
+    }
+    RebuildAfterRemoval();
 }

@@ -8,12 +8,6 @@
 
 #include <QLineEdit>
 
-namespace {
-// The service's code for a custom-value save refused because the company's
-// custom fields changed meanwhile.
-constexpr int kCustomFieldsChanged = -20021;
-}  // namespace
-
 bool CViewBillInputPurchase::IsCustomFieldColumn(int nColumn) const {
     const QString caption = m_listInvoice.GetHeaderText(nColumn);
     return std::any_of(g_AppConfig.CustomTitleFields.cbegin(), g_AppConfig.CustomTitleFields.cend(),

@@ -53,6 +53,7 @@ void CViewBillInputPurchase::ConnectCommandNotifications() {
     connect(&m_btnPutIn, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedPutIn);
     connect(&m_btnDelete, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedDelete);
     connect(&m_btnPush, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedPush);
+    connect(&m_btnCompany, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedAssignCompany);
 }
 
 void CViewBillInputPurchase::FullPageReload() {

@@ -7,6 +7,7 @@
 #include <CAppUtility.h>
 #include <CDateTimeCtrlEX.h>
 #include <CServiceClient.h>
+#include <EditedCustomValues.h>
 #include <Globals.h>
 #include <LoadPagesWhileWaiting.h>
 #include <PlaceCellEditor.h>
@@ -166,20 +167,13 @@ void CViewBillManage::OnEnKillfocusCustomValue() {
         return;
     }
     const InvoiceInfo invoice = m_vecInvoices[m_nEditRow];
-    const QString text = m_editCellValue.text();
-    const auto stored = invoice.mome.constFind(edited->key);
-    if ((stored != invoice.mome.cend() && stored.value() == text) || (stored == invoice.mome.cend() && text.isEmpty())) {
+    const std::optional<QString> mome = EditedCustomValues(invoice.mome, edited->caption, m_editCellValue.text());
+    if (!mome) {
         m_editCellValue.hide();
         return;
     }
-    QStringList keys, values;
-    for (const TitleFieldInfo& custom : std::as_const(g_AppConfig.CustomTitleFields)) {
-        keys.append(custom.key);
-        values.append(custom.caption == edited->caption ? text : invoice.mome.value(custom.key));
-    }
     QString message;
-    const int code = g_ServiceClient.UpdateMome(invoice.id, CAppUtility::BuildJsonObject(values, keys),
-                                                kLedgerMomeKind, message);
+    const int code = g_ServiceClient.UpdateMome(invoice.id, *mome, kLedgerMomeKind, message);
     if (code == kCustomFieldsChanged) {
         CAppUtility::SyncCustomFields();
         CAppUtility::GetColumnGroups(m_vecMenuGroups, kLedgerList);
