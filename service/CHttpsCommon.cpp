@@ -127,13 +127,17 @@ size_t CHttpsCommon::WriteCallback(char* data, size_t size, size_t count, void* 
     return bytes;
 }
 
+void CHttpsCommon::Scramble(QByteArray& bytes) {
+    for (char& byte : bytes) byte = char(uint8_t(byte) ^ kScrambleByte);
+}
+
 int CHttpsCommon::CopyScrambled(const QString& source, const QString& target) {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) return -1;
     QByteArray bytes = input.readAll();
     input.close();
     if (bytes.isEmpty()) return -1;
-    for (char& byte : bytes) byte = char(uint8_t(byte) ^ kScrambleByte);
+    Scramble(bytes);
     QFile output(target);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
     return output.write(bytes) == bytes.size() && output.flush() ? 0 : -1;

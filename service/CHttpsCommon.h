@@ -49,6 +49,8 @@ public:
     // 0 when written; -1 for a missing, unreadable or empty source or a target
     // that cannot be written.
     static int CopyScrambled(const QString& source, const QString& target);
+    // Scrambles or unscrambles the bytes in place.
+    static void Scramble(QByteArray& bytes);
 
 private:
     int Post(const QByteArray& address, const QList<UploadFile>& files, const UploadFields& fields,

@@ -53,13 +53,18 @@ ImageFormat FormatOfExtension(const QString& path) {
 // the format the path's extension names, depth kept, first page only. A file
 // that does not decode or encode stays as it is.
 void ResaveInFormatOfExtension(const QString& path) {
-    std::vector<uint8_t> bytes;
-    if (!ImageCodec::ReadFileBytes(path, bytes) || bytes.size() < 2) return;
-    const bool bitmap = bytes[0] == 'B' && bytes[1] == 'M';
-    const bool png = bytes[0] == 0x89 && bytes[1] == 'P';
-    const bool littleEndianTiff = bytes[0] == 'I' && bytes[1] == 'I';
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray head = file.read(2);
+    file.close();
+    if (head.size() < 2) return;
+    const bool bitmap = head == "BM";
+    const bool png = head == "\x89P";
+    const bool littleEndianTiff = head == "II";
     const ImageFormat format = FormatOfExtension(path);
     if (!(bitmap || png || littleEndianTiff) || format == ImageFormat::Unknown) return;
+    std::vector<uint8_t> bytes;
+    if (!ImageCodec::ReadFileBytes(path, bytes)) return;
     ImageRaster raster;
     if (!ImageCodec::Decode(bytes, raster)) return;
     const ImageView view{raster.width,        raster.height, raster.bitCount, raster.bytesPerLine,
@@ -91,7 +96,7 @@ int CServiceClient::DownloadImg(const QString& target, const QString& remoteName
     // Written beside the target first, so that the target changes only once
     // the whole file is there.
     const QString tempPath = target + g_AppUtility.FormatCurrentTime(kUniqueSuffixStyle);
-    const FileDownloadResult download = DownloadToFile(request, tempPath, false);
+    const FileDownloadResult download = DownloadToFile(request, tempPath, false, {}, unscramble);
     if (download.transfer.status != 0 && download.transfer.status != 200) return -1;  // nothing was written
     if (IsBroken(download)) {
         QFile::remove(tempPath);
@@ -99,7 +104,6 @@ int CServiceClient::DownloadImg(const QString& target, const QString& remoteName
         return -1;
     }
     if (!download.written) return 0;
-    if (unscramble) CHttpsCommon::CopyScrambled(tempPath, tempPath);
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(tempPath);
         return -1;

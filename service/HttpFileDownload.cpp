@@ -1,6 +1,10 @@
 #include "HttpFileDownload.h"
 
+#include "CHttpsCommon.h"
+
 #include <QFile>
+
+#include <cstring>
 
 namespace {
 
@@ -14,13 +18,20 @@ bool Create(QFile& file) {
 }  // namespace
 
 FileDownloadResult DownloadToFile(const HttpTransferRequest& request, const QString& path, bool createWhenEmpty,
-                                  const std::function<bool()>& stopRequested) {
+                                  const std::function<bool()>& stopRequested, bool unscramble) {
     FileDownloadResult result;
     QFile file(path);
+    QByteArray piece;
     result.transfer = HttpTransfer(request, [&](long status, const char* data, size_t size) {
         if (status != kStatusOk) return false;
         if (!file.isOpen() && !Create(file)) return false;
         result.written = true;
+        if (unscramble) {
+            piece.resize(qsizetype(size));
+            std::memcpy(piece.data(), data, size);
+            CHttpsCommon::Scramble(piece);
+            data = piece.constData();
+        }
         if (file.write(data, qint64(size)) != qint64(size)) {
             result.stopped = true;
             return false;

@@ -17,5 +17,6 @@ struct FileDownloadResult {
 // that name is deleted and the new one created when the first byte arrives,
 // or at the end for an empty body when createWhenEmpty is set. Any other
 // status writes nothing. The stop test is asked after every piece written.
+// A scrambled body (a stored picture) is written unscrambled when asked.
 FileDownloadResult DownloadToFile(const HttpTransferRequest& request, const QString& path, bool createWhenEmpty,
-                                  const std::function<bool()>& stopRequested = {});
+                                  const std::function<bool()>& stopRequested = {}, bool unscramble = false);

@@ -5,16 +5,16 @@
 // pause before each invoice taken off, and the downloads alone beside them.
 // "peak_rss_mb" is the process's peak
 // resident memory after the run: libharu holds every picture until the save.
+#include "BenchmarkMain.h"
+
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
 #include <CServiceClient.h>
 #include <DevService.h>
 #include <NetworkState.h>
-#include <ProgramFontConfig.h>
 #include <ScratchEnvironment.h>
 #include <ServiceRoot.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -62,6 +62,13 @@ bool DrawAndStorePictures() {
         DevService::Instance().StoreFile(StoredName(i), picture.readAll(), true);
     }
     return true;
+}
+
+bool StoreThePictures() {
+    DevService::Instance().Reset();
+    SetServiceRoot(DevService::Instance().RootUrl());
+    NetworkState::ForceOffline(false);
+    return DrawAndStorePictures();
 }
 
 double PeakResidentMegabytes() {
@@ -123,20 +130,7 @@ BENCHMARK(BM_LibharuPagesOfDrawnJpegs)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-    ScratchEnvironment::Prepare();
-    UseProgramFontConfig();
-    if (qEnvironmentVariableIsEmpty("BW_SOURCE_DIR")) qputenv("BW_SOURCE_DIR", BW_SOURCE_DIR);
-    if (qEnvironmentVariableIsEmpty("BW_PYTHON")) qputenv("BW_PYTHON", BW_PYTHON);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    DevService::Instance().Reset();
-    SetServiceRoot(DevService::Instance().RootUrl());
-    NetworkState::ForceOffline(false);
-    const bool ready = DrawAndStorePictures();
-    if (ready) benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DevService::Instance().Stop();
-    QDir(ScratchEnvironment::Root()).removeRecursively();
-    return ready ? 0 : 1;
+    return RunBenchmarkProgram(argc, argv,
+                               {.scratch = true, .programFonts = true, .standInSources = BW_SOURCE_DIR,
+                                .standInPython = BW_PYTHON, .prepare = StoreThePictures});
 }

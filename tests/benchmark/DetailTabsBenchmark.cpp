@@ -3,6 +3,8 @@
 // against the same look-ups and downloads with the three page renders
 // called in a loop: the tabs should add no render, copy or download of their
 // own.
+#include "BenchmarkMain.h"
+
 #include <InvoiceFixtures.h>
 
 #include <CAppConfig.h>
@@ -13,11 +15,9 @@
 #include <DevService.h>
 #include <Globals.h>
 #include <NetworkState.h>
-#include <ProgramFontConfig.h>
 #include <ScratchEnvironment.h>
 #include <ServiceRoot.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -98,17 +98,10 @@ BENCHMARK(BM_LoadAttachmentTabs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_LookUpsDownloadsAndRenders)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv) {
-    ScratchEnvironment::Prepare();
-    UseProgramFontConfig();
-    if (qEnvironmentVariableIsEmpty("BW_SOURCE_DIR")) qputenv("BW_SOURCE_DIR", BW_SOURCE_DIR);
-    if (qEnvironmentVariableIsEmpty("BW_PYTHON")) qputenv("BW_PYTHON", BW_PYTHON);
-    qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const bool ready = SignIn();
-    if (ready) benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DevService::Instance().Stop();
-    QDir(ScratchEnvironment::Root()).removeRecursively();
-    return ready ? 0 : 1;
+    return RunBenchmarkProgram(argc, argv,
+                               {.scratch = true, .programFonts = true, .standInSources = BW_SOURCE_DIR,
+                                .standInPython = BW_PYTHON, .prepare = [] {
+                                    qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR);
+                                    return SignIn();
+                                }});
 }

@@ -3,15 +3,16 @@
 // TurboJPEG encoding the finished picture, drawn once beforehand, at that
 // quality: what the drawing and the engine's hand-over cost on top of the
 // encoding alone.
+#include "BenchmarkFixtures.h"
+#include "BenchmarkMain.h"
+
 #include <CDC.h>
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
 #include <InvoiceLayouts.h>
-#include <ProgramFontConfig.h>
 #include <ScratchEnvironment.h>
 #include <VirtualImageFile.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,29 +26,18 @@ constexpr int kWidth = 2834;
 constexpr int kHeight = 1653;
 constexpr int kGoodsLines = 8;
 
-FieldItem Field(const char* key, const QString& value) {
-    FieldItem item;
-    item.field = QString::fromLatin1(key);
-    item.value = value;
-    return item;
-}
-
 InvoiceInfo SampleVat() {
-    InvoiceInfo invoice;
-    invoice.invoiceType = 1;
-    invoice.invoiceCode = QStringLiteral("044001900111");
-    invoice.invoiceNumber = QStringLiteral("12345678");
-    invoice.billingDate = QStringLiteral("2024年03月01日");
+    using BenchmarkFixtures::SetField;
+    InvoiceInfo invoice = BenchmarkFixtures::DrawnVat();
     invoice.totalAmount = QStringLiteral("904.00");
     QStringList lines;
     for (int line = 1; line <= kGoodsLines; ++line)
         lines.append(QStringLiteral("commodityName:*办公用品*打印纸%1&0_0&specificationModel:A4&0_0&unit:包&0_0&"
                                     "quantity:%1&0_0&unitPrice:100.00&0_0&amount:%2.00&0_0&taxRate:0.13&0_0&tax:%3")
                          .arg(line).arg(100 * line).arg(13.0 * line, 0, 'f', 2));
-    invoice.fields = {Field("purchaserName", QStringLiteral("示例科技有限公司")),
-                      Field("salesName", QStringLiteral("深圳市办公用品有限公司")),
-                      Field("amountTax", QStringLiteral("4068.00")), Field("totalTax", QStringLiteral("468.00")),
-                      Field("invoiceLists", lines.join(QStringLiteral("&&")))};
+    SetField(invoice, "amountTax", QStringLiteral("4068.00"));
+    SetField(invoice, "totalTax", QStringLiteral("468.00"));
+    SetField(invoice, "invoiceLists", lines.join(QStringLiteral("&&")));
     return invoice;
 }
 
@@ -89,14 +79,4 @@ BENCHMARK(BM_TurboJpegOfTheFinishedPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ScratchEnvironment::Prepare();
-    UseProgramFontConfig();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QDir(ScratchEnvironment::Root()).removeRecursively();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {.scratch = true, .programFonts = true}); }

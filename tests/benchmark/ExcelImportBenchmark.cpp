@@ -2,11 +2,12 @@
 // layout: ReadExcelFile (load, cell texts and the row checks) against the
 // workbook layer alone loading the same file and reading every cell of the
 // used range.
+#include "BenchmarkMain.h"
+
 #include <CAppUtility.h>
 #include <CDlgBillInput_ExcelInput.h>
 #include <CWorkbook.h>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -69,17 +70,14 @@ BENCHMARK(BM_LoadAndReadEveryCell)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The service clock without a service: the year limit of the codes.
-    CAppUtility::SetServiceTimeQuery([](QString& timeText, int64_t& midClock) {
-        timeText = QString::number(QDateTime::currentMSecsSinceEpoch());
-        midClock = CAppUtility::GetProcessClock();
-        return 0;
-    });
-    g_path = WriteImportWorkbook(g_folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarkProgram(argc, argv, {.prepare = [] {
+                                   // The service clock without a service: the year limit of the codes.
+                                   CAppUtility::SetServiceTimeQuery([](QString& timeText, int64_t& midClock) {
+                                       timeText = QString::number(QDateTime::currentMSecsSinceEpoch());
+                                       midClock = CAppUtility::GetProcessClock();
+                                       return 0;
+                                   });
+                                   g_path = WriteImportWorkbook(g_folder.path());
+                                   return true;
+                               }});
 }

@@ -2,12 +2,12 @@
 // step makes it (the whole form drawn through the device context onto the
 // memory bitmap and copied), beside replaying the same recorded texts, fills
 // and lines straight onto a QPainter with fonts and pens prepared once.
+#include "BenchmarkMain.h"
+
 #include <CDC.h>
 #include <CPageBillinputReimMain.h>
 #include <GdiFont.h>
-#include <ProgramFontConfig.h>
 
-#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -104,12 +104,4 @@ BENCHMARK(BM_ReplayRecordedDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseProgramFontConfig();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {.programFonts = true}); }

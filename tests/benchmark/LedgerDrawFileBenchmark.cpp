@@ -3,14 +3,15 @@
 // against the same renderer into a QImage and TurboJPEG encoding those
 // pixels at that quality: the dialog's hand-over to the shared
 // drawing-to-file code should add no copy or draw of its own.
+#include "BenchmarkFixtures.h"
+#include "BenchmarkMain.h"
+
 #include <CCDlgBillManageModify.h>
 #include <CDC.h>
 #include <InvoiceLayouts.h>
-#include <ProgramFontConfig.h>
 #include <ScratchEnvironment.h>
 #include <VirtualImageFile.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -23,26 +24,7 @@ namespace {
 constexpr int kWidth = 2834;
 constexpr int kHeight = 1653;
 
-InvoiceInfo SampleVat() {
-    InvoiceInfo invoice;
-    invoice.invoiceType = 1;
-    invoice.invoiceCode = QStringLiteral("044001900111");
-    invoice.invoiceNumber = QStringLiteral("12345678");
-    invoice.billingDate = QStringLiteral("2024年03月01日");
-    invoice.totalAmount = QStringLiteral("113.00");
-    const auto field = [](const char* key, const QString& value) {
-        FieldItem item;
-        item.field = QString::fromLatin1(key);
-        item.value = value;
-        return item;
-    };
-    invoice.fields = {field("purchaserName", QStringLiteral("示例科技有限公司")),
-                      field("salesName", QStringLiteral("深圳市办公用品有限公司")),
-                      field("amountTax", QStringLiteral("100.00")), field("totalTax", QStringLiteral("13.00")),
-                      field("invoiceLists", QStringLiteral("commodityName:*办公用品*打印纸&0_0&unit:包&0_0&quantity:2&&"
-                                                           "commodityName:*办公用品*笔&0_0&unit:支&0_0&quantity:10"))};
-    return invoice;
-}
+using BenchmarkFixtures::DrawnVat;
 
 QString Target() { return QDir(ScratchEnvironment::Root()).filePath(QStringLiteral("drawn.jpg")); }
 
@@ -50,7 +32,7 @@ void BM_DialogDrawsToFile(benchmark::State& state) {
     CCDlgBillManageModify dialog;
     QImage reference(1, 1, QImage::Format_RGB32);
     CDC host(&reference);
-    const InvoiceInfo invoice = SampleVat();
+    const InvoiceInfo invoice = DrawnVat();
     for (auto _ : state) {
         dialog.SetVirtualInvoice(invoice);
         if (!dialog.DrawVirtualImageToFile(&host, Target(), 1, 80, 0, 0, kWidth, kHeight))
@@ -60,7 +42,7 @@ void BM_DialogDrawsToFile(benchmark::State& state) {
 BENCHMARK(BM_DialogDrawsToFile)->Unit(benchmark::kMillisecond);
 
 void BM_RendererAndTurboJpeg(benchmark::State& state) {
-    const InvoiceInfo invoice = SampleVat();
+    const InvoiceInfo invoice = DrawnVat();
     const QList<GoodsRow> rows = VirtualImageFile::GoodsRowsOf(invoice);
     tjhandle encoder = tjInitCompress();
     for (auto _ : state) {
@@ -84,14 +66,4 @@ BENCHMARK(BM_RendererAndTurboJpeg)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ScratchEnvironment::Prepare();
-    UseProgramFontConfig();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QDir(ScratchEnvironment::Root()).removeRecursively();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {.scratch = true, .programFonts = true}); }

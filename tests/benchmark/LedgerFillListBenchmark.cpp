@@ -1,6 +1,8 @@
 // Refilling a 35-row ledger page whose invoices carry 50 goods lines each,
 // with 20,000 invoices selected across pages against none: the page's checks
 // come from the selection's id index, so the two stay close.
+#include "BenchmarkMain.h"
+
 #include <CAppConfig.h>
 #include <CViewBillManage.h>
 #include <Globals.h>
@@ -89,11 +91,8 @@ BENCHMARK(BM_FillListWithEmptySelection)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    UseColumns();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarkProgram(argc, argv, {.prepare = [] {
+                                   UseColumns();
+                                   return true;
+                               }});
 }

@@ -2,12 +2,14 @@
 // printed through the PDF output at 300 dpi, against drawing the same 50
 // into JPEG files alone: the print path should add little beyond the
 // drawing.
+#include "BenchmarkFixtures.h"
+#include "BenchmarkMain.h"
+
 #include <CDlgBillManagePrint.h>
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
 #include <CPrintJob.h>
 #include <CViewBillManage.h>
-#include <ProgramFontConfig.h>
 #include <ScratchEnvironment.h>
 
 #include <QAbstractButton>
@@ -22,25 +24,10 @@ namespace {
 constexpr int kInvoices = 50;
 
 InvoiceInfo SampleVat(int index) {
-    InvoiceInfo invoice;
+    InvoiceInfo invoice = BenchmarkFixtures::DrawnVat();
     invoice.id = index + 1;
-    invoice.invoiceType = 1;
     invoice.collectionType = 4;  // typed in: always drawn
-    invoice.invoiceCode = QStringLiteral("044001900111");
     invoice.invoiceNumber = QString::asprintf("%08d", index + 1);
-    invoice.billingDate = QStringLiteral("2024年03月01日");
-    invoice.totalAmount = QStringLiteral("113.00");
-    const auto field = [](const char* key, const QString& value) {
-        FieldItem item;
-        item.field = QString::fromLatin1(key);
-        item.value = value;
-        return item;
-    };
-    invoice.fields = {field("purchaserName", QStringLiteral("示例科技有限公司")),
-                      field("salesName", QStringLiteral("深圳市办公用品有限公司")),
-                      field("amountTax", QStringLiteral("100.00")), field("totalTax", QStringLiteral("13.00")),
-                      field("invoiceLists", QStringLiteral("commodityName:*办公用品*打印纸&0_0&unit:包&0_0&quantity:2&&"
-                                                           "commodityName:*办公用品*笔&0_0&unit:支&0_0&quantity:10"))};
     return invoice;
 }
 
@@ -81,14 +68,4 @@ BENCHMARK(BM_SaveVirtualImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ScratchEnvironment::Prepare();
-    UseProgramFontConfig();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QDir(ScratchEnvironment::Root()).removeRecursively();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {.scratch = true, .programFonts = true}); }

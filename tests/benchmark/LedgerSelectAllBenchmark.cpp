@@ -2,6 +2,8 @@
 // requests of 200, the hand-over to the view and the checks of the page
 // shown), against the same 25 page requests made back to back without the
 // view: the command should add little to the requests it makes.
+#include "BenchmarkMain.h"
+
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CServiceClient.h>
@@ -86,16 +88,6 @@ BENCHMARK(BM_PageRequestsAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0)->Us
 }  // namespace
 
 int main(int argc, char** argv) {
-    ScratchEnvironment::Prepare();
-    if (qEnvironmentVariableIsEmpty("BW_SOURCE_DIR")) qputenv("BW_SOURCE_DIR", BW_SOURCE_DIR);
-    if (qEnvironmentVariableIsEmpty("BW_PYTHON")) qputenv("BW_PYTHON", BW_PYTHON);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const bool ready = SignIn();
-    if (ready) benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DevService::Instance().Stop();
-    QDir(ScratchEnvironment::Root()).removeRecursively();
-    return ready ? 0 : 1;
+    return RunBenchmarkProgram(
+        argc, argv, {.scratch = true, .standInSources = BW_SOURCE_DIR, .standInPython = BW_PYTHON, .prepare = SignIn});
 }

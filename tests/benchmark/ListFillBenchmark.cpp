@@ -2,6 +2,8 @@
 // operations with redraw off and then shown, against the same texts filled
 // straight into its model under a plain table view; and scrolling by pages,
 // counting the cells painted per page.
+#include "BenchmarkMain.h"
+
 #include <CListCtrlCl.h>
 #include <CListCtrlModel.h>
 #include <CListCtrlDelegate.h>
@@ -126,11 +128,4 @@ BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {}); }

@@ -5,10 +5,10 @@
 // (the kernel's rchar): the page file is read once per load, never per paint.
 // The bare draw runs from the picture as Qt reads it (RGB32, argument 4) and
 // in the image model's own 24-bit layout (BGR888, argument 29).
-#include <CPageBillInputShowImage.h>
-#include <ProgramFontConfig.h>
+#include "BenchmarkMain.h"
 
-#include <QApplication>
+#include <CPageBillInputShowImage.h>
+
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -90,12 +90,4 @@ BENCHMARK(BM_BareDrawImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(Q
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseProgramFontConfig();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {.programFonts = true}); }

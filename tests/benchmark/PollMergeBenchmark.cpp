@@ -2,6 +2,8 @@
 // one invoice changed, without the request: merging the fresh page into the
 // list (one row rewritten) against refilling every row of the page. Both
 // include the repaint the change causes on the shown list.
+#include "BenchmarkMain.h"
+
 #include <CAppConfig.h>
 #include <CListCtrlDelegate.h>
 #include <CViewBillInputPurchase.h>
@@ -110,11 +112,8 @@ BENCHMARK(BM_TickRefillingThePage)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    LoadColumns();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarkProgram(argc, argv, {.prepare = [] {
+                                   LoadColumns();
+                                   return true;
+                               }});
 }

@@ -2,10 +2,10 @@
 // the repaint that copies the visible band from the memory drawing) side by
 // side with drawing the whole list once into a memory picture, as the dialog
 // does when it is created. A step should cost at most a twentieth of it.
-#include <CDlgShowVirtualImageSalesList.h>
-#include <ProgramFontConfig.h>
+#include "BenchmarkMain.h"
 
-#include <QApplication>
+#include <CDlgShowVirtualImageSalesList.h>
+
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -64,12 +64,4 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseProgramFontConfig();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {.programFonts = true}); }

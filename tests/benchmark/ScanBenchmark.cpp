@@ -3,13 +3,13 @@
 // (session, source, parameters, then page and paper question until the
 // feeder is empty), through the document's scan loop with its settings, and
 // against scanimage's batch mode on the same device.
+#include "BenchmarkMain.h"
 #include "ProgramRun.h"
 
 #include <CAppConfig.h>
 #include <CBrantwellSysDoc.h>
 #include <ScanKit.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,10 +98,8 @@ BENCHMARK(BM_DocumentScanLoopTenPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanimageTenPages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    UseTestBackend();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarkProgram(argc, argv, {.prepare = [] {
+                                   UseTestBackend();
+                                   return true;
+                               }});
 }

@@ -2,6 +2,8 @@
 // and filled, every column sized twice, no requests) with 500 users of 20
 // companies of 30 departments each and 10 quota columns, against the same
 // cells filled straight into the report lists with redraw off.
+#include "BenchmarkMain.h"
+
 #include <CAppConfig.h>
 #include <CViewUserManage.h>
 #include <Globals.h>
@@ -147,11 +149,8 @@ BENCHMARK(BM_StraightFill)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    UseOrganisation();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarkProgram(argc, argv, {.prepare = [] {
+                                   UseOrganisation();
+                                   return true;
+                               }});
 }

@@ -3,15 +3,15 @@
 // alone, cached (what the layout spends on it); and the watermark read,
 // decoded and premultiplied on every call as without the cache. Items are
 // invoices: 1000 / items per second is the time of one in milliseconds.
+#include "BenchmarkMain.h"
+
 #include <CDC.h>
 #include <CImage.h>
 #include <DrawingConventions.h>
 #include <GoodsRows.h>
 #include <InvoiceLayouts.h>
 #include <InvoicePictures.h>
-#include <ProgramFontConfig.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -88,12 +88,4 @@ BENCHMARK(BM_WatermarkStepUncached)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UseProgramFontConfig();
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarkProgram(argc, argv, {.programFonts = true}); }

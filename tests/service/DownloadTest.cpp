@@ -74,7 +74,7 @@ TEST_F(Downloads, AScrambledPngComesBackUnscrambledWithEqualPixelsUnderItsRawUtf
 
 TEST_F(Downloads, FilesAreResavedInTheFormatOfTheTargetsExtensionOnlyWhenBitmapPngOrTiff) {
     const QImage picture = Picture();
-    const QByteArray bmp = Encoded(picture, "BMP"), jpeg = Encoded(picture, "JPEG");
+    const QByteArray bmp = Encoded(picture, "BMP"), jpeg = Encoded(picture, "JPEG"), png = Encoded(picture, "PNG");
     const QByteArray pdf = "%PDF-1.4\n% not an image at all\n";
     struct Case {
         const char* remote;
@@ -86,6 +86,7 @@ TEST_F(Downloads, FilesAreResavedInTheFormatOfTheTargetsExtensionOnlyWhenBitmapP
     const Case cases[] = {
         {"a.bmp", bmp, true, "a.jpg", "\xFF\xD8"},
         {"b.bmp", bmp, false, "b.png", "\x89PNG"},
+        {"f.png", png, true, "f.jpg", "\xFF\xD8"},
         {"c.jpg", jpeg, true, "c.jpg", {}},
         {"d.pdf", pdf, false, "PrintMainTable.pdf", {}},
         {"e.bmp", bmp, false, "e.dat", {}},
