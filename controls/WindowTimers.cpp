@@ -1,6 +1,7 @@
 #include "WindowTimers.h"
 
-#include <QMetaObject>
+#include <PostedMessage.h>
+
 #include <QThread>
 #include <QTimerEvent>
 
@@ -31,7 +32,7 @@ void WindowTimers::OnOwnerThread(Action action) {
     if (QThread::currentThread() == thread())
         action();
     else
-        QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+        PostCall(this, std::move(action));
 }
 
 void WindowTimers::Start(int id, int milliseconds) {

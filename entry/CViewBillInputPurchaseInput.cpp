@@ -12,9 +12,9 @@
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
 #include <CWorkbook.h>
+#include <PostedMessage.h>
 
 #include <QComboBox>
-#include <QMetaObject>
 
 namespace {
 
@@ -54,8 +54,7 @@ void CViewBillInputPurchase::StartCaptureWorker(std::function<void(std::stop_tok
     const quint64 start = ++m_nInputWorkerStarts;
     m_inputWorkers.emplace(start, std::jthread([this, work = std::move(work), start](std::stop_token stop) {
                                work(stop);
-                               QMetaObject::invokeMethod(
-                                   this, [this, start] { m_inputWorkers.erase(start); }, Qt::QueuedConnection);
+                               PostCall(this, [this, start] { m_inputWorkers.erase(start); });
                            }));
 }
 

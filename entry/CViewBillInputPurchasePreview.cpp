@@ -4,6 +4,7 @@
 
 #include <CAppUtility.h>
 #include <InvoicePictureTabs.h>
+#include <PostedMessage.h>
 #include <RemotePicture.h>
 
 #include <QFile>
@@ -67,7 +68,7 @@ void CViewBillInputPurchase::OnLvnItemchangedList(const NMLISTVIEW& change) {
         selection, std::jthread([this, selection, imgPath = m_curInvoice.imgPath,
                                  local = m_strPreviewPath](std::stop_token stop) {
             PurPreviewWorkerProc(stop, this, selection, imgPath, local);
-            QMetaObject::invokeMethod(this, [this, selection] { EndPreviewWorker(selection); }, Qt::QueuedConnection);
+            PostCall(this, [this, selection] { EndPreviewWorker(selection); });
         })).first;
     m_pPreviewThread = &worker->second;
     QThread::msleep(kPreviewStartPauseMs);

@@ -5,8 +5,6 @@
 #include <PostedMessage.h>
 #include <PrepareInvoiceFile.h>
 
-#include <QMetaObject>
-
 namespace {
 
 constexpr auto kPauseBeforeCopy = std::chrono::milliseconds(1);  // two copies never get the same time
@@ -38,7 +36,6 @@ int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData
     progress.SetTitleText(QStringLiteral("发票图片导入:"));
     PostAppMessage(view, CViewBillInputPurchase::WM_SHOW_PROGRESS);
     if (!PrepareChosenFiles(stop, chosenFiles, progress, batch)) return 0;
-    QMetaObject::invokeMethod(
-        view, [view, batch] { view->UploadPreparedImages(batch); }, Qt::QueuedConnection);
+    PostCall(view, [view, batch] { view->UploadPreparedImages(batch); });
     return 0;
 }

@@ -4,9 +4,9 @@
 
 #include <CServiceClient.h>
 #include <Globals.h>
+#include <PostedMessage.h>
 
 #include <QFile>
-#include <QMetaObject>
 
 #include <mutex>
 
@@ -62,8 +62,7 @@ void VerifySpreadsheetRows(const std::stop_token& stop, CViewBillInputPurchase& 
         if (view.m_nExcelPending > 0) --view.m_nExcelPending;
     }
     if (last && !failed.isEmpty() && !stop.stop_requested())
-        QMetaObject::invokeMethod(
-            &view, [&view, success, failed] { view.ShowExcelImportSummary(success, failed); }, Qt::QueuedConnection);
+        PostCall(&view, [&view, success, failed] { view.ShowExcelImportSummary(success, failed); });
 }
 
 void EndInput(CViewBillInputPurchase& view) {

@@ -6,16 +6,16 @@
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
-#include <CServiceClient.h>
 #include <CodePage.h>
+#include <CServiceClient.h>
 #include <Globals.h>
+#include <PostedMessage.h>
 #include <ShellGlobals.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <chrono>
 #include <exception>
@@ -46,8 +46,7 @@ QString UploadInputTime() {
 
 // Queued, not waited for: the view waits for the worker when it closes.
 void ShowError(const QString& text) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [text] { AppMessageBox(nullptr, text, MB_ICONERROR); }, Qt::QueuedConnection);
+    PostCall(QCoreApplication::instance(), [text] { AppMessageBox(nullptr, text, MB_ICONERROR); });
 }
 
 // The first run of a scanning connection opens it and reports the scanner to

@@ -1,8 +1,7 @@
 #include "SelectAllPagesWorkerProc.h"
 
 #include <LoadPagesWhileWaiting.h>
-
-#include <QMetaObject>
+#include <PostedMessage.h>
 
 #include <utility>
 
@@ -21,7 +20,6 @@ int SelectAllPagesWorkerProc(CViewBillInputPurchase* view, CViewBillInputPurchas
             QString message;
             query.GetPage(page, kInvoicesPerRequest, invoices, total, pageCount, message);
         });
-    QMetaObject::invokeMethod(
-        view, [view, loaded = std::move(loaded)] { view->OnSelectAllPagesLoaded(loaded); }, Qt::QueuedConnection);
+    PostCall(view, [view, loaded = std::move(loaded)] { view->OnSelectAllPagesLoaded(loaded); });
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <PostedMessage.h>
 #include <StartOnPool.h>
 
-#include <QMetaObject>
 #include <QString>
 
 namespace {
@@ -42,13 +41,10 @@ void CViewBillManage::OnPushProgressTick() {
     StartOnPool(m_tickPool, [this] {
         PushProgress progress;
         progress.code = g_ServiceClient.PushDataProcess(progress.pending, progress.done, progress.message);
-        QMetaObject::invokeMethod(
-            this,
-            [this, progress] {
-                m_bPushPollOut = false;
-                OnPushProgress(progress);
-            },
-            Qt::QueuedConnection);
+        PostCall(this, [this, progress] {
+            m_bPushPollOut = false;
+            OnPushProgress(progress);
+        });
     });
 }
 

@@ -11,12 +11,12 @@
 #include <Globals.h>
 #include <LoadPagesWhileWaiting.h>
 #include <PlaceCellEditor.h>
+#include <PostedMessage.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QScopedValueRollback>
 
 namespace {
@@ -44,8 +44,7 @@ void SelectAllPagesWorkerProc(CViewBillManage* view, InvoiceLedgerFilter snapsho
             int total = 0, curPage = 0;
             CViewBillManage::QueryInvoices(snapshot, invoices, total, pageCount, curPage);
         });
-    QMetaObject::invokeMethod(
-        view, [view, loaded = std::move(loaded)] { view->OnSelectAllPagesLoaded(loaded); }, Qt::QueuedConnection);
+    PostCall(view, [view, loaded = std::move(loaded)] { view->OnSelectAllPagesLoaded(loaded); });
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <AppMainWindow.h>
 #include <CMainFrame.h>
+#include <PostedMessage.h>
 #include <StartOnPool.h>
 
 #include <QColor>
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -53,13 +53,10 @@ void CViewBillManage::QueryPageInBackground(bool& outstanding) {
     reply.curPage = m_nCurPage;
     StartOnPool(m_tickPool, [this, &outstanding, asked, snapshot, reply]() mutable {
         reply.code = QueryInvoices(snapshot, reply.invoices, reply.total, reply.pageCount, reply.curPage);
-        QMetaObject::invokeMethod(
-            this,
-            [this, &outstanding, asked, reply]() mutable {
-                outstanding = false;
-                OnBackgroundPage(asked, reply);
-            },
-            Qt::QueuedConnection);
+        PostCall(this, [this, &outstanding, asked, reply]() mutable {
+            outstanding = false;
+            OnBackgroundPage(asked, reply);
+        });
     });
 }
 

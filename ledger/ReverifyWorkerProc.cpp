@@ -6,8 +6,6 @@
 #include <Globals.h>
 #include <PostedMessage.h>
 
-#include <QMetaObject>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -63,8 +61,6 @@ int ReverifyWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData*/, I
         progress.SetDetailText(QString::asprintf("已处理 %d 张,共有 %d 张", processed, total));
     }
     if (stop.stop_requested()) return 0;
-    QMetaObject::invokeMethod(
-        view, [view, failed, firstFailure] { view->OnReverifyDone(failed, firstFailure); },
-        Qt::QueuedConnection);
+    PostCall(view, [view, failed, firstFailure] { view->OnReverifyDone(failed, firstFailure); });
     return 0;
 }

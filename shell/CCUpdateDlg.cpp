@@ -8,6 +8,7 @@
 #include <CServiceClient.h>
 #include <DialogUnits.h>
 #include <Globals.h>
+#include <PostedMessage.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ void CCUpdateDlg::StartDownload() {
 void CCUpdateDlg::DownloadWorker(CCUpdateDlg* dlg, const QString& target) {
     const bool complete = g_ServiceClient.DownloadSetup(target);
     if (g_ServiceClient.m_bCancelDownload.exchange(false)) return;
-    QMetaObject::invokeMethod(dlg, [dlg, complete] { dlg->OnDownloadFinished(complete); }, Qt::QueuedConnection);
+    PostCall(dlg, [dlg, complete] { dlg->OnDownloadFinished(complete); });
 }
 
 void CCUpdateDlg::OnDownloadFinished(bool complete) {

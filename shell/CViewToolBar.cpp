@@ -330,15 +330,12 @@ void CViewToolBar::Poll(Indicator& indicator, PollCall call, std::function<void(
         bool waiting = last;
         QString message;
         (g_ServiceClient.*call)(waiting, message);
-        QMetaObject::invokeMethod(
-            this,
-            [&indicator, waiting, then] {
-                indicator.bAsked = false;
-                const bool changed = indicator.bWaiting != waiting;
-                indicator.bWaiting = waiting;
-                then(changed);
-            },
-            Qt::QueuedConnection);
+        PostCall(this, [&indicator, waiting, then] {
+            indicator.bAsked = false;
+            const bool changed = indicator.bWaiting != waiting;
+            indicator.bWaiting = waiting;
+            then(changed);
+        });
     });
 }
 

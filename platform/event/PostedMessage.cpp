@@ -10,5 +10,7 @@ QEvent::Type CPostedMessageEvent::EventType() {
 
 void PostAppMessage(QObject* target, unsigned message, quintptr wParam, qintptr lParam) {
     if (target == nullptr) return;
-    QCoreApplication::postEvent(target, new CPostedMessageEvent(message, wParam, lParam));
+    auto* event = new CPostedMessageEvent(message, wParam, lParam);
+    MarkHandOff();
+    QCoreApplication::postEvent(target, event);
 }

@@ -6,9 +6,20 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <future>
 #include <type_traits>
 #include <utility>
+
+// Qt hands posted events and queued calls to the receiving thread under its
+// own lock, which ThreadSanitizer cannot see in a Qt that is not built for it.
+// The sender raises this count with release order once it has made what it
+// hands over, and the receiver reads it with acquire order before it reads
+// that: the same order, shown to the checker. It orders nothing that Qt's lock
+// does not already order.
+inline std::atomic<unsigned> g_nPostedHandOffs{0};
+inline void MarkHandOff() { g_nPostedHandOffs.fetch_add(1, std::memory_order_release); }
+inline void SeeHandOff() { g_nPostedHandOffs.load(std::memory_order_acquire); }
 
 // A window message as workers post it to their views: a message number with
 // two parameters. Views receive it in event() or customEvent().
@@ -18,9 +29,18 @@ public:
 
     static QEvent::Type EventType();
 
-    unsigned message() const { return m_message; }
-    quintptr wParam() const { return m_wParam; }
-    qintptr lParam() const { return m_lParam; }
+    unsigned message() const {
+        SeeHandOff();
+        return m_message;
+    }
+    quintptr wParam() const {
+        SeeHandOff();
+        return m_wParam;
+    }
+    qintptr lParam() const {
+        SeeHandOff();
+        return m_lParam;
+    }
 
 private:
     unsigned m_message;
@@ -31,6 +51,32 @@ private:
 // Queues the message for the target's thread; safe to call from any thread.
 // A target that is null is ignored.
 void PostAppMessage(QObject* target, unsigned message, quintptr wParam = 0, qintptr lParam = 0);
+
+// A call run on the context's thread once that thread's events come round,
+// or never when the context is gone first: a queued invokeMethod whose hand-
+// over ThreadSanitizer sees (see g_nPostedHandOffs), also when the call is
+// dropped unrun. Safe to call from any thread.
+template <typename Call>
+class HandedOverCall {
+public:
+    explicit HandedOverCall(Call call) : m_call(std::move(call)) {}
+    HandedOverCall(HandedOverCall&&) = default;
+    ~HandedOverCall() { SeeHandOff(); }
+    void operator()() {
+        SeeHandOff();
+        m_call();
+    }
+
+private:
+    Call m_call;
+};
+
+template <typename Call>
+void PostCall(QObject* context, Call call) {
+    HandedOverCall<Call> handedOver(std::move(call));
+    MarkHandOff();
+    QMetaObject::invokeMethod(context, std::move(handedOver), Qt::QueuedConnection);
+}
 
 // Runs the function on the application's (user-interface) thread and waits for
 // its result. Called on that thread it runs directly. A worker uses it only
