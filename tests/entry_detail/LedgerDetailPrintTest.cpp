@@ -5,10 +5,10 @@
 #include "LedgerDetailTest.h"
 
 #include <CPrintJob.h>
+#include <InvoiceFixtures.h>
 #include <PrintedPdf.h>
 #include <QtPrinters.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -22,25 +22,11 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+using InvoiceFixtures::StoreHalves;
+
 constexpr int kRenderDpi = 100;
 const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0), kMagenta(255, 0, 255),
     kCyan(0, 255, 255);
-
-// A JPEG whose left half and right half have the two colours, so that a
-// turn shows, at the resolution; scrambled as the store keeps pictures.
-void StoreHalves(const QString& name, QSize size, QColor left, QColor right, int dpi = 96) {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(right);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width() / 2; ++x) picture.setPixelColor(x, y, left);
-    picture.setDotsPerMeterX(qRound(dpi / 0.0254));
-    picture.setDotsPerMeterY(qRound(dpi / 0.0254));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 95);
-    DevService::Instance().StoreFile(name, bytes, true);
-}
 
 double Mm(int pixels) { return pixels * 25.4 / kRenderDpi; }
 

@@ -8,7 +8,6 @@
 #include <InvoiceFixtures.h>
 #include <PrintedPdf.h>
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -25,19 +24,7 @@ constexpr int kRenderDpi = 100;
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255),
            kYellow = qRgb(255, 255, 0), kMagenta = qRgb(255, 0, 255);
 
-// A JPEG whose left half and right half have the two colours, so that a
-// turn shows; scrambled as the store keeps pictures.
-void StoreHalves(const QString& name, QSize size, QRgb left, QRgb right) {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(right);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width() / 2; ++x) picture.setPixel(x, y, left);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 95);
-    DevService::Instance().StoreFile(name, bytes, true);
-}
+using InvoiceFixtures::StoreHalves;
 
 double Mm(int pixels) { return pixels * 25.4 / kRenderDpi; }
 

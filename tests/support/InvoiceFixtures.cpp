@@ -11,6 +11,19 @@
 
 namespace InvoiceFixtures {
 
+namespace {
+
+// Scrambled, as the store keeps pictures.
+void StorePicture(const QString& name, const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 95);
+    DevService::Instance().StoreFile(name, bytes, true);
+}
+
+}  // namespace
+
 QJsonObject PurchaseRecord(int id, const QString& imgPath, int invoiceType) {
     return QJsonObject{{"id", id},           {"vid", 50000 + id}, {"uid", 1001},       {"depId", 101},
                        {"orgId", 1},         {"inputer", "张三"}, {"invoiceType", invoiceType},
@@ -28,11 +41,17 @@ void StorePurchases(const QList<QJsonObject>& records) {
 void StoreJpeg(const QString& name, QColor colour) {
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 95);
-    DevService::Instance().StoreFile(name, bytes, true);
+    StorePicture(name, picture);
+}
+
+void StoreHalves(const QString& name, QSize size, QColor left, QColor right, int dpi) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(right);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x) picture.setPixelColor(x, y, left);
+    picture.setDotsPerMeterX(qRound(dpi / 0.0254));
+    picture.setDotsPerMeterY(qRound(dpi / 0.0254));
+    StorePicture(name, picture);
 }
 
 void StorePdf(const QString& name, const QList<QColor>& pages) {
