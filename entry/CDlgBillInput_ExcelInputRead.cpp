@@ -9,7 +9,9 @@
 #include <CAppUtility.h>
 #include <CWorkbook.h>
 
+#include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -17,13 +19,12 @@ constexpr int kFirstRowOffset = 2;  // the explanation line and the headers
 constexpr int kCodeColumn = 0, kNumberColumn = 1, kDateColumn = 2, kAmountColumn = 3, kCheckCodeColumn = 4;
 constexpr int kYearStyle = 0;
 
-const QRegularExpression& CheckCodePattern() {
-    static const QRegularExpression pattern = WholeTextPattern("^[0-9]{6}$");
-    return pattern;
-}
-const QRegularExpression& DigitsPattern() {
-    static const QRegularExpression pattern = WholeTextPattern("^[0-9]*$");
-    return pattern;
+constexpr qsizetype kCheckCodeDigits = 6;
+
+// Checked by hand rather than by a pattern: a pattern match costs an
+// allocation, and these run on every row.
+bool IsDigits(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 // yyyy-mm-dd from 0001-01-01 to 9999-12-31, 29 February only in leap years.
 const QRegularExpression& CalendarPattern() {
@@ -96,7 +97,7 @@ int TypeOfTwelveDigitCode(const QString& code) {
 int CurrentYearLimit() { return g_AppUtility.FormatCurrentTime(kYearStyle).right(2).toInt(); }
 
 int InvoiceTypeByCode(const QString& code, int yearLimit) {
-    if ((code.size() != 10 && code.size() != 12) || !MatchesWhole(DigitsPattern(), code)) return -1;
+    if ((code.size() != 10 && code.size() != 12) || !IsDigits(code)) return -1;
     const int year = code.mid(code.size() == 12 ? 5 : 4, 2).toInt();
     if (year < 1 || year > yearLimit) return -1;
     return code.size() == 10 ? TypeOfTenDigitCode(code[7]) : TypeOfTwelveDigitCode(code);
@@ -114,7 +115,7 @@ QString RowError(const InvoiceKeyFields& row, int yearLimit) {
     if (!MatchesWhole(InvoiceCodePattern(), row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
     if (!MatchesWhole(InvoiceNumberPattern(), row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
     if (!MatchesWhole(CalendarPattern(), row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
-    if (NeedsCheckCode(row.invoiceCode, yearLimit) && !MatchesWhole(CheckCodePattern(), row.checkCode))
+    if (NeedsCheckCode(row.invoiceCode, yearLimit) && (row.checkCode.size() != kCheckCodeDigits || !IsDigits(row.checkCode)))
         return QStringLiteral("[校验码] 应由6位数字组成！");
     return {};
 }
@@ -150,7 +151,7 @@ int CDlgBillInput_ExcelInput::ReadExcelFile(const QString& path) {
         InvoiceKeyFields fields;
         for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col)
             if (QString* field = FieldOfColumn(fields, col)) *field = CellText(*sheet, row, col);
-        CheckRow(fields, yearLimit);
+        CheckRow(std::move(fields), yearLimit);
     }
     return 0;
 }
@@ -158,9 +159,9 @@ int CDlgBillInput_ExcelInput::ReadExcelFile(const QString& path) {
 void CDlgBillInput_ExcelInput::CheckRow(InvoiceKeyFields row, int yearLimit) {
     row.errorMsg = RowError(row, yearLimit);
     if (row.errorMsg.isEmpty())
-        m_vecValidRows.append(row);
+        m_vecValidRows.append(std::move(row));
     else
-        m_vecErrorRows.append(row);
+        m_vecErrorRows.append(std::move(row));
 }
 
 int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code) {
