@@ -80,6 +80,9 @@ public:
     // The drawn invoice on its type's paper as a JPEG file; ".jpg" is added
     // unless the path ends in "jpg". False when no file was written.
     bool SaveVirtualImage(const QString& strPath, const InvoiceInfo& invoice);
+    // The same file from the invoice alone, without the engine's state: any
+    // thread may call it.
+    static bool SaveDrawnInvoice(const QString& strPath, const InvoiceInfo& invoice);
     // Draws m_CurInvoice with m_vecGoodsRows; the host context only has to
     // exist. False when no file was written.
     bool DrawVirtualImageToFile(CDC* pHostDC, const QString& strPath, const VirtualImageSize& size);

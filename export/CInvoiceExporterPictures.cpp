@@ -23,16 +23,17 @@ void CInvoiceExporter::LoadGoodsRows(InvoiceInfo invoice) {
 }
 
 bool CInvoiceExporter::SaveVirtualImage(const QString& strPath, const InvoiceInfo& invoice) {
-    const PaperSize paper = DrawingPaperOfType(invoice.invoiceType);
-    // The drawing needs no window: a context on a one-pixel picture stands for
-    // the host's.
-    QImage reference(1, 1, QImage::Format_RGB32);
-    CDC host(&reference);
     LoadGoodsRows(invoice);
-    VirtualImageSize size;
-    size.nWidth = paper.WidthPixels();
-    size.nHeight = paper.HeightPixels();
-    return DrawVirtualImageToFile(&host, strPath, size);
+    return SaveDrawnInvoice(strPath, invoice);
+}
+
+// The drawing needs no window and no host context.
+bool CInvoiceExporter::SaveDrawnInvoice(const QString& strPath, const InvoiceInfo& invoice) {
+    const PaperSize paper = DrawingPaperOfType(invoice.invoiceType);
+    const VirtualImageSize size;
+    return VirtualImageFile::DrawVirtualImageToFile({invoice, VirtualImageFile::GoodsRowsOf(invoice)}, strPath,
+                                                    size.nFormat, size.nQuality, paper.WidthPixels(),
+                                                    paper.HeightPixels());
 }
 
 bool CInvoiceExporter::DrawVirtualImageToFile(CDC* pHostDC, const QString& strPath, const VirtualImageSize& size) {

@@ -70,20 +70,26 @@ bool InvoicePrinter::Fetch(const QString& local, const QString& remoteName) {
 }
 
 QString InvoicePrinter::FetchPrintPicture(const QString& remoteName) {
-    const QString local = Path(IsPdfName(remoteName) ? WithEnding(m_strPicture, "pdf") : m_strPicture);
+    const QString image = FetchPictureAs(remoteName, m_strPicture);
+    if (!image.isEmpty() && IsPdfName(remoteName)) m_strPicture = image.mid(m_strFolder.size());
+    return image;
+}
+
+QString InvoicePrinter::FetchPictureAs(const QString& remoteName, const QString& name) const {
+    const QString local = Path(IsPdfName(remoteName) ? WithEnding(name, "pdf") : name);
     if (!Fetch(local, PrintableName(remoteName))) return {};
     if (!IsPdfName(local)) return local;
     const QString image = WithEnding(local, "jpg");
     int pageCount = 0;
     const bool rendered = RenderPage(local, image, 1, pageCount);
     QFile::remove(local);
-    if (!rendered) return {};
-    m_strPicture = image.mid(m_strFolder.size());
-    return image;
+    return rendered ? image : QString();
 }
 
-QString InvoicePrinter::DrawnPicturePath() const {
-    const QString path = Path(kFirstPicture);
+QString InvoicePrinter::DrawnPicturePath() const { return FreshPrintFile(kFirstPicture); }
+
+QString InvoicePrinter::FreshPrintFile(const QString& name) const {
+    const QString path = Path(name);
     QFile::remove(path);
     return path;
 }
@@ -145,12 +151,22 @@ void InvoicePrinter::FreePrintImage() {
     m_pPrintImage = nullptr;
 }
 
+void InvoicePrinter::PrintPicture(std::unique_ptr<CRawImage> picture, const QRect& box) {
+    FreePrintImage();
+    m_pPrintImage = picture.release();
+    DrawOnNewPage(box);
+    FreePrintImage();
+}
+
 void InvoicePrinter::DrawPrintImage(CDC& dc, CRawImage* image, int nLeft, int nTop, int nWidth, int nHeight) {
     if (image == nullptr || dc.GetPainter() == nullptr) return;
-    const int w = image->GetWidth(), h = image->GetHeight();
-    const bool boxWide = nWidth > nHeight;
+    TurnAlong(*image, nWidth > nHeight);
+    image->Draw(*dc.GetPainter(), nLeft, nTop, nWidth, nHeight, 1);
+}
+
+void InvoicePrinter::TurnAlong(CRawImage& image, bool boxWide) {
+    const int w = image.GetWidth(), h = image.GetHeight();
     // Turned in place: the turn reads the picture and then takes over its
     // pixels, with no copy of the whole picture made first.
-    if ((boxWide && h > w) || (!boxWide && w > h)) image->RotateEx(nullptr, 0, kQuarterTurn, 1, 0, 1);
-    image->Draw(*dc.GetPainter(), nLeft, nTop, nWidth, nHeight, 1);
+    if ((boxWide && h > w) || (!boxWide && w > h)) image.RotateEx(nullptr, 0, kQuarterTurn, 1, 0, 1);
 }

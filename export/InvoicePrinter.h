@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CDC;
 class CPrintJob;
 class CRawImage;
@@ -37,8 +39,13 @@ public:
     // a PDF as its first page; the file, or nothing when the download or the
     // rendering failed.
     QString FetchPrintPicture(const QString& remoteName);
+    // The same into the print file of the name, whatever the invoice's
+    // earlier files; any thread may call it.
+    QString FetchPictureAs(const QString& remoteName, const QString& name) const;
     // "TempPrint.jpg", removed, for a drawn picture of the invoice.
     QString DrawnPicturePath() const;
+    // The print file of the name, removed; any thread may call it.
+    QString FreshPrintFile(const QString& name) const;
     // The voucher's page files: each page of a PDF rendered, any other file
     // as it came; none when the download failed.
     QStringList FetchVoucherPages(const QString& voucherPath);
@@ -56,10 +63,15 @@ public:
     void LoadPrintImage(const QString& file);
     void DrawOnNewPage(const QRect& box);
     void FreePrintImage();
+    // The picture, already read and turned, as the print image of a new page.
+    void PrintPicture(std::unique_ptr<CRawImage> picture, const QRect& box);
 
     // The image stretched into the box, turned a quarter first when it lies
     // across the box; nothing without an image.
     static void DrawPrintImage(CDC& dc, CRawImage* image, int nLeft, int nTop, int nWidth, int nHeight);
+    // That turn alone: afterwards the image lies along a box that is wide
+    // when `boxWide`.
+    static void TurnAlong(CRawImage& image, bool boxWide);
 
 private:
     QString Path(const QString& name) const { return m_strFolder + name; }

@@ -305,7 +305,6 @@ private:
     void ShowPage(int page);
 
     // Printing.
-    void PrintInvoicePage(InvoicePrinter& pages, const InvoiceInfo& invoice);
     void PrintVoucherPages(InvoicePrinter& pages, const InvoiceInfo& invoice);
     void PrintAnnexPages(InvoicePrinter& pages, const InvoiceInfo& invoice);
     // The page asked for again; a failure leaves an empty list.

@@ -1,13 +1,16 @@
 // The print command of button 1252 and Ctrl+P: the ticked invoices on one
 // printer as the document "Invoice", per invoice its picture, its voucher
 // pages and its attachments, each picture in a box of its real paper size.
-// Everything runs on the user-interface thread, downloads included.
+// The invoice pages' pictures are prepared a few invoices ahead on workers;
+// everything else runs on the user-interface thread, downloads included.
 #include "CViewBillManage.h"
 
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CDlgBillManagePrint.h>
 #include <CPrintJob.h>
+#include <CRawImage.h>
+#include <InvoicePictureLookAhead.h>
 #include <InvoicePrinter.h>
 #include <PaperSize.h>
 
@@ -33,24 +36,19 @@ void CViewBillManage::OnBnClickedPrint() {
     if (!InvoicePrinter::ChoosePrinter(job, this)) return;
     if (!job.HasDeviceSettings() || !job.Begin(QStringLiteral("Invoice"))) return;
     InvoicePrinter pages(job, m_pPrintImage);
+    const QList<InvoiceInfo> invoices = m_vecSelected.Invoices();
+    InvoicePictureLookAhead pictures(pages, choice.m_bInvoice ? invoices : QList<InvoiceInfo>());
     const bool vouchers = choice.m_bVoucher && g_AppConfig.returnVoucher == 1;
-    for (const InvoiceInfo& invoice : m_vecSelected.Invoices()) {
+    for (const InvoiceInfo& invoice : invoices) {
         pages.StartInvoice();
-        if (choice.m_bInvoice) PrintInvoicePage(pages, invoice);
+        if (choice.m_bInvoice) {
+            InvoicePictureLookAhead::Picture picture = pictures.Next();
+            pages.PrintPicture(std::move(picture.image), picture.box);
+        }
         if (vouchers && !invoice.voucherPath.isEmpty()) PrintVoucherPages(pages, invoice);
         if (choice.m_bAnnex && !invoice.annexid.isEmpty()) PrintAnnexPages(pages, invoice);
     }
     job.End();
-}
-
-void CViewBillManage::PrintInvoicePage(InvoicePrinter& pages, const InvoiceInfo& invoice) {
-    QString file;
-    if (InvoicePrinter::KeepsPicture(invoice.collectionType)) file = pages.FetchPrintPicture(invoice.imgPath);
-    if (file.isEmpty()) {
-        file = pages.DrawnPicturePath();
-        m_exporter.SaveVirtualImage(file, invoice);
-    }
-    pages.PrintPage(file, PaperBox(pages, DrawingPaperOfType(invoice.invoiceType)));
 }
 
 // Only a PDF voucher has pages to print; another file is fetched and left.

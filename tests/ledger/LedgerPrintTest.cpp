@@ -6,6 +6,7 @@
 #include <CDlgBillManagePrint.h>
 #include <CPrintJob.h>
 #include <InvoiceFixtures.h>
+#include <InvoicePictureLookAhead.h>
 #include <PrintedPdf.h>
 
 #include <QCheckBox>
@@ -22,7 +23,9 @@ namespace {
 
 constexpr int kRenderDpi = 100;
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255),
-           kYellow = qRgb(255, 255, 0), kMagenta = qRgb(255, 0, 255);
+           kYellow = qRgb(255, 255, 0), kMagenta = qRgb(255, 0, 255), kCyan = qRgb(0, 255, 255),
+           kOrange = qRgb(255, 128, 0), kPurple = qRgb(128, 0, 255), kTeal = qRgb(0, 128, 128),
+           kOlive = qRgb(128, 128, 0);
 
 using InvoiceFixtures::StoreHalves;
 
@@ -320,4 +323,112 @@ TEST_F(LedgerPrint, NothingIsPrintedWithoutSelectionChoicePrinterOrDeviceSetting
             EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
         }
     }
+}
+
+// More invoices than are prepared at once, of mixed sources and papers, with
+// voucher and attachment pages between them: every page in list order with
+// its own picture, box and turn, and no print file of the prepared pictures
+// left, not even a stale one from before.
+TEST_F(LedgerPrint, ManyInvoicesKeepTheirOrderBoxesAndTurnsBetweenVoucherAndAttachmentPages) {
+    OpenView();
+    g_AppConfig.returnVoucher = 1;
+    QImage stale(400, 300, QImage::Format_RGB32);
+    stale.fill(kGreen);
+    for (int slot = 0; slot < InvoicePictureLookAhead::kInFlight; ++slot)
+        ASSERT_TRUE(stale.save(TempFile(qUtf8Printable(InvoicePictureLookAhead::FileName(slot))), "JPG"));
+    InvoiceFixtures::StorePdf("v/two.pdf", {QColor(kMagenta), QColor(kCyan)});
+    InvoiceFixtures::StorePdf("p/two.pdf", {QColor(kBlue), QColor(kRed)});
+    InvoiceFixtures::StoreJpeg("a/orange.jpg", QColor(kOrange));
+    InvoiceFixtures::StoreJpeg("a/teal.jpg", QColor(kTeal));
+    InvoiceFixtures::StorePurchases({InvoiceFixtures::PurchaseRecord(901, "a/orange.jpg", 101),
+                                    InvoiceFixtures::PurchaseRecord(902, "a/teal.jpg", 101)});
+
+    // A page: its box in millimetres (0: the whole page) and the colours of
+    // its picture's left and right halves, seen top and bottom when turned;
+    // no colours for an invoice drawn from its data.
+    struct Page {
+        double widthMm, heightMm;
+        std::optional<std::pair<QRgb, QRgb>> halves;
+        bool turned = false;
+    };
+    struct Case {
+        int collectionType;  // 4 typed in: drawn
+        QString picture;     // halves stored under this name, when given
+        QRgb left, right;
+        int invoiceType;
+        bool voucher, attachments;
+        QList<Page> pages;
+    };
+    const Page vat{140, 240, std::nullopt};
+    const auto halves = [](QRgb left, QRgb right) { return std::make_optional(std::make_pair(left, right)); };
+    const QList<Case> cases = {
+        {1, "p/0.jpg", kRed, kBlue, 1, false, false, {{140, 240, halves(kRed, kBlue), true}}},
+        {4, "p/unused.jpg", 0, 0, 1, false, false, {vat}},
+        {1, "p/2.jpg", kGreen, kYellow, 25, true, false,
+         {{127, 44, halves(kGreen, kYellow)}, {0, 0, halves(kMagenta, kMagenta)}, {0, 0, halves(kCyan, kCyan)}}},
+        {5, "", 0, 0, 1, false, false, {{140, 240, halves(kBlue, kBlue)}}},
+        {1, "", 0, 0, 1, false, true, {vat, {140, 240, halves(kOrange, kOrange)}, {140, 240, halves(kTeal, kTeal)}}},
+        {7, "p/5.jpg", kCyan, kRed, 20, false, false, {{60, 90, halves(kCyan, kRed), true}}},
+        {4, "", 0, 0, 25, true, true,
+         {{127, 44, std::nullopt}, {0, 0, halves(kMagenta, kMagenta)}, {0, 0, halves(kCyan, kCyan)},
+          {140, 240, halves(kOrange, kOrange)}, {140, 240, halves(kTeal, kTeal)}}},
+        {6, "p/7.jpg", kPurple, kOlive, 1, false, false, {{140, 240, halves(kPurple, kOlive), true}}},
+        {1, "p/8.jpg", kYellow, kPurple, 25, false, false, {{127, 44, halves(kYellow, kPurple)}}},
+        {1, "p/9.jpg", kOlive, kTeal, 20, false, false, {{60, 90, halves(kOlive, kTeal), true}}},
+        {1, "p/10.jpg", kMagenta, kGreen, 1, false, false, {{140, 240, halves(kMagenta, kGreen), true}}},
+        {1, "p/11.jpg", kBlue, kOrange, 25, false, false, {{127, 44, halves(kBlue, kOrange)}}},
+    };
+    ASSERT_GT(cases.size(), 2 * InvoicePictureLookAhead::kInFlight);
+    QList<InvoiceInfo> invoices;
+    QList<Page> expected;
+    for (const Case& c : cases) {
+        if (c.left != 0) StoreHalves(c.picture, {400, 300}, c.left, c.right);
+        // A PDF's first page; a picture the store lacks is drawn instead.
+        const QString stored = c.collectionType == 5 ? "x.ofd,p/two.pdf" : c.picture.isEmpty() ? "p/none.jpg" : c.picture;
+        InvoiceInfo invoice = Invoice(c.collectionType, stored, c.invoiceType);
+        invoice.invoiceNumber = QString::asprintf("%08d", int(invoices.size()));
+        if (c.voucher) invoice.voucherPath = "v/two.pdf";
+        if (c.attachments) {
+            invoice.inputType = 1;
+            invoice.annexid = "901,902";
+        }
+        invoices.append(invoice);
+        expected.append(c.pages);
+    }
+
+    Print(invoices, {.invoice = true, .annex = true, .voucher = true});
+    const PrintedPdf pdf(Output());
+    ASSERT_EQ(pdf.Pages(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "page " << i + 1);
+        const Page& page = expected[i];
+        const QImage image = pdf.Page(i + 1, kRenderDpi);
+        ASSERT_FALSE(image.isNull());
+        const QRect box = PrintedPdf::InkBox(image);
+        EXPECT_EQ(CountNear(image, kGreen) > 0, page.halves && (page.halves->first == kGreen || page.halves->second == kGreen))
+            << "no stale picture";
+        if (page.widthMm == 0) {
+            EXPECT_GE(box.width(), 826) << "a voucher page fills the page";
+        } else if (page.halves) {
+            EXPECT_NEAR(Mm(box.width()), page.widthMm, 1);
+            EXPECT_NEAR(Mm(box.height()), page.heightMm, 1);
+        } else {
+            // The drawn invoice's lines lie inside its box and fill most of it.
+            EXPECT_LE(Mm(box.width()), page.widthMm + 1);
+            EXPECT_LE(Mm(box.height()), page.heightMm + 1);
+            EXPECT_GT(Mm(box.width()) * Mm(box.height()), page.widthMm * page.heightMm / 2);
+        }
+        if (!page.halves) continue;
+        const auto [first, second] = *page.halves;
+        const QPoint before = page.turned ? QPoint(box.center().x(), box.top() + box.height() / 4)
+                                          : QPoint(box.left() + box.width() / 4, box.center().y());
+        const QPoint after = page.turned ? QPoint(box.center().x(), box.bottom() - box.height() / 4)
+                                         : QPoint(box.right() - box.width() / 4, box.center().y());
+        EXPECT_TRUE(Near(image.pixel(before), first)) << std::hex << image.pixel(before);
+        EXPECT_TRUE(Near(image.pixel(after), second)) << std::hex << image.pixel(after);
+    }
+    // What is left is the voucher's and the attachments' files, as ever.
+    for (const QString& name : QDir(CAppUtility::GetTempFolder()).entryList({"TempPrint*"}, QDir::Files))
+        EXPECT_TRUE(name == "TempPrint.jpg" || name.startsWith(U("TempPrint_副"))) << qPrintable(name);
+    EXPECT_TRUE(boxes.isEmpty());
 }

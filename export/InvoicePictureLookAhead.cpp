@@ -1,0 +1,83 @@
+#include "InvoicePictureLookAhead.h"
+
+#include "CInvoiceExporter.h"
+#include "InvoicePrinter.h"
+#include "PaperSize.h"
+
+#include <CRawImage.h>
+#include <StartOnPool.h>
+
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+
+InvoicePictureLookAhead::InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices)
+    : m_printer(printer), m_invoices(invoices) {
+    // The user-interface thread keeps a core busy with the printer's own
+    // encoding; the workers share the rest.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kInFlight));
+    for (qsizetype index = 0; index < std::min<qsizetype>(kInFlight, m_invoices.size()); ++index) Start(index);
+}
+
+InvoicePictureLookAhead::~InvoicePictureLookAhead() {
+    // A print that ends early drops what has not begun and waits for the rest,
+    // each of which removes its own file.
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+QString InvoicePictureLookAhead::FileName(int slot) { return QStringLiteral("TempPrint%1.jpg").arg(slot + 1); }
+
+InvoicePictureLookAhead::Picture InvoicePictureLookAhead::Next() {
+    const qsizetype index = m_next++;
+    Slot& slot = m_slots[size_t(index % kInFlight)];
+    std::unique_ptr<CRawImage> image;
+    {
+        std::unique_lock lock(m_mutex);
+        m_readiness.wait(lock, [&] { return slot.ready; });
+        image = std::move(slot.image);
+        slot.ready = false;
+    }
+    if (index + kInFlight < m_invoices.size()) Start(index + kInFlight);
+    return {std::move(image), BoxOf(m_invoices[index])};
+}
+
+// The slot is free: its last picture has been taken.
+void InvoicePictureLookAhead::Start(qsizetype index) {
+    const int slot = int(index % kInFlight);
+    const InvoiceInfo& invoice = m_invoices[index];
+    const QRect box = BoxOf(invoice);
+    StartOnPool(m_pool, [this, &invoice, slot, box] {
+        std::unique_ptr<CRawImage> image = Prepare(invoice, slot, box);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_slots[size_t(slot)].image = std::move(image);
+            m_slots[size_t(slot)].ready = true;
+        }
+        m_readiness.notify_all();
+    });
+}
+
+// On a worker: the invoice's own picture where the capture keeps one and it
+// can be fetched, else the invoice drawn from its data.
+std::unique_ptr<CRawImage> InvoicePictureLookAhead::Prepare(const InvoiceInfo& invoice, int slot,
+                                                            const QRect& box) const {
+    QString file;
+    if (InvoicePrinter::KeepsPicture(invoice.collectionType))
+        file = m_printer.FetchPictureAs(invoice.imgPath, FileName(slot));
+    if (file.isEmpty()) {
+        file = m_printer.FreshPrintFile(FileName(slot));
+        CInvoiceExporter::SaveDrawnInvoice(file, invoice);
+    }
+    auto image = std::make_unique<CRawImage>();
+    image->Load(file);
+    QFile::remove(file);
+    InvoicePrinter::TurnAlong(*image, box.width() > box.height());
+    return image;
+}
+
+QRect InvoicePictureLookAhead::BoxOf(const InvoiceInfo& invoice) const {
+    const PaperSize paper = DrawingPaperOfType(invoice.invoiceType);
+    return m_printer.CentredPaperBox(paper.widthMm, paper.heightMm);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <InvoiceInfo.h>
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QThreadPool>
+
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class CRawImage;
+class InvoicePrinter;
+
+// The invoice pages of a print, prepared on worker threads a few invoices
+// ahead of the page the user-interface thread draws: each invoice's picture
+// fetched or drawn into a print file of its own, read back from that file,
+// which is then removed, and turned to lie along its paper box. Only the
+// drawing into the printer, whose painter belongs to the user-interface
+// thread, is left to that thread, which takes the pictures in list order.
+// At most kInFlight pictures exist at once (a turned 300-dpi page takes
+// about 19 MB), and the workers are done before the object is gone.
+class InvoicePictureLookAhead {
+public:
+    static constexpr int kInFlight = 4;
+
+    struct Picture {
+        std::unique_ptr<CRawImage> image;  // without pixels when no file could be read
+        QRect box;
+    };
+
+    // The printer stays for the object's life; its print files are only
+    // read from the workers.
+    InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices);
+    ~InvoicePictureLookAhead();
+    InvoicePictureLookAhead(const InvoicePictureLookAhead&) = delete;
+    InvoicePictureLookAhead& operator=(const InvoicePictureLookAhead&) = delete;
+
+    // The next invoice's picture, once it is ready; its slot then starts on
+    // the invoice kInFlight further on.
+    Picture Next();
+
+    // The print file of a slot, "TempPrint1.jpg" to "TempPrint4.jpg"; a PDF
+    // is fetched beside it as "TempPrint1.pdf" and so on.
+    static QString FileName(int slot);
+
+private:
+    struct Slot {
+        std::unique_ptr<CRawImage> image;
+        bool ready = false;
+    };
+
+    void Start(qsizetype index);
+    std::unique_ptr<CRawImage> Prepare(const InvoiceInfo& invoice, int slot, const QRect& box) const;
+    QRect BoxOf(const InvoiceInfo& invoice) const;
+
+    const InvoicePrinter& m_printer;
+    const QList<InvoiceInfo> m_invoices;
+    qsizetype m_next = 0;  // the invoice Next gives, on the user-interface thread only
+    std::mutex m_mutex;
+    std::condition_variable m_readiness;
+    std::array<Slot, kInFlight> m_slots;  // guarded by m_mutex
+    // Last, so that even without the destructor's wait no worker outlives
+    // what it writes to.
+    QThreadPool m_pool;
+};
