@@ -25,6 +25,10 @@ InvoicePictureLookAhead::~InvoicePictureLookAhead() {
     // each of which removes its own file.
     m_pool.clear();
     m_pool.waitForDone();
+    // The pool's wait is ordered by Qt's own lock, which ThreadSanitizer cannot
+    // see in a Qt that is not built for it; each worker's last step holds the
+    // mutex, so taking it shows the same order. It orders nothing more.
+    const std::lock_guard lock(m_mutex);
 }
 
 QString InvoicePictureLookAhead::FileName(int slot) { return QStringLiteral("TempPrint%1.jpg").arg(slot + 1); }
@@ -50,11 +54,10 @@ void InvoicePictureLookAhead::Start(qsizetype index) {
     const QRect box = BoxOf(invoice);
     StartOnPool(m_pool, [this, &invoice, slot, box] {
         std::unique_ptr<CRawImage> image = Prepare(invoice, slot, box);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_slots[size_t(slot)].image = std::move(image);
-            m_slots[size_t(slot)].ready = true;
-        }
+        // Told under the lock: whoever takes it next, Next or the destructor,
+        // comes after this worker's last use of the object.
+        const std::lock_guard lock(m_mutex);
+        m_slots[size_t(slot)] = {std::move(image), true};
         m_readiness.notify_all();
     });
 }
