@@ -1,6 +1,7 @@
 #include "CDib.h"
 
 #include "CDibRWOri.h"
+#include "OpaqueRgb32.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -142,7 +143,7 @@ int CDib::Draw(QPainter& painter, int nLeft, int nTop, int nWidth, int nHeight, 
     // picture but a 32-bit one ARGB32 and then reads every pixel looking for
     // transparency; an opaque RGB32 copy skips that pass.
     if (m_nBitCount != 1 && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
-        image = image.convertToFormat(QImage::Format_RGB32);
+        image = m_nBitCount == 24 ? OpaqueRgb32(*this) : image.convertToFormat(QImage::Format_RGB32);
     if (bHalftone) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRect(nLeft, nTop, nWidth, nHeight), image, QRect(0, 0, m_nWidth, m_nHeight));
     return 0;

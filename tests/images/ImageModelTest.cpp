@@ -1,5 +1,7 @@
 #include "ImageTestSupport.h"
 
+#include <OpaqueRgb32.h>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -155,6 +157,29 @@ TEST_F(ImageModel, DrawPaintsEachDepthInItsOwnColours) {
     EXPECT_EQ(canvas.pixelColor(3, 3), QColor(200, 200, 200));
     EXPECT_EQ(canvas.pixelColor(4, 4), QColor(Qt::white));
     EXPECT_EQ(canvas.pixelColor(7, 7), QColor(Qt::black));
+}
+
+// The widening that the PDF output of every print takes: pixel for pixel
+// Qt's own conversion, at widths around the eight pixels done at once and
+// with rows padded to four bytes.
+TEST_F(ImageModel, OpaqueRgb32IsQtsOwnConversionAtEveryWidth) {
+    uint32_t seed = 12345;
+    for (const int width : {1, 2, 7, 8, 9, 15, 16, 17, 33}) {
+        SCOPED_TRACE(width);
+        CRawImage image;
+        ASSERT_EQ(image.Create(width, 3, 24, 300), 1);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3 * width; ++x) image.m_ppRows[size_t(y)][x] = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+        const QImage wrapped(image.m_pBits.get(), width, 3, image.m_nBytesPerLine, QImage::Format_BGR888);
+        const QImage widened = OpaqueRgb32(image);
+        ASSERT_EQ(widened.format(), QImage::Format_RGB32);
+        const QImage expected = wrapped.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < 3; ++y)  // the bytes themselves, the unused fourth included
+            EXPECT_EQ(std::memcmp(widened.constScanLine(y), expected.constScanLine(y), size_t(4 * width)), 0) << y;
+    }
+    CRawImage grey;
+    grey.Create(4, 4, 8, 300);
+    EXPECT_TRUE(OpaqueRgb32(grey).isNull());
 }
 
 // A black page drawn below half its width is painted in the grey of its
