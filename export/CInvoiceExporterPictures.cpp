@@ -7,11 +7,9 @@
 #include "PaperSize.h"
 
 #include <CAppUtility.h>
-#include <CDC.h>
 #include <VirtualImageFile.h>
 
 #include <QFile>
-#include <QImage>
 
 int CInvoiceExporter::GetEncoderClsid(const QString& mimeType, ImageCodec::ImageFormat& format) {
     return VirtualImageFile::GetEncoderClsid(mimeType, format);

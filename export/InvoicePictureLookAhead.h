@@ -32,15 +32,15 @@ public:
         QRect box;
     };
 
-    // The printer stays for the object's life; its print files are only
-    // read from the workers.
+    // The printer outlives the object; the workers only use the members of
+    // it that name, fetch and remove print files.
     InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices);
     ~InvoicePictureLookAhead();
     InvoicePictureLookAhead(const InvoicePictureLookAhead&) = delete;
     InvoicePictureLookAhead& operator=(const InvoicePictureLookAhead&) = delete;
 
-    // The next invoice's picture, once it is ready; its slot then starts on
-    // the invoice kInFlight further on.
+    // The next invoice's picture, once it is ready, once for each invoice in
+    // list order; its slot then starts on the invoice kInFlight further on.
     Picture Next();
 
     // The print file of a slot, "TempPrint1.jpg" to "TempPrint4.jpg"; a PDF
