@@ -21,8 +21,8 @@ class InvoicePrinter;
 // which is then removed, and turned to lie along its paper box. Only the
 // drawing into the printer, whose painter belongs to the user-interface
 // thread, is left to that thread, which takes the pictures in list order.
-// At most kInFlight pictures exist at once (a turned 300-dpi page takes
-// about 19 MB), and the workers are done before the object is gone.
+// At most kInFlight pictures exist at once (a turned 300-dpi VAT invoice takes
+// about 14 MB), and the workers are done before the object is gone.
 class InvoicePictureLookAhead {
 public:
     static constexpr int kInFlight = 4;
