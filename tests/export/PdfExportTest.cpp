@@ -226,7 +226,7 @@ TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArrive
         int width;
         uint8_t grey;
         int delayMs;
-    } stored[] = {{"ahead/0.jpg", 100, 0x00, 600}, {"ahead/1.jpg", 150, 0xC0, 400}, {"ahead/2.jpg", 200, 0x80, 200},
+    } stored[] = {{"ahead/0.jpg", 100, 0x00, 300}, {"ahead/1.jpg", 150, 0xC0, 200}, {"ahead/2.jpg", 200, 0x80, 100},
                   {"ahead/7.jpg", 250, 0xFF, 0}};
     for (const auto& picture : stored) {
         service.StoreFile(picture.name, JpegOf(picture.width, 80, picture.grey), true);
@@ -253,12 +253,12 @@ TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArrive
     QList<InvoiceInfo> grey(8, Scanned("inv/grey.jpg"));
     grey[4].imgPath = "ahead/slow.jpg";
     service.StoreFile("ahead/slow.jpg", JpegOf(100, 80, 0x40), true);
-    service.DelayFile("ahead/slow.jpg", 900);
-    CancelWhilePictureIsFetched(grey, 2, 600);
+    service.DelayFile("ahead/slow.jpg", 800);
+    CancelWhilePictureIsFetched(grey, 2, 500);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(Run(kSplitMultiInvoice, grey), U("已终止导出"));
-    EXPECT_GE(clock.elapsed(), 900) << "the download still running when the export stopped was waited for";
+    EXPECT_GE(clock.elapsed(), 800) << "the download still running when the export stopped was waited for";
     EXPECT_TRUE(Downloads().contains("ahead/slow.jpg")) << "the picture after the next was on its way";
     EXPECT_EQ(PageCount(target), 3) << "the pages of the three invoices begun";
 }
