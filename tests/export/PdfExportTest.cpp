@@ -233,9 +233,9 @@ TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArrive
         if (picture.delayMs > 0) service.DelayFile(picture.name, picture.delayMs);
     }
     service.StoreFile("inv/green.jpg", GifOf(600, 300), true);
-    const QList<InvoiceInfo> eight = {Scanned("ahead/0.jpg"), Scanned("ahead/1.jpg"),  Scanned("ahead/2.jpg"),
+    const QList<InvoiceInfo> eight = {Scanned("ahead/0.jpg"),     Scanned("ahead/1.jpg"), Scanned("ahead/2.jpg"),
                                       Scanned("inv/missing.jpg"), Scanned("inv/red.pdf"), Scanned("inv/green.jpg"),
-                                      Scanned(""),            Scanned("ahead/7.jpg")};
+                                      Scanned(""),                Scanned("ahead/7.jpg")};
     const QString target = folder.filePath("exports/abc.pdf");
     EXPECT_EQ(Run(kSplitMultiInvoice, eight), U("共导出 8 条数据！"));
     EXPECT_EQ(PageSizes(target).join('|'), "24 x 19.2|36 x 19.2|48 x 19.2|680.16 x 396.72|199.92 x 99.84|"
