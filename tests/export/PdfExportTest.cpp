@@ -210,8 +210,10 @@ TEST_F(PdfExportTest, CombinedKeepsGoingPastAFailureAndStopsAfterACancel) {
 
     options.bExportInvoice = false;
     options.bExportVoucher = true;
+    const qsizetype fetched = Downloads().size();
     EXPECT_EQ(Run(kSplitMultiInvoice, five), U("共导出 5 条数据！"));
     EXPECT_EQ(PageCount(target), 0);
+    EXPECT_EQ(Downloads().size(), fetched) << "no picture fetched, not even ahead";
 }
 
 // The pictures are fetched a few invoices ahead, in no fixed order: the
