@@ -22,6 +22,7 @@ class CDC;
 class ExportJobFiles;
 class InvoicePdfDocument;
 class PackedRows;
+class PictureLookAhead;
 struct InvoiceLines;
 class QWidget;
 
@@ -178,8 +179,11 @@ private:
     // Page `page` of the PDF as a JPEG; true only when the image file was written.
     static bool RenderPdfPage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page);
     // The service's file as a JPEG at `jpg` (page 1 of a PDF, fetched at
-    // `pdf`); false when nothing usable arrived.
-    static bool FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf);
+    // `pdf`); false when nothing usable arrived. `download` stands in for
+    // DownloadImg of the file to the path it is given.
+    using PictureDownload = std::function<int(const QString& target)>;
+    static bool FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf,
+                             const PictureDownload& download = {});
     // The same into the job's download file: its path, or an empty text.
     static QString FetchAsJpeg(ExportJobFiles& files, const QString& remoteName);
     bool ExportInvoicePicture(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
@@ -194,9 +198,11 @@ private:
     bool ExportOriginalInvoice(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
     bool ExportOriginalCertificate(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
     bool ExportOriginalAttachments(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
-    void MakePictureFile(const InvoiceInfo& invoice, const QString& picture);
-    bool AddInvoicePages(InvoicePdfDocument& pdf, ExportJobFiles& files, const InvoiceInfo& invoice, int index,
-                         const QString& picture);
+    // The service's names of the pictures the PDF exports fetch, in list order.
+    QStringList PicturesToFetch() const;
+    void MakePictureFile(const InvoiceInfo& invoice, const QString& picture, const PictureDownload& download);
+    bool AddInvoicePages(InvoicePdfDocument& pdf, ExportJobFiles& files, PictureLookAhead& pictures,
+                         const InvoiceInfo& invoice, int index, const QString& picture);
     bool AddCertificatePages(InvoicePdfDocument& pdf, const InvoiceInfo& invoice, const QString& picture);
     bool AddAttachmentPages(InvoicePdfDocument& pdf, ExportJobFiles& files, const InvoiceInfo& invoice);
     static bool SaveOver(InvoicePdfDocument& pdf, ExportJobFiles& files, const QString& target);

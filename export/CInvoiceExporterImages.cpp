@@ -40,12 +40,15 @@ bool CInvoiceExporter::RenderPdfPage(const QString& pdfPath, const QString& imag
     return HasContent(imagePath);
 }
 
-bool CInvoiceExporter::FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf) {
+bool CInvoiceExporter::FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf,
+                                    const PictureDownload& download) {
     QFile::remove(jpg);
     if (remoteName.isEmpty()) return false;  // the service keeps no file for it
     const bool isPdf = KindOf(remoteName) == QLatin1String("pdf");
     const QString target = isPdf ? pdf : jpg;
-    if (g_ServiceClient.DownloadImg(target, FetchedName(remoteName), true) != 0 || !HasContent(target)) return false;
+    const int fetched =
+        download ? download(target) : g_ServiceClient.DownloadImg(target, FetchedName(remoteName), true);
+    if (fetched != 0 || !HasContent(target)) return false;
     if (!isPdf) return true;
     int pageCount = 0;
     const bool rendered = RenderPdfPage(target, jpg, pageCount, 1);

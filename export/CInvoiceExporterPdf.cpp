@@ -1,6 +1,7 @@
 // The PDF exports of 单票 (one document per invoice) and 多票 (one document
 // for all): an invoice's picture page, its certificate pages and its
-// attachment pages, built in the job's temporary folder.
+// attachment pages, built in the job's temporary folder, the invoice
+// pictures fetched a few invoices ahead.
 #include "CInvoiceExporter.h"
 
 #include "DesktopOpener.h"
@@ -8,6 +9,7 @@
 #include "ExportJobFiles.h"
 #include "ExportPath.h"
 #include "InvoicePdfDocument.h"
+#include "PictureLookAhead.h"
 
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
@@ -27,6 +29,9 @@ namespace {
 // from the time in milliseconds apart.
 void PauseForTimedNames() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 
+// Where the invoice pictures fetched ahead wait in the job's folder.
+const QString kLookAheadFolder = QStringLiteral("LookAhead");
+
 }  // namespace
 
 unsigned CInvoiceExporter::PdfPerInvoiceWorkerProc(CBrantwellSysDoc* pDoc) {
@@ -39,10 +44,19 @@ unsigned CInvoiceExporter::PdfCombinedWorkerProc(CBrantwellSysDoc* pDoc) {
     return 0;
 }
 
+QStringList CInvoiceExporter::PicturesToFetch() const {
+    QStringList names;
+    if (m_bExportInvoice)
+        for (const InvoiceInfo& invoice : m_vecSelInvoices) names.append(invoice.imgPath);
+    return names;
+}
+
 // The invoice's picture file: the service's file (page 1 of a PDF), else
 // the drawn invoice; a TIFF under the ".jpg" name becomes a JPEG.
-void CInvoiceExporter::MakePictureFile(const InvoiceInfo& invoice, const QString& picture) {
-    if (!FetchPicture(invoice.imgPath, picture, picture.chopped(3) + QStringLiteral("pdf")) && !QFile::exists(picture))
+void CInvoiceExporter::MakePictureFile(const InvoiceInfo& invoice, const QString& picture,
+                                       const PictureDownload& download) {
+    if (!FetchPicture(invoice.imgPath, picture, picture.chopped(3) + QStringLiteral("pdf"), download) &&
+        !QFile::exists(picture))
         SaveVirtualImage(picture, invoice);
     CAppUtility::NormalizeTiffImage(picture);
 }
@@ -79,10 +93,10 @@ bool CInvoiceExporter::AddAttachmentPages(InvoicePdfDocument& pdf, ExportJobFile
 
 // The pages of one invoice in the document; false when the library gave no
 // page.
-bool CInvoiceExporter::AddInvoicePages(InvoicePdfDocument& pdf, ExportJobFiles& files, const InvoiceInfo& invoice,
-                                       int index, const QString& picture) {
+bool CInvoiceExporter::AddInvoicePages(InvoicePdfDocument& pdf, ExportJobFiles& files, PictureLookAhead& pictures,
+                                       const InvoiceInfo& invoice, int index, const QString& picture) {
     if (m_bExportInvoice) {
-        MakePictureFile(invoice, picture);
+        MakePictureFile(invoice, picture, [&](const QString& target) { return pictures.Take(index, target); });
         if (!pdf.AddInvoicePage(picture, invoice.invoiceType, index + 1)) return false;
     }
     if (m_bExportVoucher && !invoice.voucherPath.isEmpty() && !AddCertificatePages(pdf, invoice, picture)) return false;
@@ -106,6 +120,7 @@ void CInvoiceExporter::ExportPdfPerInvoice(CBrantwellSysDoc*, QString) {
     const QString folder = ExportFolderOf(m_strPdfExportPath);
     const QString baseName = ExportFileNameOf(m_strPdfExportPath);
     ExportJobFiles files;
+    PictureLookAhead pictures(files.Folder(kLookAheadFolder), PicturesToFetch());
     QString lastTarget;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = m_vecSelInvoices[i];
@@ -114,7 +129,7 @@ void CInvoiceExporter::ExportPdfPerInvoice(CBrantwellSysDoc*, QString) {
         PauseForTimedNames();
         const QString name = BuildExportFileName(invoice, baseName, i);
         const QString target = folder + name + QStringLiteral(".pdf");
-        if (!AddInvoicePages(pdf, files, invoice, i, files.Fresh(name + QStringLiteral(".jpg"))))
+        if (!AddInvoicePages(pdf, files, pictures, invoice, i, files.Fresh(name + QStringLiteral(".jpg"))))
             return m_dlgProgress.Finish();
         if (!SaveOver(pdf, files, target)) return FailJob();
         lastTarget = target;
@@ -129,9 +144,10 @@ void CInvoiceExporter::ExportPdfCombined(CBrantwellSysDoc*, QString strTarget) {
     if (!pdf.IsValid()) return m_dlgProgress.Finish();
     const int count = StartProgress(QStringLiteral("PDF导出:"));
     ExportJobFiles files;
+    PictureLookAhead pictures(files.Folder(kLookAheadFolder), PicturesToFetch());
     for (int i = 0; i < count; ++i) {
         PauseForTimedNames();
-        if (!AddInvoicePages(pdf, files, m_vecSelInvoices[i], i, files.FreshTimed(QStringLiteral(".jpg"))))
+        if (!AddInvoicePages(pdf, files, pictures, m_vecSelInvoices[i], i, files.FreshTimed(QStringLiteral(".jpg"))))
             return m_dlgProgress.Finish();
         if (!m_dlgProgress.IsRunning()) break;
         AdvanceProgress(i + 1, count);

@@ -2,6 +2,7 @@
 
 #include <CAppUtility.h>
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -24,4 +25,10 @@ QString ExportJobFiles::Fresh(const QString& name) {
 
 QString ExportJobFiles::FreshTimed(const QString& extension) {
     return Fresh(g_AppUtility.FormatCurrentTime(kMillisecondTimeStyle) + extension);
+}
+
+QString ExportJobFiles::Folder(const QString& name) {
+    if (!m_folder.isValid()) return {};
+    const QString path = m_folder.filePath(name);
+    return QDir().mkpath(path) ? path : QString();
 }

@@ -20,6 +20,9 @@ public:
     // A file named after the current time in milliseconds with the extension
     // (".jpg", ".pdf"), removed first.
     QString FreshTimed(const QString& extension);
+    // A folder of the name in the job's folder for the files of one part of
+    // the job; empty when it cannot be made.
+    QString Folder(const QString& name);
 
 private:
     QTemporaryDir m_folder;

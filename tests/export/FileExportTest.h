@@ -164,11 +164,17 @@ protected:
         for (const QJsonValue& entry : RequestsTo("/download/downloadImg")) names.append(entry["fileName"].toString());
         return names;
     }
-    // Presses the progress dialog's cancel once it shows the position; the
-    // download after that many is held back so that the press comes while
-    // the next invoice is in work.
-    void CancelAtPosition(int position) {
-        DevService::Instance().InjectHold("/download/downloadImg", 1500, position);
+    // Presses the progress dialog's cancel once it shows the position. The
+    // picture of the invoice at that position (grey, under a name of its
+    // own) answers `lateMs` late, so that the press comes while that invoice
+    // is in work: the PDF exports fetch the pictures of the next invoices at
+    // once, so the order in which their downloads reach the service is not
+    // fixed. Past the download's one-second time-out the picture is drawn.
+    void CancelWhilePictureIsFetched(QList<InvoiceInfo>& invoices, int position, int lateMs = 1500) {
+        DevService& service = DevService::Instance();
+        service.StoreFile("inv/late.jpg", FileExportFixtures::JpegOf(400, 300, 0x40), true);
+        service.DelayFile("inv/late.jpg", lateMs);
+        invoices[position].imgPath = "inv/late.jpg";
         cancelTimer.setInterval(10);
         QObject::connect(&cancelTimer, &QTimer::timeout, [this, position] {
             auto* bar = progress.findChild<QProgressBar*>("1547");

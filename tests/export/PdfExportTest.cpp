@@ -4,6 +4,8 @@
 
 #include <CodePage.h>
 
+#include <QElapsedTimer>
+
 using namespace ExportedFileReaders;
 using namespace FileExportFixtures;
 
@@ -160,7 +162,7 @@ TEST_F(PdfExportTest, PerInvoiceFilesOfNoPagesACancelAndTheLastOpened) {
     options.bOpenAfterExport = true;
     QList<InvoiceInfo> five;
     for (int i = 0; i < 5; ++i) five.append(Scanned("inv/grey.jpg"));
-    CancelAtPosition(1);
+    CancelWhilePictureIsFetched(five, 1);
     Exporter exporter(Exporter::Host::Ledger, progress);
     options.nSplitMode = kSplitSingleInvoice;
     EXPECT_EQ(Export(exporter, five), U("已终止导出"));
@@ -202,14 +204,65 @@ TEST_F(PdfExportTest, CombinedKeepsGoingPastAFailureAndStopsAfterACancel) {
     EXPECT_EQ(PageSizes(target).join('|'), "96 x 72|96 x 72|96 x 72|594.3 x 840.51|96 x 72");
     EXPECT_EQ(PdfText(target, 4), U("第4张,转换失败"));
 
-    CancelAtPosition(1);
+    CancelWhilePictureIsFetched(five, 1);
     EXPECT_EQ(Run(kSplitMultiInvoice, five), U("已终止导出"));
     EXPECT_EQ(PageCount(target), 2) << "the pages of the two invoices begun";
 
     options.bExportInvoice = false;
     options.bExportVoucher = true;
+    const qsizetype fetched = Downloads().size();
     EXPECT_EQ(Run(kSplitMultiInvoice, five), U("共导出 5 条数据！"));
     EXPECT_EQ(PageCount(target), 0);
+    EXPECT_EQ(Downloads().size(), fetched) << "no picture fetched, not even ahead";
+}
+
+// The pictures are fetched a few invoices ahead, in no fixed order: the
+// first ones answer last, one in the middle is not there, one is a PDF, one
+// does not load and one invoice has none; each still gives its page at its
+// place. A cancel leaves a download of a later picture running, which the
+// export waits for.
+TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArriveIn) {
+    DevService& service = DevService::Instance();
+    const struct {
+        const char* name;
+        int width;
+        uint8_t grey;
+        int delayMs;
+    } stored[] = {{"ahead/0.jpg", 100, 0x00, 300}, {"ahead/1.jpg", 150, 0xC0, 200}, {"ahead/2.jpg", 200, 0x80, 100},
+                  {"ahead/7.jpg", 250, 0xFF, 0}};
+    for (const auto& picture : stored) {
+        service.StoreFile(picture.name, JpegOf(picture.width, 80, picture.grey), true);
+        if (picture.delayMs > 0) service.DelayFile(picture.name, picture.delayMs);
+    }
+    service.StoreFile("inv/green.jpg", GifOf(600, 300), true);
+    const QList<InvoiceInfo> eight = {Scanned("ahead/0.jpg"),     Scanned("ahead/1.jpg"), Scanned("ahead/2.jpg"),
+                                      Scanned("inv/missing.jpg"), Scanned("inv/red.pdf"), Scanned("inv/green.jpg"),
+                                      Scanned(""),                Scanned("ahead/7.jpg")};
+    const QString target = folder.filePath("exports/abc.pdf");
+    EXPECT_EQ(Run(kSplitMultiInvoice, eight), U("共导出 8 条数据！"));
+    EXPECT_EQ(PageSizes(target).join('|'), "24 x 19.2|36 x 19.2|48 x 19.2|680.16 x 396.72|199.92 x 99.84|"
+                                           "594.3 x 840.51|680.16 x 396.72|60 x 19.2")
+        << "three pictures, the drawn invoice, page 1 of the PDF, the failure page, the drawn invoice, a picture";
+    const std::pair<int, const char*> colours[] = {{1, "0,0,0"}, {2, "3,3,3"}, {3, "2,2,2"}, {5, "4,0,0"}, {8, "4,4,4"}};
+    for (const auto& [page, colour] : colours) EXPECT_EQ(PageColour(target, page), colour) << page;
+    EXPECT_EQ(PdfText(target, 6), U("第6张,转换失败"));
+    QStringList fetched = Downloads();
+    fetched.sort();
+    EXPECT_EQ(fetched, QStringList({"ahead/0.jpg", "ahead/1.jpg", "ahead/2.jpg", "ahead/7.jpg", "inv/green.jpg",
+                                    "inv/missing.jpg", "inv/red.pdf"}))
+        << "each picture fetched once";
+
+    QList<InvoiceInfo> grey(8, Scanned("inv/grey.jpg"));
+    grey[4].imgPath = "ahead/slow.jpg";
+    service.StoreFile("ahead/slow.jpg", JpegOf(100, 80, 0x40), true);
+    service.DelayFile("ahead/slow.jpg", 800);
+    CancelWhilePictureIsFetched(grey, 2, 500);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Run(kSplitMultiInvoice, grey), U("已终止导出"));
+    EXPECT_GE(clock.elapsed(), 800) << "the download still running when the export stopped was waited for";
+    EXPECT_TRUE(Downloads().contains("ahead/slow.jpg")) << "the picture after the next was on its way";
+    EXPECT_EQ(PageCount(target), 3) << "the pages of the three invoices begun";
 }
 
 TEST_F(PdfExportTest, AnUnwritableTargetIsSaidOnceInEveryMode) {
