@@ -1,17 +1,12 @@
 # One static library per folder; every test executable is registered with CTest
 # and runs with the scratch environment set up by the shared test main.
 
-# PRECOMPILED_HEADERS: the library's files compile with the precompiled
-# headers of its group (see below), worth it only where every file includes
-# GoogleTest or most of Qt Widgets.
 function(bw_add_library name)
-  cmake_parse_arguments(ARG "PRECOMPILED_HEADERS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  if(ARG_PRECOMPILED_HEADERS)
-    bw_register_precompiled_headers(${name})
-  endif()
+  bw_register_precompiled_headers(${name})
 endfunction()
 
 function(bw_add_test name)
@@ -67,15 +62,20 @@ function(bw_place_fontconfig target)
 endfunction()
 
 # Precompiled headers: the heavy, stable headers that most files include are
-# compiled once for each group of test executables (and test libraries) that
-# compile alike, and the rest of the group reuses them. The program's own
-# libraries go without: a file that includes a few headers compiles slower
-# with them, since loading a precompiled header of 150-250 MB costs more
-# than parsing what the file itself includes. Every file still includes what
-# it uses itself, so the build without them compiles too. What a target
-# compiles with follows from what it links, so the groups are formed once
-# every target is known (bw_assign_precompiled_headers, deferred to the end of
-# the configuration).
+# compiled once for each group of targets that compile alike (the program's
+# libraries, the test library, the test executables), and the rest of the
+# group reuses them. Every file still includes what it uses itself, so the
+# build without them compiles too. What a target compiles with follows from
+# what it links, so the groups are formed once every target is known
+# (bw_assign_precompiled_headers, deferred to the end of the configuration).
+#
+# GCC uses a precompiled header only where every macro defined when it was
+# made is defined alike; where one is missing it says so (-Winvalid-pch) and
+# parses the headers as text, slower than without any precompiled header. A
+# macro that the precompiled headers never read may be defined in addition.
+# Measured per file (two cores), a valid header saves 0.8-2.5 s of a 1.5-5.5 s
+# library file; only a file with next to no code (a generated resource file)
+# loses the 0.6 s its loading costs.
 set(BW_PCH_HEADERS_STANDARD <algorithm> <atomic> <functional> <map> <memory> <optional> <string> <vector>)
 set(BW_PCH_HEADERS_Qt6::Core
   <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QJsonArray> <QJsonDocument> <QJsonObject>
@@ -125,32 +125,65 @@ function(bw_compile_usage_targets target out)
   set(${out} "${seen}" PARENT_SCOPE)
 endfunction()
 
-# The headers a target gets, and what a precompiled header must have been
-# compiled with to serve it: the target's kind, its options and definitions
-# and those of everything it links (the compiler refuses a header compiled
-# with a macro defined otherwise).
-function(bw_precompiled_headers_of target headers_out key_out)
+# Definitions that the precompiled headers never read (checked with the
+# compiler's -dU over the standard, Qt and GoogleTest headers above): Qt's
+# QT_<module>_LIB markers and this project's own BW_ definitions. A target
+# may have more of them than the group's owner; the owner has none the target
+# lacks (see bw_assign_precompiled_headers).
+set(BW_PCH_UNREAD_DEFINITIONS "^QT_[A-Z0-9]+_LIB$" "^BW_")
+
+function(bw_pch_definition_is_unread definition out)
+  string(REGEX REPLACE "=.*" "" name "${definition}")
+  set(unread FALSE)
+  foreach(pattern IN LISTS BW_PCH_UNREAD_DEFINITIONS)
+    if(name MATCHES "${pattern}")
+      set(unread TRUE)
+    endif()
+  endforeach()
+  set(${out} ${unread} PARENT_SCOPE)
+endfunction()
+
+# The headers a target gets, what a precompiled header must have been
+# compiled with to serve it (the key: the target's kind, its options and the
+# definitions the headers read, its own and those of everything it links),
+# and all of its definitions.
+function(bw_precompiled_headers_of target headers_out key_out definitions_out)
   bw_compile_usage_targets(${target} linked)
   set(headers ${BW_PCH_HEADERS_STANDARD})
   get_target_property(type ${target} TYPE)
   set(key ${type})
-  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS)
-    get_target_property(values ${target} ${property})
-    if(values)
-      list(APPEND key ${values})
-    endif()
-  endforeach()
+  set(definitions "")
+  set(sources ${target})
   foreach(library IN LISTS linked)
     if(DEFINED BW_PCH_HEADERS_${library})
       list(APPEND headers ${BW_PCH_HEADERS_${library}})
     endif()
     if(NOT TARGET ${library})
       list(APPEND key ${library})
-      continue()
+    elseif(NOT library STREQUAL target)
+      list(APPEND sources ${library})
     endif()
-    foreach(property INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_DEFINITIONS)
-      get_target_property(values ${library} ${property})
-      if(values)
+  endforeach()
+  foreach(source IN LISTS sources)
+    if(source STREQUAL target)
+      set(properties COMPILE_OPTIONS COMPILE_DEFINITIONS)
+    else()
+      set(properties INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_DEFINITIONS)
+    endif()
+    foreach(property IN LISTS properties)
+      get_target_property(values ${source} ${property})
+      if(NOT values)
+        continue()
+      endif()
+      if(property MATCHES "DEFINITIONS")
+        list(APPEND definitions ${values})
+        foreach(value IN LISTS values)
+          bw_pch_definition_is_unread("${value}" unread)
+          if(NOT unread)
+            list(APPEND key "${value}")
+          endif()
+        endforeach()
+      else()
         list(APPEND key ${values})
       endif()
     endforeach()
@@ -159,28 +192,66 @@ function(bw_precompiled_headers_of target headers_out key_out)
   list(SORT key)
   list(REMOVE_DUPLICATES key)
   string(MD5 key "${key}")
+  list(REMOVE_DUPLICATES definitions)
   set(${headers_out} "${headers}" PARENT_SCOPE)
   set(${key_out} ${key} PARENT_SCOPE)
+  set(${definitions_out} "${definitions}" PARENT_SCOPE)
 endfunction()
 
+# A target joins the first group of its key whose owner defines nothing that
+# the target does not define alike; targets with fewer definitions are placed
+# first, so that they own the groups and the others can join them.
 function(bw_assign_precompiled_headers)
   get_property(targets GLOBAL PROPERTY BW_PCH_TARGETS)
-  set(keys "")
-  set(owners "")
+  set(ordered "")
   foreach(target IN LISTS targets)
-    bw_precompiled_headers_of(${target} headers key)
-    list(FIND keys ${key} group)
-    if(group EQUAL -1)
-      list(APPEND keys ${key})
+    bw_precompiled_headers_of(${target} headers key definitions)
+    list(LENGTH definitions count)
+    string(LENGTH "00000${count}" width)
+    math(EXPR start "${width} - 6")
+    string(SUBSTRING "00000${count}" ${start} 6 rank)
+    list(APPEND ordered "${rank}|${target}")
+  endforeach()
+  list(SORT ordered)
+  set(group_keys "")
+  set(owners "")
+  foreach(entry IN LISTS ordered)
+    string(REGEX REPLACE "^[0-9]+\\|" "" target "${entry}")
+    bw_precompiled_headers_of(${target} headers key definitions)
+    # The standard headers alone cost more to load than the few small files
+    # that include nothing else save (the PDF library's loader).
+    if(headers STREQUAL BW_PCH_HEADERS_STANDARD)
+      continue()
+    endif()
+    set(chosen "")
+    foreach(owner IN LISTS owners)
+      get_property(owner_key GLOBAL PROPERTY BW_PCH_KEY_${owner})
+      if(NOT owner_key STREQUAL key)
+        continue()
+      endif()
+      get_property(owner_definitions GLOBAL PROPERTY BW_PCH_DEFINITIONS_${owner})
+      set(covered TRUE)
+      foreach(definition IN LISTS owner_definitions)
+        if(NOT definition IN_LIST definitions)
+          set(covered FALSE)
+        endif()
+      endforeach()
+      if(covered)
+        set(chosen ${owner})
+        break()
+      endif()
+    endforeach()
+    if(chosen)
+      target_precompile_headers(${target} REUSE_FROM ${chosen})
+    else()
       list(APPEND owners ${target})
+      set_property(GLOBAL PROPERTY BW_PCH_KEY_${target} ${key})
+      set_property(GLOBAL PROPERTY BW_PCH_DEFINITIONS_${target} "${definitions}")
       # C++ headers for C++ sources only; ">" must not end the expression.
       string(REPLACE ">" "$<ANGLE-R>" headers "${headers}")
       list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
       list(TRANSFORM headers APPEND ">")
       target_precompile_headers(${target} PRIVATE ${headers})
-    else()
-      list(GET owners ${group} owner)
-      target_precompile_headers(${target} REUSE_FROM ${owner})
     endif()
   endforeach()
 endfunction()
