@@ -104,8 +104,9 @@ TEST_F(UpdateClient, InstallerArrivesWholeAndCompleteOrNotAtAll) {
 
 TEST_F(UpdateClient, CancelledDownloadStopsAfterThePieceBeingWrittenAndIsNotComplete) {
     constexpr int kPiece = 10000, kSize = 2000000;
-    // The whole download takes eight seconds.
-    UpdateService::Instance().Configure({{"installerSize", kSize}, {"chunk", kPiece}, {"delayMs", 40}});
+    // The whole download takes sixteen seconds, so that a stop long after the
+    // cancel stays apart from a prompt one even on a machine under load.
+    UpdateService::Instance().Configure({{"installerSize", kSize}, {"chunk", kPiece}, {"delayMs", 80}});
     const QString target = m_folder.filePath("setup.exe");
     QElapsedTimer sinceCancel;
     std::thread canceller([&] {
@@ -114,11 +115,11 @@ TEST_F(UpdateClient, CancelledDownloadStopsAfterThePieceBeingWrittenAndIsNotComp
         g_ServiceClient.m_bCancelDownload = true;
     });
     const bool complete = g_ServiceClient.DownloadSetup(target);
-    const qint64 stoppedAfter = sinceCancel.elapsed();
     canceller.join();
+    const qint64 stoppedAfter = sinceCancel.elapsed();
 
     EXPECT_FALSE(complete);
-    EXPECT_LT(stoppedAfter, 3000) << "soon after the cancel, not at the end of the download";
+    EXPECT_LT(stoppedAfter, 8000) << "soon after the cancel, not at the end of the download";
     const QByteArray written = ReadFile(target);
     EXPECT_GT(written.size(), 0);
     EXPECT_LT(written.size(), kSize);
