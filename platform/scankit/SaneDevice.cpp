@@ -16,6 +16,12 @@ constexpr size_t kReadChunk = 256 * 1024;
 // known reader process to wait for, it is given this moment to finish first.
 constexpr std::chrono::milliseconds kReaderSettleTime{50};
 constexpr std::chrono::milliseconds kReaderEndLimit{2000};
+// A frame that failed at once may have been written whole into the backend's
+// pipe already; its reader then ends by itself, and is awaited before the
+// cancel, which stops it asynchronously (stopped while it frees its buffer,
+// it would keep the allocator locked and hang the process). A reader that
+// still has to write is not waited for longer than this.
+constexpr std::chrono::milliseconds kReaderCancelWait{250};
 
 void LetReaderSettle() { std::this_thread::sleep_for(kReaderSettleTime); }
 
@@ -249,7 +255,7 @@ SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& st
 
 void CSaneDevice::Cancel() {
     if (m_handle == nullptr) return;
-    if (m_frameRunning) LetReaderSettle();
+    if (m_frameRunning && !m_reader.AwaitEnd(kReaderCancelWait)) LetReaderSettle();
     sane_cancel(m_handle);
     m_frameRunning = false;
 }

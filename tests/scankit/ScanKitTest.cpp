@@ -283,7 +283,9 @@ TEST_F(ScanKitTest, DeviceTroubleEndsThePageAndTheRun) {
     for (const char* status : {"SANE_STATUS_JAMMED", "SANE_STATUS_COVER_OPEN", "SANE_STATUS_IO_ERROR",
                                "SANE_STATUS_NO_DOCS"}) {
         SCOPED_TRACE(status);
-        UseTestDevice({{"read-status-code", QByteArray("\"") + status + "\""}});
+        // A frame small enough for the backend's pipe: its reader ends by
+        // itself, so that the backend's own cancel cannot catch it halfway.
+        UseTestDevice({{"read-status-code", QByteArray("\"") + status + "\""}, {"br_x", "10.0"}, {"br_y", "10.0"}});
         RestartSession();
         EXPECT_NE(ScanTo("trouble.jpg"), SK_SUCCESS);
         EXPECT_FALSE(QFile::exists(PagePath("trouble.jpg")));
