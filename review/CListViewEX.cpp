@@ -46,10 +46,9 @@ CListViewEX::CListViewEX(int controlId, QWidget* parent)
     m_pMenu->addAction(QStringLiteral("全部删除"))->setData(int(ID_CARD_DELETEALL));
 }
 
+// A drag still running gives back the keys and the pointer it holds.
 CListViewEX::~CListViewEX() {
     if (m_bDragging) EndDrag();
-    qApp->removeEventFilter(this);
-    if (g_pDraggingListView == this) g_pDraggingListView = nullptr;
 }
 
 void CListViewEX::SetCardHeight(int height) {

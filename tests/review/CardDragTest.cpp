@@ -243,3 +243,15 @@ TEST_F(CardDragTest, ARightPressEndsADragAndAPaneWithoutScansHasNoMenu) {
     QApplication::processEvents();
     EXPECT_FALSE(seen.shown);
 }
+
+TEST_F(CardDragTest, DestroyingTheViewDuringADragLetsTheKeysThrough) {
+    KeyCounter counter;
+    m_focus->installEventFilter(&counter);
+    Press(CentreOf(502));
+    ASSERT_TRUE(m_view->m_bDragging);
+    delete m_view;
+    m_view = nullptr;
+    EXPECT_EQ(g_pDraggingListView, nullptr);
+    QTest::keyClick(m_focus, Qt::Key_A);
+    EXPECT_EQ(counter.keys, 1);
+}

@@ -245,11 +245,12 @@ TEST_F(ScanMatching, SummariesDecideTheVerdictOffered) {
 }
 
 TEST_F(ScanMatching, SumsAreKeptInSinglePrecision) {
-    // 16777217 is the first whole number a float cannot hold: the sum stays
-    // at 16777216, where a double would reach 16777217.
+    // Above 16777216 a float holds only even whole numbers: each 1 added is
+    // lost, where a double would reach 16777218.
+    const Keys one{"", "", "1", "", ""};
     const ScanMatchingRules rules =
-        Opened({Invoice(11, 99, {"", "", "16777216", "", ""}), Invoice(12, 99, {"", "", "1", "", ""})}, {});
-    EXPECT_EQ(rules.m_onlineSummary.total, QStringLiteral("共2张,16777216.00元"));
+        Opened({Invoice(11, 99, {"", "", "16777216", "", ""}), Invoice(12, 99, one), Invoice(13, 99, one)}, {});
+    EXPECT_EQ(rules.m_onlineSummary.total, QStringLiteral("共3张,16777216.00元"));
 }
 
 TEST_F(ScanMatching, ARefreshWithoutRowsEmptiesTheUnmatchedGroup) {
