@@ -25,14 +25,6 @@ static void InitReviewResources() {
     Q_UNUSED(registered);
 }
 
-namespace {
-
-bool Contains(const ScanCardRect& rect, const QPoint& point) {
-    return point.x() >= rect.left && point.x() < rect.right && point.y() >= rect.top && point.y() < rect.bottom;
-}
-
-}  // namespace
-
 CListViewEX::CListViewEX(int controlId, QWidget* parent)
     : QAbstractScrollArea(parent), m_nControlId(controlId), m_pMenu(new QMenu(this)) {
     InitReviewResources();
@@ -197,6 +189,10 @@ void CListViewEX::paintEvent(QPaintEvent*) {
 void CListViewEX::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     viewport()->update();
+}
+
+bool CListViewEX::Contains(const ScanCardRect& rect, const QPoint& point) {
+    return point.x() >= rect.left && point.x() < rect.right && point.y() >= rect.top && point.y() < rect.bottom;
 }
 
 QPoint CListViewEX::ContentPoint(const QPoint& client) const {

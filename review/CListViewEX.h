@@ -105,6 +105,8 @@ private:
     // for, before the scroll bar clamps it.
     void OnScrollBarAction(int action);
     void UpdateScrollRange(int contentHeight);
+    // Right and bottom edges lie outside; an empty rectangle holds nothing.
+    static bool Contains(const ScanCardRect& rect, const QPoint& point);
     QPoint ContentPoint(const QPoint& client) const;
     const ScanCardItem* CardAt(const QPoint& content) const;
     bool HasLiveCard() const;

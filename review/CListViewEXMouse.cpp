@@ -18,10 +18,6 @@
 
 namespace {
 
-bool Contains(const ScanCardRect& rect, const QPoint& point) {
-    return point.x() >= rect.left && point.x() < rect.right && point.y() >= rect.top && point.y() < rect.bottom;
-}
-
 CRect ToCRect(const ScanCardRect& rect) { return CRect(rect.left, rect.top, rect.right, rect.bottom); }
 
 bool IsKeyEvent(const QEvent* event) {
