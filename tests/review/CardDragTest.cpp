@@ -255,3 +255,35 @@ TEST_F(CardDragTest, DestroyingTheViewDuringADragLetsTheKeysThrough) {
     QTest::keyClick(m_focus, Qt::Key_A);
     EXPECT_EQ(counter.keys, 1);
 }
+
+TEST_F(CardDragTest, TheDragImageFollowsThePointer) {
+    Press(CentreOf(502));
+    const QPoint pointer(200, 400);
+    MoveTo(pointer);
+    const QImage picture = m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(picture.pixel(pointer), qRgb(240, 255, 240)) << "the pointer holds the card where it was pressed";
+    EXPECT_EQ(picture.pixel(pointer.x(), pointer.y() - kU / 2 + 1), qRgb(50, 205, 50)) << "the outline";
+    EXPECT_EQ(picture.pixel(pointer.x(), pointer.y() + kU), qRgb(255, 255, 255));
+    Release(pointer);
+    const QImage after = m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(after.pixel(pointer), qRgb(255, 255, 255)) << "gone with the drag";
+}
+
+TEST_F(CardDragTest, OnlyOneViewDragsAtATime) {
+    auto* other = new CListViewEX(1655, m_window.get());
+    other->setGeometry(0, 0, kWidth, 300);
+    other->SetCardHeight(kU);
+    other->SetMode(2);
+    other->SetGroups({Group(kOffice, {Row({Card(601, true)})})});
+    other->show();
+    other->viewport()->repaint();
+    Press(CentreOf(502));
+    ASSERT_EQ(g_pDraggingListView, m_view);
+    const QPoint onCard = Centre(other->m_groups[0].rows[0].cards[0].rect);
+    QMouseEvent press(QEvent::MouseButtonPress, onCard, other->viewport()->mapToGlobal(onCard), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(other->viewport(), &press);
+    EXPECT_FALSE(other->m_bDragging);
+    EXPECT_EQ(g_pDraggingListView, m_view);
+    Release(Client(CentreOf(502)));
+}
