@@ -25,12 +25,11 @@ class CListViewEX : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    // The entries of the card menu are the commands of menu 543.
     enum : int {
         IDR_MATCHED_MARK = 544,
-        IDR_CARD_MENU = 543,
         ID_CARD_DELETE = 32804,
         ID_CARD_DELETEALL = 32805,
-        IDT_AUTOSCROLL = 1,
         kAutoScrollPeriodMs = 10,
         kDefaultCardHeight = 40,
     };
