@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -92,10 +93,12 @@ struct ScanCheckRow {
 };
 
 // The fields of a submitted invoice that the compare panes show, shared by
-// the row of the compare list and the drawn card.
+// the row of the compare list and the drawn card. On a card `invoiceTypeDesc`
+// is the type name shown and `examineStateDesc` the state text; `reimbId` is
+// the form invoice a scan was linked to.
 struct ScanInvoiceFields {
     int id = 0;
-    int compareKey = 0;
+    int reimbId = 0;
     QString invoiceTypeDesc;
     int invoiceType = 0;
     QString invoiceCode;
@@ -126,14 +129,18 @@ struct ScanCardRect {
     int bottom = 0;
 };
 
-// One drawn card of a compare pane.
+// One drawn card of a compare pane. `live`: in the scan pane a scanned card
+// (a free slot when clear), in the online pane a matched invoice; `manual`:
+// the scan was paired or unpaired by hand.
 struct ScanCardItem : ScanInvoiceFields {
     ScanCardRect rect;
+    bool live = false;
+    bool manual = false;
 };
 
 struct ScanCardRow {
     ScanCardRect rect;
-    int rowValue = 0;
+    bool expanded = false;
     QList<ScanCardItem> cards;
 };
 
@@ -141,4 +148,17 @@ struct ScanCardGroup {
     QString title;
     ScanCardRect rect;
     QList<ScanCardRow> rows;
+};
+
+// What a card pane tells its parent: the notification `code` and the values
+// that code names (the others stay zero). `text` is always empty.
+struct ListViewExItem {
+    int code = 0;
+    int flag = 0;
+    QString text;
+    int value = 0;
+    int value2 = 0;
+    bool srcLive = false;
+    bool dstLive = false;
+    QPoint pt;
 };

@@ -170,6 +170,19 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
     return true;
 }
 
+bool CDC::RoundRect(const CRect& rect, int ellipseWidth, int ellipseHeight) {
+    Record(QStringLiteral("RoundRect"), {}, rect);
+    if (!m_painter.isActive() || rect.IsRectEmpty()) return true;
+    m_painter.setPen(CurrentQPen());
+    if (m_brush->Spec().hollow)
+        m_painter.setBrush(Qt::NoBrush);
+    else
+        m_painter.setBrush(ColorFromRef(m_brush->Spec().colour));
+    const QRect inside(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+    m_painter.drawRoundedRect(inside, ellipseWidth / 2.0, ellipseHeight / 2.0, Qt::AbsoluteSize);
+    return true;
+}
+
 void CDC::FillRect(const CRect& rect, const CBrush* brush) {
     Record(QStringLiteral("FillRect"), {}, rect);
     if (m_bRecording) m_records.last().brush = brush->Spec();
@@ -189,7 +202,8 @@ int CDC::DrawText(const QString& text, const CRect& rect, UINT format) {
     m_painter.setPen(ColorFromRef(m_textColour));
     m_painter.setBackgroundMode(m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.setBackground(ColorFromRef(m_bkColour));
-    m_painter.drawText(rect.ToQRect(), int(horizontal | VerticalAlignment(format)) | Qt::TextSingleLine | Qt::TextDontClip, text);
+    const QString shown = (format & DT_END_ELLIPSIS) ? metrics.elidedText(text, Qt::ElideRight, rect.Width()) : text;
+    m_painter.drawText(rect.ToQRect(), int(horizontal | VerticalAlignment(format)) | Qt::TextSingleLine | Qt::TextDontClip, shown);
     m_painter.restore();
     return metrics.height();
 }

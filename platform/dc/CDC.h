@@ -59,14 +59,18 @@ public:
     bool LineTo(int x, int y);
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const CRect& rect) { return Rectangle(rect.left, rect.top, rect.right, rect.bottom); }
+    // A rectangle with corners rounded by an ellipse of the given width and
+    // height, outlined with the pen and filled with the brush.
+    bool RoundRect(const CRect& rect, int ellipseWidth, int ellipseHeight);
     void FillRect(const CRect& rect, const CBrush* brush);
 
     // One line (DT_SINGLELINE or no DT_WORDBREAK) left, centred or right,
     // at the top, vertically centred or at the bottom; with DT_WORDBREAK
     // lines break between CJK characters, at blanks and inside a word wider
     // than the box, and with DT_EDITCONTROL a last line that does not fit
-    // whole is left out. Clipped to the box unless DT_NOCLIP. Returns the
-    // height of the text drawn.
+    // whole is left out; a single line with DT_END_ELLIPSIS that is wider
+    // than the box ends in "…". Clipped to the box unless DT_NOCLIP. Returns
+    // the height of the text drawn.
     int DrawText(const QString& text, const CRect& rect, UINT format);
     // The text's top-left corner at the point, unclipped.
     bool TextOut(int x, int y, const QString& text);

@@ -13,7 +13,7 @@
 // or for a line its start (left, top) and end (right, bottom); TextOut puts
 // its point into left and top.
 struct DcRecord {
-    QString call;  // "DrawText", "TextOut", "LineTo", "Rectangle", "FillRect", "DrawPicture"
+    QString call;  // "DrawText", "TextOut", "LineTo", "Rectangle", "RoundRect", "FillRect", "DrawPicture"
     QString text;
     CRect box;
     UINT format = 0;

@@ -68,6 +68,7 @@ enum : UINT {
     DT_SINGLELINE = 0x20,
     DT_NOCLIP = 0x100,
     DT_EDITCONTROL = 0x2000,
+    DT_END_ELLIPSIS = 0x8000,
 };
 
 // GetDeviceCaps indices.

@@ -62,7 +62,7 @@ TEST(DeviceContext, FaceNamesMapOntoTheInstalledCjkFonts) {
         const char* face;
         const char* family;
     } cases[] = {{"黑体", "Noto Sans CJK SC"}, {"宋体", "WenQuanYi Micro Hei Mono"}, {"楷体", "AR PL UKai CN"},
-                 {"华文楷体", "AR PL UKai CN"}, {"微软雅黑", "WenQuanYi Micro Hei"}};
+                 {"华文楷体", "AR PL UKai CN"}, {"微软雅黑", "WenQuanYi Micro Hei"}, {"Lobster", "Lobster Two"}};
     for (const auto& c : cases)
         EXPECT_EQ(QFontInfo(MakeGdiFont(QString::fromUtf8(c.face), 20)).family(), QString::fromUtf8(c.family)) << c.face;
 }
@@ -163,6 +163,52 @@ TEST(DeviceContext, FillRectIsEndExclusiveAndAHollowRectangleFillsNothing) {
     EXPECT_EQ(InkBounds(image.copy(0, 0, 40, 40)), QRect(10, 10, 20, 10));
     EXPECT_EQ(image.pixel(50, 10), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(70, 30), kWhite);
+}
+
+TEST(DeviceContext, RoundRectRoundsItsCornersAndDrawsWithPenAndBrush) {
+    QImage image = WhitePage();
+    {
+        CDC dc(&image);
+        CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+        CBrush brush(RGB(0, 0, 255));
+        dc.SelectObject(&pen);
+        dc.SelectObject(&brush);
+        dc.RoundRect(CRect(20, 20, 120, 60), 10, 10);
+        CPen none(PS_NULL, 1, 0);
+        dc.SelectObject(&none);
+        dc.RoundRect(CRect(130, 20, 190, 60), 10, 10);
+    }
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    EXPECT_EQ(image.pixel(70, 20), red) << "the top edge in the pen";
+    EXPECT_EQ(image.pixel(70, 59), red) << "the bottom edge inside the rectangle";
+    EXPECT_EQ(image.pixel(70, 60), kWhite);
+    EXPECT_EQ(image.pixel(70, 40), blue);
+    EXPECT_EQ(image.pixel(20, 20), kWhite) << "the corner is rounded off";
+    EXPECT_EQ(image.pixel(160, 40), blue) << "without an outline only the fill";
+    EXPECT_EQ(image.pixel(160, 21), blue);
+    EXPECT_EQ(image.pixel(130, 20), kWhite);
+}
+
+TEST(DeviceContext, EndEllipsisShortensOnlyATextWiderThanItsBox) {
+    CFont font;
+    font.CreateFont(20, 0, 0, kHei);
+    QImage wide = WhitePage(), narrow = WhitePage();
+    const QString text = QStringLiteral("上海明远办公用品有限公司");
+    for (QImage* image : {&wide, &narrow}) {
+        CDC page(image);
+        page.SelectObject(&font);
+        const int right = image == &wide ? 200 : 80;
+        page.DrawText(text, CRect(0, 0, right, 40), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    }
+    QImage plain = WhitePage();
+    {
+        CDC page(&plain);
+        page.SelectObject(&font);
+        page.DrawText(text, CRect(0, 0, 80, 40), DT_SINGLELINE | DT_VCENTER);
+    }
+    EXPECT_LE(InkBounds(narrow).right(), 79);
+    EXPECT_NE(narrow.copy(0, 0, 80, 40), plain.copy(0, 0, 80, 40)) << "the cut text ends in an ellipsis";
+    EXPECT_GT(InkBounds(wide).right(), 150) << "a text that fits is drawn whole";
 }
 
 TEST(DeviceContext, DashPenLeavesGaps) {
