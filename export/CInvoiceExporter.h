@@ -9,6 +9,7 @@
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -223,6 +224,7 @@ private:
     // The invoice sheet's rules.
     QString CellText(const InvoiceInfo& invoice, const InvoiceLines& lines, const QString& key) const;
     QString HostText(const InvoiceInfo& invoice, const QString& key, bool& decided) const;
+    void TakeExportedForm();
     QString FormText(const QString& key, bool& decided) const;
     QString ProportionText(const InvoiceInfo& invoice, const PackedRows& goods) const;
     QString DeductionTaxText(const InvoiceInfo& invoice, const PackedRows& goods) const;
@@ -247,5 +249,5 @@ private:
     QWidget* m_pParent;
     QList<FieldItem> m_vecColumns;  // the export columns, read by the writer
     QStringList m_vecGoodsWords;    // the goods sheet's goods-name words
-    std::optional<ReimburseBillInfo> m_ExportedForm;  // found once per sheet, read by the writer
+    QHash<QString, QString> m_FormTexts;  // the exported form's texts by column key, taken per sheet
 };

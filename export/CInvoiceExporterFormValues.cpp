@@ -4,26 +4,11 @@
 
 #include <CAppUtility.h>
 
-#include <utility>
-
 namespace {
 
 constexpr int kPassedState = 4;
 
-const std::pair<const char*, QString ReimburseBillInfo::*> kFormMembers[] = {
-    {"billName", &ReimburseBillInfo::billName},
-    {"billTime", &ReimburseBillInfo::billTime},
-    {"department", &ReimburseBillInfo::department},
-    {"userName", &ReimburseBillInfo::userName},
-};
-
-bool IsFormKey(const QString& key) {
-    for (const auto& [memberKey, member] : kFormMembers)
-        if (key == QLatin1String(memberKey)) return true;
-    return key == QLatin1String("orgName") || key == QLatin1String("operator") || key == QLatin1String("createTime");
-}
-
-// The review time of a passed form, as the service's time reformatted when it
+// The review time of a passed form, the service's time reformatted when it
 // can be.
 QString ReviewTime(const ReimburseBillInfo& form) {
     QString formatted;
@@ -32,20 +17,25 @@ QString ReviewTime(const ReimburseBillInfo& form) {
 
 }  // namespace
 
+// Once per sheet, so that no cell searches the forms or reformats a time.
+void CInvoiceExporter::TakeExportedForm() {
+    const std::optional<ReimburseBillInfo> found = m_FormState.FindExportedForm();
+    const ReimburseBillInfo form = found.value_or(ReimburseBillInfo());
+    const bool passed = found && form.reimbursementState == kPassedState;
+    m_FormTexts = {
+        {QStringLiteral("billName"), form.billName},
+        {QStringLiteral("billTime"), form.billTime},
+        {QStringLiteral("department"), form.department},
+        {QStringLiteral("userName"), form.userName},
+        {QStringLiteral("orgName"), found ? CAppUtility::GetOrgNameById(form.orgId) : QString()},
+        {QStringLiteral("operator"), passed ? form.operatorName : QString()},
+        {QStringLiteral("createTime"), passed ? ReviewTime(form) : QString()},
+        {QStringLiteral("inputType"), QStringLiteral("报销")},
+    };
+}
+
 QString CInvoiceExporter::FormText(const QString& key, bool& decided) const {
-    decided = true;
-    if (key == QLatin1String("inputType")) return QStringLiteral("报销");
-    if (!IsFormKey(key)) {
-        decided = false;
-        return {};
-    }
-    if (!m_ExportedForm) return {};
-    const ReimburseBillInfo& form = *m_ExportedForm;
-    const bool passed = form.reimbursementState == kPassedState;
-    if (key == QLatin1String("orgName")) return CAppUtility::GetOrgNameById(form.orgId);
-    if (key == QLatin1String("operator")) return passed ? form.operatorName : QString();
-    if (key == QLatin1String("createTime")) return passed ? ReviewTime(form) : QString();
-    for (const auto& [memberKey, member] : kFormMembers)
-        if (key == QLatin1String(memberKey)) return form.*member;
-    return {};
+    const auto text = m_FormTexts.constFind(key);
+    decided = text != m_FormTexts.cend();
+    return decided ? *text : QString();
 }

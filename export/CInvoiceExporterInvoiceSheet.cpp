@@ -170,7 +170,7 @@ void CInvoiceExporter::WriteSheetRows(const std::function<void(const InvoiceInfo
     m_dlgProgress.Start(true);
     m_dlgProgress.SetRange(0, count);
     m_dlgProgress.SetTitleText(QStringLiteral("excel导出:"));
-    if (m_host == Host::FormExport) m_ExportedForm = m_FormState.FindExportedForm();
+    if (m_host == Host::FormExport) TakeExportedForm();
     const QStringList types = CAppUtility::Split(QStringLiteral(","), m_ExportTemplate.invTypeList);
     int row = 1;
     for (int i = 0; i < count; ++i) {
