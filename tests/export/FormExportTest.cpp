@@ -155,6 +155,8 @@ TEST_F(FormExportTest, TheFormIsTheExportedOneOfTheTreeShownAndOnlyAPassedFormHa
                                 Column("operator", "审核人"),    Column("createTime", "审核时间")};
     ReimburseBillInfo inReview = Form(kExportedBid, "审批中的报销单");
     inReview.reimbursementState = 2;
+    ReimburseBillInfo rejected = Form(kExportedBid, "被驳回的报销单");
+    rejected.reimbursementState = 3;
     ReimburseBillInfo elsewhere = Form(kExportedBid, "别处公司的报销单");
     elsewhere.orgId = 99;
     ReimburseBillInfo dateOnly = Form(kExportedBid, "只有日期的报销单");
@@ -175,6 +177,7 @@ TEST_F(FormExportTest, TheFormIsTheExportedOneOfTheTreeShownAndOnlyAPassedFormHa
         QStringList values;  // billName, department, orgName, operator, createTime
     } cases[] = {
         {"in review", NormalTree({inReview}), {U("审批中的报销单"), U("财务部"), U("示例科技有限公司"), "", ""}},
+        {"rejected", NormalTree({rejected}), {U("被驳回的报销单"), U("财务部"), U("示例科技有限公司"), "", ""}},
         {"a company not in the list", NormalTree({elsewhere}),
          {U("别处公司的报销单"), U("财务部"), "", U("王审核"), "2024-03-06 09:30:15"}},
         {"a review time that cannot be reformatted", NormalTree({dateOnly}),
@@ -199,7 +202,7 @@ TEST_F(FormExportTest, TheFormIsTheExportedOneOfTheTreeShownAndOnlyAPassedFormHa
     }
 }
 
-TEST_F(FormExportTest, TheGoodsSheetWritesTheGoodsListAsNumbersForEveryTypeInBothFormats) {
+TEST_F(FormExportTest, TheGoodsSheetWritesTheGoodsListAsNumbersForEveryTypeInBothFormatsAndLocales) {
     options.exportTemplate = TemplateNamed("明细导出");
     options.exportTemplate.invTypeList = "1,10,14,27";
     options.exportTemplate.exportRules.clear();
@@ -223,11 +226,14 @@ TEST_F(FormExportTest, TheGoodsSheetWritesTheGoodsListAsNumbersForEveryTypeInBot
                               "&0_0&taxRate:0.03&0_0&tax:2.91"}});
     const FormExportState tree = NormalTree({Form(kExportedBid, "三月差旅报销")});
 
-    QJsonArray xlsxCells;
-    for (const char* extension : {".xlsx", ".xls"}) {
-        SCOPED_TRACE(extension);
+    QJsonArray firstCells;
+    for (const auto& [locale, extension] : {std::pair(kTestLocales[0], ".xlsx"), std::pair(kTestLocales[0], ".xls"),
+                                            std::pair(kTestLocales[1], ".xlsx"), std::pair(kTestLocales[1], ".xls")}) {
+        SCOPED_TRACE(std::string(locale.name) + extension);
         options.strFileExt = extension;
+        locale.set();
         const QJsonObject book = Export({vat, noLines, flight, toll}, tree);
+        locale.reset();
         EXPECT_EQ(book["sheets"][0]["name"].toString(), U("货物明细"));
         const QStringList numbers = {"V1", "V1", "V1", "E1", "F1", "F1", "R1"};
         for (int row = 1; row <= 7; ++row) {
@@ -271,10 +277,10 @@ TEST_F(FormExportTest, TheGoodsSheetWritesTheGoodsListAsNumbersForEveryTypeInBot
         EXPECT_EQ(CellOf(book, 7, 10), NumberCell(97.09));
         EXPECT_EQ(CellOf(book, 7, 11), PercentCell(0.03));
         EXPECT_EQ(CellOf(book, 7, 13), NumberCell(20240301));
-        if (xlsxCells.isEmpty())
-            xlsxCells = FilledCells(book);
+        if (firstCells.isEmpty())
+            firstCells = FilledCells(book);
         else
-            EXPECT_EQ(FilledCells(book), xlsxCells) << "xlrd reads what openpyxl reads";
+            EXPECT_EQ(FilledCells(book), firstCells) << "xlrd reads what openpyxl reads, in every locale";
     }
 
     // The ledger keeps the caption rule in the goods list.
