@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportOptions.h"
+#include "FormExportState.h"
 
 #include <CServiceClient.h>
 #include <CWorkbook.h>
@@ -8,6 +9,7 @@
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -151,6 +153,8 @@ public:
     QString m_strImageExportExt;
     QString m_strPdfExportPath;
     QString m_strPdfExportExt;
+    // The form tree's forms, for the form-level columns of Host::FormExport.
+    FormExportState m_FormState;
     CDlgProgress& m_dlgProgress;
     InvoiceInfo m_CurInvoice;
     QList<GoodsRow> m_vecGoodsRows;
@@ -220,6 +224,8 @@ private:
     // The invoice sheet's rules.
     QString CellText(const InvoiceInfo& invoice, const InvoiceLines& lines, const QString& key) const;
     QString HostText(const InvoiceInfo& invoice, const QString& key, bool& decided) const;
+    void TakeExportedForm();
+    QString FormText(const QString& key, bool& decided) const;
     QString ProportionText(const InvoiceInfo& invoice, const PackedRows& goods) const;
     QString DeductionTaxText(const InvoiceInfo& invoice, const PackedRows& goods) const;
     void WriteInvoiceRow(const InvoiceInfo& invoice, int row);
@@ -243,4 +249,5 @@ private:
     QWidget* m_pParent;
     QList<FieldItem> m_vecColumns;  // the export columns, read by the writer
     QStringList m_vecGoodsWords;    // the goods sheet's goods-name words
+    QHash<QString, QString> m_FormTexts;  // the exported form's texts by column key, taken per sheet
 };

@@ -162,8 +162,9 @@ void CInvoiceExporter::WriteGoodsListCells(const InvoiceInfo& invoice, const Pac
         m_pSheet->writeStr(0, column, child.fieldCn);
         const QString value = line.Value(child.field);
         if (kNumberKeys.contains(child.field)) {
+            // Only the ledger keeps the caption rule in the goods list.
             const bool otherKind =
-                m_host != Host::Purchase && IsOtherKindColumn(invoice.invoiceType, child.field, child.fieldCn);
+                m_host == Host::Ledger && IsOtherKindColumn(invoice.invoiceType, child.field, child.fieldCn);
             if (otherKind)
                 m_pSheet->writeStr(row, column, QString());
             else

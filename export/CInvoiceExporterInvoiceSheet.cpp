@@ -170,6 +170,7 @@ void CInvoiceExporter::WriteSheetRows(const std::function<void(const InvoiceInfo
     m_dlgProgress.Start(true);
     m_dlgProgress.SetRange(0, count);
     m_dlgProgress.SetTitleText(QStringLiteral("excel导出:"));
+    if (m_host == Host::FormExport) TakeExportedForm();
     const QStringList types = CAppUtility::Split(QStringLiteral(","), m_ExportTemplate.invTypeList);
     int row = 1;
     for (int i = 0; i < count; ++i) {
@@ -216,6 +217,7 @@ void CInvoiceExporter::WriteInvoiceRow(const InvoiceInfo& invoice, int row) {
 }
 
 QString CInvoiceExporter::HostText(const InvoiceInfo& invoice, const QString& key, bool& decided) const {
+    if (m_host == Host::FormExport) return FormText(key, decided);
     decided = true;
     if (m_host == Host::Purchase) {
         if (key == QLatin1String("inputType")) return QStringLiteral("采购");

@@ -7,6 +7,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <map>
 #include <unordered_map>
 
@@ -76,11 +79,40 @@ lxw_error WriteSheet(const CWorksheet& sheet, lxw_worksheet* worksheet, StyleTab
     return LXW_NO_ERROR;
 }
 
+// libxlsxwriter prints numbers with the C library, under the locale of the
+// calling thread: a German user's decimal comma would make the file
+// unreadable. The C numbers hold for this thread while the book is written.
+class ThreadCNumbers {
+public:
+    ThreadCNumbers() {
+        locale_t base = duplocale(uselocale(locale_t(0)));
+        if (base == locale_t(0)) return;
+        m_numbers = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (m_numbers == locale_t(0)) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_numbers);
+    }
+    ~ThreadCNumbers() {
+        if (m_numbers == locale_t(0)) return;
+        uselocale(m_previous);
+        freelocale(m_numbers);
+    }
+    ThreadCNumbers(const ThreadCNumbers&) = delete;
+    ThreadCNumbers& operator=(const ThreadCNumbers&) = delete;
+
+private:
+    locale_t m_numbers = locale_t(0);
+    locale_t m_previous = locale_t(0);
+};
+
 }  // namespace
 
 namespace XlsxWriter {
 
 bool Write(const CWorkbook& book, const QString& path, QString& error) {
+    const ThreadCNumbers numbers;
     // libxlsxwriter stages the parts in temporary files; keep them in our temporary folder.
     QByteArray tempFolder = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options options{};

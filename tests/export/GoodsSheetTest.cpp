@@ -11,33 +11,6 @@
 
 #include <clocale>
 
-namespace {
-
-FieldItem GoodsList(std::initializer_list<std::pair<const char*, const char*>> children) {
-    FieldItem column = Column("invoiceLists", "货物明细");
-    for (const auto& [key, caption] : children) {
-        FieldDefine child;
-        child.field = key;
-        child.fieldCn = QString::fromUtf8(caption);
-        column.children.append(child);
-    }
-    return column;
-}
-
-// [type, value, number format] of the cell; an empty array for no cell.
-QJsonArray CellOf(const QJsonObject& book, int row, int col) {
-    for (const QJsonValue& cell : book["sheets"][0]["cells"].toArray())
-        if (cell["row"].toInt() == row && cell["col"].toInt() == col)
-            return {cell["type"], cell["value"], cell["format"]};
-    return {};
-}
-
-QJsonArray TextCell(const char* value) { return {"text", QString::fromUtf8(value), "General"}; }
-QJsonArray NumberCell(double value) { return {"number", value, "General"}; }
-QJsonArray PercentCell(double value) { return {"number", value, "0%"}; }
-
-}  // namespace
-
 class GoodsSheetTest : public InvoiceExporterTest {
 protected:
     void SetUp() override {

@@ -10,8 +10,10 @@
 #include <WorkbookTestSupport.h>
 
 #include <QJsonDocument>
+#include <QLocale>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <ostream>
 
 // Cells print as JSON in failure messages.
@@ -48,6 +50,50 @@ inline QStringList RowTexts(const QJsonObject& cells, int row) {
         texts.append(cells[QString("%1,%2").arg(row).arg(col)].toArray()[1].toVariant().toString());
     return texts;
 }
+
+inline FieldItem GoodsList(std::initializer_list<std::pair<const char*, const char*>> children) {
+    FieldItem column = Column("invoiceLists", "货物明细");
+    for (const auto& [key, caption] : children) {
+        FieldDefine child;
+        child.field = key;
+        child.fieldCn = QString::fromUtf8(caption);
+        column.children.append(child);
+    }
+    return column;
+}
+
+// [type, value, number format] of the cell; an empty array for no cell.
+inline QJsonArray CellOf(const QJsonObject& book, int row, int col) {
+    for (const QJsonValue& cell : book["sheets"][0]["cells"].toArray())
+        if (cell["row"].toInt() == row && cell["col"].toInt() == col)
+            return {cell["type"], cell["value"], cell["format"]};
+    return {};
+}
+
+inline QJsonArray TextCell(const char* value) { return {"text", QString::fromUtf8(value), "General"}; }
+inline QJsonArray NumberCell(double value) { return {"number", value, "General"}; }
+inline QJsonArray PercentCell(double value) { return {"number", value, "0%"}; }
+// No cell, or an empty text cell: the .xlsx writer may drop empty texts.
+inline bool IsBlank(const QJsonArray& cell) { return cell.isEmpty() || cell == TextCell(""); }
+
+// The C locale and a German one, whose decimal comma must not reach a cell.
+struct TestLocale {
+    const char* name;
+    void (*set)();
+    void (*reset)();
+};
+inline const TestLocale kTestLocales[] = {
+    {"C", [] {}, [] {}},
+    {"de_DE",
+     [] {
+         std::setlocale(LC_ALL, "de_DE.UTF-8");
+         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+     },
+     [] {
+         std::setlocale(LC_ALL, "C");
+         QLocale::setDefault(QLocale::c());
+     }},
+};
 
 }  // namespace ExportTestCells
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 
 using namespace WorkbookTestSupport;
@@ -189,6 +190,26 @@ TEST_P(WorkbookRoundTrip, TextAsLongAsACellHoldsSurvives) {
     const CellMap cells = CellsOf(seen["sheets"][0].toObject());
     EXPECT_EQ(CellAt(cells, 0, 0)["value"].toString(), longest);
     EXPECT_EQ(CellAt(cells, 1, 0)["value"].toString(), QStringLiteral("after"));
+}
+
+// A German user's decimal comma must not reach the file.
+TEST_P(WorkbookRoundTrip, NumbersDoNotFollowTheUsersLocale) {
+    const QString path = ScratchFile(QStringLiteral("zahlen.") + GetParam().extension);
+    auto book = GetParam().create();
+    CWorksheet* sheet = book->addSheet(QStringLiteral("税率"));
+    CCellFormat* percent = book->addFormat();
+    percent->setNumFormat(CCellFormat::kPercentFormat);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    sheet->writeNum(0, 0, 0.13, percent);
+    sheet->writeNum(0, 1, 1234.56);
+    const bool saved = book->save(path);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_TRUE(saved) << book->errorMessage().toStdString();
+
+    const CellMap cells = CellsOf(ReadIndependently(path)["sheets"][0].toObject());
+    EXPECT_DOUBLE_EQ(CellAt(cells, 0, 0)["value"].toDouble(), 0.13);
+    EXPECT_EQ(CellAt(cells, 0, 0)["format"].toString(), QStringLiteral("0%"));
+    EXPECT_DOUBLE_EQ(CellAt(cells, 0, 1)["value"].toDouble(), 1234.56);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTrip,
