@@ -63,11 +63,7 @@ QString CInvoiceExporter::FetchAsJpeg(ExportJobFiles& files, const QString& remo
 
 CInvoiceExporter::Conflict CInvoiceExporter::ResolveConflict(QString& path, ConflictAnswer& answer) const {
     if (!QFile::exists(path)) return Conflict::Write;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? path : path.left(dot);
-    const QString extension = dot < 0 ? QString() : path.mid(dot);
-    QString candidate = stem + QStringLiteral("(副)") + extension;
-    for (int k = 2; QFile::exists(candidate); ++k) candidate = stem + QStringLiteral("(副%1)").arg(k) + extension;
+    const QString candidate = KeepBothName(path, [](const QString& name) { return QFile::exists(name); });
     if (!answer.applyToAll) {
         int choice = CDlgCopyFile::Skip;
         bool applyToAll = false;

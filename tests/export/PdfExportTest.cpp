@@ -171,6 +171,35 @@ TEST_F(PdfExportTest, PerInvoiceFilesOfNoPagesACancelAndTheLastOpened) {
     EXPECT_EQ(opened, QStringList({Exported("发票影像_202403050002.pdf")}));
 }
 
+// Two invoices of one name in a run keep both files; a file that stood in
+// the folder before the run is replaced without a question.
+TEST_F(PdfExportTest, PerInvoiceFilesOfOneNameInARunAreKeptBoth) {
+    ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
+    FieldGroup group;
+    group.invoiceType = "1";
+    FieldItem name;
+    name.field = "name";
+    group.fields = {name};
+    naming.namingGroups = {group};
+    QFile before(Exported("张三.pdf"));
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("stood there before");
+    before.close();
+    InvoiceInfo first = Scanned("inv/red.pdf");
+    InvoiceInfo second = Scanned("inv/blue.png");
+    InvoiceInfo third = Scanned("inv/grey.jpg");
+    FieldItem named;
+    named.field = "name";
+    named.value = U("张三");
+    for (InvoiceInfo* invoice : {&first, &second, &third}) invoice->fields.append(named);
+    EXPECT_EQ(Run(kSplitSingleInvoice, {first, second, third}), U("共导出 3 条数据！"));
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(ExportedFiles(), QStringList({U("张三(副).pdf"), U("张三(副2).pdf"), U("张三.pdf")}));
+    EXPECT_EQ(PageColour(Exported("张三.pdf"), 1), "4,0,0") << "the first invoice's picture";
+    EXPECT_EQ(PageColour(Exported("张三(副).pdf"), 1), "0,0,4") << "the second invoice's picture";
+    EXPECT_EQ(PageColour(Exported("张三(副2).pdf"), 1), "1,1,1") << "the third invoice's picture";
+}
+
 TEST_F(PdfExportTest, CombinedPutsEveryInvoicesPagesIntoOneFile) {
     options.bExportVoucher = true;
     options.bExportAnnex = true;
