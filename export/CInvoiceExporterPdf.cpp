@@ -67,7 +67,7 @@ bool CInvoiceExporter::AddCertificatePages(InvoicePdfDocument& pdf, const Invoic
     if (KindOf(invoice.voucherPath) != QLatin1String("pdf")) return true;
     const QString certificate = picture.chopped(4) + QStringLiteral("_CheckCertificate.pdf");
     QFile::remove(certificate);
-    if (g_ServiceClient.DownloadImg(certificate, invoice.voucherPath, true) != 0) return true;
+    if (!FetchCertificate(certificate, invoice.voucherPath)) return true;
     QStringList images{certificate.chopped(3) + QStringLiteral("jpg")};
     int pageCount = 0;
     RenderPdfPage(certificate, images[0], pageCount, 1);
