@@ -1,6 +1,7 @@
 #include "CPrintJob.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QMarginsF>
@@ -34,8 +35,9 @@ bool CanWritePdf() {
 
 void NamePdfEntry(QPrintDialog& dialog) {
     auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-    if (printers == nullptr || printers->count() == 0) return;
-    printers->setItemText(printers->count() - 1, QString::fromUtf8(CPrintJob::kPdfPrinterName));
+    if (printers == nullptr) return;
+    const int entry = printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+    if (entry >= 0) printers->setItemText(entry, QString::fromUtf8(CPrintJob::kPdfPrinterName));
 }
 
 }  // namespace

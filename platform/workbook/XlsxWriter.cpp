@@ -71,7 +71,7 @@ private:
         return false;
     }
 
-    std::string m_standIn = "\x01empty text\x01";
+    std::string m_standIn = "\x01" "empty text" "\x01";
     bool m_used = false;
 };
 

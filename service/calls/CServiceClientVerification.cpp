@@ -85,7 +85,9 @@ int CServiceClient::IgnoreWarning(const char* path, int uid, int invId, const QS
 
 int CServiceClient::AutobindPur(int uid, QString& dataOrMessage) {
     CJsonParser reply;
-    if (!PostCall("/invoicepur/autobind", FillBody("uid=%s&mome=''&format=json", {CodeValue(uid)}), reply)) return -1;
+    if (!PostCall("/invoicepur/autobind", FillBody("uid=%s&mome=''&format=json", {CodeValue(uid)}), reply,
+                  dataOrMessage))
+        return -1;
     const int result = CodeOf(reply);
     dataOrMessage = reply.GetString(result == 0 ? "data" : "msg");
     return result;

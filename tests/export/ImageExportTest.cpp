@@ -37,13 +37,7 @@ TEST_F(ImageExportTest, PicturesAreFetchedForScansAndDrawnOtherwise) {
 }
 
 TEST_F(ImageExportTest, ConflictsAreAskedOnceForAllOrEndTheExport) {
-    ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
-    FieldGroup group;
-    group.invoiceType = "1";
-    FieldItem number;
-    number.field = "invoiceNumber";
-    group.fields = {number};
-    naming.namingGroups = {group};
+    NameVatInvoicesBy("invoiceNumber");
     onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1533, true); };  // keep both, for all
     Exporter exporter(Exporter::Host::Ledger, progress);
     typedef QList<InvoiceInfo> List;

@@ -174,13 +174,7 @@ TEST_F(PdfExportTest, PerInvoiceFilesOfNoPagesACancelAndTheLastOpened) {
 // Two invoices of one name in a run keep both files; a file that stood in
 // the folder before the run is replaced without a question.
 TEST_F(PdfExportTest, PerInvoiceFilesOfOneNameInARunAreKeptBoth) {
-    ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
-    FieldGroup group;
-    group.invoiceType = "1";
-    FieldItem name;
-    name.field = "name";
-    group.fields = {name};
-    naming.namingGroups = {group};
+    NameVatInvoicesBy("name");
     QFile before(Exported("张三.pdf"));
     ASSERT_TRUE(before.open(QIODevice::WriteOnly));
     before.write("stood there before");
