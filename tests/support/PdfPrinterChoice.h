@@ -13,7 +13,8 @@
 // While it lives, answers the print dialog as a user without a printer does:
 // the printer "打印到PDF文件" (it must be the one selected), the file name
 // typed into the dialog's output box, then the print button. What the
-// dialog offered stays in `offered`.
+// dialog offered stays in `offered`; a dialog that does not offer the entry
+// within a second of showing is cancelled.
 class PdfPrinterChoice {
 public:
     explicit PdfPrinterChoice(QString path) : m_path(std::move(path)) {
@@ -31,10 +32,13 @@ private:
         if (dialog == nullptr || !dialog->isVisible()) return;
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (printers == nullptr || file == nullptr || printers->currentText() != QString::fromUtf8("打印到PDF文件"))
-            return;  // the entry is named once the dialog shows
         offered.clear();
-        for (int i = 0; i < printers->count(); ++i) offered.append(printers->itemText(i));
+        for (int i = 0; printers != nullptr && i < printers->count(); ++i) offered.append(printers->itemText(i));
+        if (printers == nullptr || file == nullptr || printers->currentText() != QString::fromUtf8("打印到PDF文件")) {
+            // The entry is named once the dialog shows.
+            if (++m_polls > 100) dialog->reject();
+            return;
+        }
         selected = printers->currentText();
         file->setText(m_path);
         ++answered;
@@ -45,4 +49,5 @@ private:
 
     QString m_path;
     QTimer m_timer;
+    int m_polls = 0;
 };
