@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,10 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include <algorithm>
 
 int g_ExportTemplateIndex = 0;
+QString g_LastExportFolder;
 
 namespace {
 
@@ -59,6 +62,13 @@ QList<FieldItem> NamingFieldsOfType(int invoiceType) {
     return group == groups.cend() ? QList<FieldItem>() : group->fields;
 }
 
+// Never the folder the program was started from.
+QString InitialFolder() {
+    if (!g_LastExportFolder.isEmpty() && QFileInfo(g_LastExportFolder).isDir()) return g_LastExportFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 }  // namespace
 
 CCDlgBillManageExportDoc::CCDlgBillManageExportDoc(QWidget* parent) : QFileDialog(parent) {
@@ -68,6 +78,7 @@ CCDlgBillManageExportDoc::CCDlgBillManageExportDoc(QWidget* parent) : QFileDialo
     setOption(QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
+    setDirectory(InitialFolder());
     CreateTemplateControls();
     setNameFilters(kFilters);
 
@@ -93,7 +104,20 @@ int CCDlgBillManageExportDoc::GetFilterIndex() const { return int(kFilters.index
 
 QString CCDlgBillManageExportDoc::GetPathName() const {
     if (m_pNameEdit == nullptr) return {};
-    return QDir(directory().absolutePath()).filePath(m_pNameEdit->text());
+    QString name = m_pNameEdit->text();
+    if (EndsWithExtension(name)) name.chop(m_strExt.size());
+    return QDir(directory().absolutePath()).filePath(name);
+}
+
+bool CCDlgBillManageExportDoc::EndsWithExtension(const QString& name) const {
+    return !m_strExt.isEmpty() && name.size() > m_strExt.size() && name.endsWith(m_strExt, Qt::CaseInsensitive);
+}
+
+// "x.xlsx" typed for an .xlsx export names x.xlsx, not x.xlsx.xlsx.
+void CCDlgBillManageExportDoc::TakeExtension(const QString& extension) {
+    m_strExt = extension;
+    const QString name = m_pNameEdit->text();
+    if (EndsWithExtension(name)) m_strExt = name.right(extension.size());
 }
 
 void CCDlgBillManageExportDoc::SelectFilterForTemplate(const ExportTemplate& exportTemplate) {
@@ -102,6 +126,12 @@ void CCDlgBillManageExportDoc::SelectFilterForTemplate(const ExportTemplate& exp
 
 void CCDlgBillManageExportDoc::OnInitDone() {
     m_pNameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // The file dialog weighs only typed names; a name a choice filled in
+    // must make 保存 pressable too.
+    connect(m_pNameEdit, &QLineEdit::textChanged, this, [this](const QString& name) {
+        if (QPushButton* save = findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save))
+            save->setEnabled(!name.isEmpty());
+    });
     m_pGroupImageNaming->hide();
     m_pCheckNameByFields->hide();
     m_pBtnNamingSetup->hide();
@@ -296,7 +326,7 @@ bool CCDlgBillManageExportDoc::OnFileNameOK() {
     const int type = GetFilterIndex();
     if (type == kExportJpg || type == kExportPdf) {
         if (!CheckParts()) return true;
-        m_strExt = type == kExportJpg ? QStringLiteral(".jpg") : QStringLiteral(".pdf");
+        TakeExtension(type == kExportJpg ? QStringLiteral(".jpg") : QStringLiteral(".pdf"));
         TakeParts();
         if (type == kExportPdf) {
             if (m_pRadioMultiInvoice->isChecked())
@@ -311,7 +341,7 @@ bool CCDlgBillManageExportDoc::OnFileNameOK() {
             AppMessageBox(this, QStringLiteral("未选择导出模板!"), MB_OK | MB_ICONERROR);
             return true;
         }
-        m_strExt = type == kExportXlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls");
+        TakeExtension(type == kExportXlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
         if (m_pRadioGoodsDetail->isChecked())
             m_nDetailKind = 1;
         else if (m_pRadioInvoiceDetail->isChecked())
@@ -325,6 +355,7 @@ bool CCDlgBillManageExportDoc::OnFileNameOK() {
         g_ExportTemplateIndex = m_pComboTemplate->currentIndex();
     }
     m_bOpenAfterExport = m_pCheckOpenAfter->isChecked() ? 1 : 0;
+    g_LastExportFolder = directory().absolutePath();
     return false;
 }
 

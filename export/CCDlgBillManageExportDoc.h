@@ -21,6 +21,9 @@ class QRadioButton;
 
 // Index of the export template confirmed last; it lives for the run.
 extern int g_ExportTemplateIndex;
+// The folder of the export confirmed last, where the next dialog opens; it
+// lives for the run.
+extern QString g_LastExportFolder;
 
 // The save dialog of every export command: file type (its filter), target
 // name, for spreadsheets the export template, for images and PDF the parts
@@ -56,7 +59,9 @@ public:
     int DoModal();
 
     // The file type chosen (ExportFileType) and the folder with the name as
-    // typed; no extension is added.
+    // typed; no extension is added, and once the choices are confirmed the
+    // chosen type's extension typed at the end is left to m_strExt, which
+    // then keeps the case it was typed in.
     int GetFilterIndex() const;
     QString GetPathName() const;
 
@@ -111,6 +116,8 @@ private:
     void ShowSpreadsheetGroup(bool show);
     void ShowImageGroup(bool show, bool pdf);
     void SetName(const QString& name);
+    void TakeExtension(const QString& extension);
+    bool EndsWithExtension(const QString& name) const;
     QString ProposeImageName() const;
     QString BuildNamePreview() const;
     void RebuildExportFields();

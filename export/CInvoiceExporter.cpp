@@ -64,6 +64,7 @@ QString CInvoiceExporter::RunExportCommand() {
     ExportOptions options;
     if (!ChooseExportOptions(options)) return {};
     m_bOpenAfterExport = options.bOpenAfterExport;
+    m_nFailedDownloads = 0;
     bool completed = false;
     switch (options.nFileType) {
     case kExportXlsx:
@@ -73,7 +74,14 @@ QString CInvoiceExporter::RunExportCommand() {
     default: return {};
     }
     if (m_host != Host::Ledger) return {};
-    return completed ? QString::asprintf("共导出 %d 条数据！", count) : QStringLiteral("已终止导出");
+    return ExportSummary(completed, count);
+}
+
+QString CInvoiceExporter::ExportSummary(bool completed, int count) const {
+    if (!completed) return QStringLiteral("已终止导出");
+    QString summary = QString::asprintf("共导出 %d 条数据！", count);
+    if (const int failed = m_nFailedDownloads; failed > 0) summary += QString::asprintf("，%d 个文件下载失败", failed);
+    return summary;
 }
 
 bool CInvoiceExporter::ChooseExportOptions(ExportOptions& options) {
@@ -114,7 +122,7 @@ bool CInvoiceExporter::ExportPdf(const ExportOptions& options) {
     if (options.nSplitMode == kSplitSingleInvoice) return RunJob(PdfPerInvoiceWorkerProc) == IDOK;
     if (options.nSplitMode != kSplitMultiInvoice) return RunJob(ExportOriginalsWorkerProc) == IDOK;
     if (CBrantwellSysDoc* pDoc = CBrantwellSysDoc::Active())
-        pDoc->m_strExportPdfPath = options.strPathName + QStringLiteral(".pdf");
+        pDoc->m_strExportPdfPath = options.strPathName + options.strFileExt;
     return RunJob(PdfCombinedWorkerProc) == IDOK;
 }
 

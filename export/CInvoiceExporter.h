@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -186,10 +187,19 @@ private:
     // `pdf`); false when nothing usable arrived. `download` stands in for
     // DownloadImg of the file to the path it is given.
     using PictureDownload = std::function<int(const QString& target)>;
-    static bool FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf,
-                             const PictureDownload& download = {});
+    // A file the service names but does not hand out usably counts as a
+    // failed download.
+    bool FetchPicture(const QString& remoteName, const QString& jpg, const QString& pdf,
+                      const PictureDownload& download = {});
     // The same into the job's download file: its path, or an empty text.
-    static QString FetchAsJpeg(ExportJobFiles& files, const QString& remoteName);
+    QString FetchAsJpeg(ExportJobFiles& files, const QString& remoteName);
+    // A certificate fetched as the service holds it: whether the download
+    // succeeded; a failed or empty one counts.
+    bool FetchCertificate(const QString& local, const QString& remoteName);
+    // The run goes on past a file that could not be fetched; the summary
+    // says how many there were.
+    std::atomic<int> m_nFailedDownloads{0};
+    QString ExportSummary(bool completed, int count) const;
     bool ExportInvoicePicture(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
     QString ExportCertificatePages(ExportJobFiles& files, const InvoiceInfo& invoice, const QString& path);
     int ListAttachments(const InvoiceInfo& invoice, QStringList& names, QString& message) const;

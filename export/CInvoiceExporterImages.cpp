@@ -48,12 +48,20 @@ bool CInvoiceExporter::FetchPicture(const QString& remoteName, const QString& jp
     const QString target = isPdf ? pdf : jpg;
     const int fetched =
         download ? download(target) : g_ServiceClient.DownloadImg(target, FetchedName(remoteName), true);
-    if (fetched != 0 || !HasContent(target)) return false;
-    if (!isPdf) return true;
-    int pageCount = 0;
-    const bool rendered = RenderPdfPage(target, jpg, pageCount, 1);
-    QFile::remove(target);
-    return rendered;
+    bool usable = fetched == 0 && HasContent(target);
+    if (usable && isPdf) {
+        int pageCount = 0;
+        usable = RenderPdfPage(target, jpg, pageCount, 1);
+        QFile::remove(target);
+    }
+    if (!usable) ++m_nFailedDownloads;
+    return usable;
+}
+
+bool CInvoiceExporter::FetchCertificate(const QString& local, const QString& remoteName) {
+    const bool fetched = g_ServiceClient.DownloadImg(local, remoteName, true) == 0;
+    if (!fetched || !HasContent(local)) ++m_nFailedDownloads;
+    return fetched;
 }
 
 QString CInvoiceExporter::FetchAsJpeg(ExportJobFiles& files, const QString& remoteName) {
@@ -63,11 +71,7 @@ QString CInvoiceExporter::FetchAsJpeg(ExportJobFiles& files, const QString& remo
 
 CInvoiceExporter::Conflict CInvoiceExporter::ResolveConflict(QString& path, ConflictAnswer& answer) const {
     if (!QFile::exists(path)) return Conflict::Write;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? path : path.left(dot);
-    const QString extension = dot < 0 ? QString() : path.mid(dot);
-    QString candidate = stem + QStringLiteral("(副)") + extension;
-    for (int k = 2; QFile::exists(candidate); ++k) candidate = stem + QStringLiteral("(副%1)").arg(k) + extension;
+    const QString candidate = KeepBothName(path, [](const QString& name) { return QFile::exists(name); });
     if (!answer.applyToAll) {
         int choice = CDlgCopyFile::Skip;
         bool applyToAll = false;
@@ -144,7 +148,7 @@ QString CInvoiceExporter::ExportCertificatePages(ExportJobFiles& files, const In
                                                  const QString& path) {
     if (invoice.voucherPath.isEmpty() || KindOf(invoice.voucherPath) != QLatin1String("pdf")) return {};
     const QString pdf = files.FreshPdf();
-    if (g_ServiceClient.DownloadImg(pdf, invoice.voucherPath, true) != 0) return {};
+    if (!FetchCertificate(pdf, invoice.voucherPath)) return {};
     const QString stem = path.chopped(4) + QStringLiteral("_查验凭证");
     QString last;
     int pageCount = 0;

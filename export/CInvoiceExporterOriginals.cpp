@@ -38,7 +38,7 @@ bool CInvoiceExporter::ExportOriginalCertificate(ExportJobFiles& files, const In
                                                  const QString& path) {
     if (invoice.voucherPath.isEmpty() || KindOf(invoice.voucherPath) != QLatin1String("pdf")) return true;
     const QString pdf = files.FreshPdf();
-    if (g_ServiceClient.DownloadImg(pdf, invoice.voucherPath, true) != 0 || !HasContent(pdf)) return true;
+    if (!FetchCertificate(pdf, invoice.voucherPath) || !HasContent(pdf)) return true;
     return MoveOver(pdf, path.chopped(4) + QStringLiteral("_查验凭证.pdf"));
 }
 

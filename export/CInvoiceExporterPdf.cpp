@@ -17,6 +17,7 @@
 #include <CServiceClient.h>
 
 #include <QFile>
+#include <QSet>
 
 #include <chrono>
 #include <thread>
@@ -66,7 +67,7 @@ bool CInvoiceExporter::AddCertificatePages(InvoicePdfDocument& pdf, const Invoic
     if (KindOf(invoice.voucherPath) != QLatin1String("pdf")) return true;
     const QString certificate = picture.chopped(4) + QStringLiteral("_CheckCertificate.pdf");
     QFile::remove(certificate);
-    if (g_ServiceClient.DownloadImg(certificate, invoice.voucherPath, true) != 0) return true;
+    if (!FetchCertificate(certificate, invoice.voucherPath)) return true;
     QStringList images{certificate.chopped(3) + QStringLiteral("jpg")};
     int pageCount = 0;
     RenderPdfPage(certificate, images[0], pageCount, 1);
@@ -122,16 +123,22 @@ void CInvoiceExporter::ExportPdfPerInvoice(CBrantwellSysDoc*, QString) {
     ExportJobFiles files;
     PictureLookAhead pictures(files.Folder(kLookAheadFolder), PicturesToFetch());
     QString lastTarget;
+    // A file of an earlier invoice of this run is never replaced; files that
+    // stood in the folder before are.
+    QSet<QString> written;
+    const auto writtenInThisRun = [&written](const QString& path) { return written.contains(path); };
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = m_vecSelInvoices[i];
         InvoicePdfDocument pdf;
         if (!pdf.IsValid()) return m_dlgProgress.Finish();
         PauseForTimedNames();
         const QString name = BuildExportFileName(invoice, baseName, i);
-        const QString target = folder + name + QStringLiteral(".pdf");
+        QString target = folder + name + QStringLiteral(".pdf");
+        if (writtenInThisRun(target)) target = KeepBothName(target, writtenInThisRun);
         if (!AddInvoicePages(pdf, files, pictures, invoice, i, files.Fresh(name + QStringLiteral(".jpg"))))
             return m_dlgProgress.Finish();
         if (!SaveOver(pdf, files, target)) return FailJob();
+        written.insert(target);
         lastTarget = target;
         if (!m_dlgProgress.IsRunning()) break;
         AdvanceProgress(i + 1, count);

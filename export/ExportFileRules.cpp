@@ -24,4 +24,13 @@ bool CopyOver(const QString& from, const QString& to) {
     return QFile::copy(from, to);
 }
 
+QString KeepBothName(const QString& path, const std::function<bool(const QString&)>& taken) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString stem = dot < 0 ? path : path.left(dot);
+    const QString extension = dot < 0 ? QString() : path.mid(dot);
+    QString candidate = stem + QStringLiteral("(副)") + extension;
+    for (int k = 2; taken(candidate); ++k) candidate = stem + QStringLiteral("(副%1)").arg(k) + extension;
+    return candidate;
+}
+
 }  // namespace ExportFileRules

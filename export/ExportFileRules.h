@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // How the exports read the service's file names and place their files.
 namespace ExportFileRules {
 
@@ -15,5 +17,8 @@ bool HasContent(const QString& path);
 bool MoveOver(const QString& from, const QString& to);
 // Copies a finished job file over the target; the job file stays.
 bool CopyOver(const QString& from, const QString& to);
+// The name that keeps both files when the path is taken: "X(副).ext", then
+// "X(副2).ext", "X(副3).ext" … the first one that is not taken.
+QString KeepBothName(const QString& path, const std::function<bool(const QString&)>& taken);
 
 }  // namespace ExportFileRules

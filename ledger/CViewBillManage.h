@@ -157,7 +157,7 @@ public:
     // the request, which reads nothing but the snapshot.
     InvoiceLedgerFilter QuerySnapshot(const QString& page, const QString& length, const QString& veragainState) const;
     static int QueryInvoices(const InvoiceLedgerFilter& snapshot, QList<InvoiceInfo>& invoices, int& total,
-                             int& pageCount, int& curPage);
+                             int& pageCount, int& curPage, QString* message = nullptr);
     // The snapshot's request into the page list and the three counts.
     int QueryPage(const QString& page, const QString& veragainState);
     static bool IsPageLoaded(int code) { return code == 0 || code == kEmptyPage; }
@@ -223,6 +223,8 @@ public:
     using DetailOpener =
         std::function<void(const InvoiceInfo& invoice, const QList<InvoiceInfo>& pageList, int callerKind)>;
     enum : int { kDetailCallerLedger = 3 };
+    // Runs CCDlgBillManageModify modally (no parent) over the invoice.
+    static void RunLedgerDetailDialog(const InvoiceInfo& invoice, const QList<InvoiceInfo>& pageList, int callerKind);
     void OnNMDblclkList(const NMITEMACTIVATE& item);
     void OnEnKillfocusCustomValue();
 
@@ -330,7 +332,7 @@ private:
         QString message;
     };
     int QueryShownPage(const InvoiceLedgerFilter& snapshot, QList<InvoiceInfo>& invoices, int& total, int& pageCount,
-                       int& curPage);
+                       int& curPage, QString* message = nullptr);
     void QueryPageInBackground(bool& outstanding);
     void OnBackgroundPage(quint64 asked, PageReply& reply);
     void ShowReverifyStatus();
@@ -381,6 +383,7 @@ public:
     CGdipButton m_btnExport, m_btnPrint, m_btnFirst, m_btnPrev, m_btnNext, m_btnLast, m_btnQuery, m_btnReset,
         m_btnRecheck, m_btnDelete;
     QString m_strRecheckState;
+    QString m_strQueryMessage;  // of the last query the list asked for
     CCheckCombox m_comboInvoiceType;
     int m_nClickedTypeItem = 0;
     Restrict_Edit m_editCellValue;
@@ -389,7 +392,7 @@ public:
     TemplateSizes m_templateSizes = TemplateSizes::Measured();
     QList<QList<TitleFieldInfo>> m_vecMenuGroups;
     CDlgWaitingImg m_dlgWaiting;
-    DetailOpener m_openDetail = [](const InvoiceInfo&, const QList<InvoiceInfo>&, int) {};
+    DetailOpener m_openDetail = RunLedgerDetailDialog;
     // The export engine works on a copy of the ticked invoices behind this
     // view's progress dialog.
     CDlgProgress m_dlgProgress;

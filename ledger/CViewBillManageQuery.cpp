@@ -221,13 +221,14 @@ InvoiceLedgerFilter CViewBillManage::QuerySnapshot(const QString& page, const QS
 
 // The service fills the outputs only for a page it found (or an empty one).
 int CViewBillManage::QueryInvoices(const InvoiceLedgerFilter& snapshot, QList<InvoiceInfo>& invoices, int& total,
-                                   int& pageCount, int& curPage) {
-    return g_ServiceClient.GetInvoices(snapshot, invoices, total, pageCount, curPage);
+                                   int& pageCount, int& curPage, QString* message) {
+    QString ignored;
+    return g_ServiceClient.GetInvoices(snapshot, invoices, total, pageCount, curPage, message ? *message : ignored);
 }
 
 int CViewBillManage::QueryPage(const QString& page, const QString& veragainState) {
     return QueryShownPage(QuerySnapshot(page, m_strPageLength, veragainState), m_vecInvoices, m_nTotal, m_nPageCount,
-                          m_nCurPage);
+                          m_nCurPage, &m_strQueryMessage);
 }
 
 // The codes of the checked types joined by ","; a last name without a code
@@ -273,9 +274,9 @@ void CViewBillManage::OnBnClickedQuery() {
     m_vecSelected.Clear();
     const int code = QueryPage(QString(), m_strRecheckState);
     // A query that matched nothing shows an empty page; any other refusal
-    // says so and keeps the counts of the last page found.
+    // says why and keeps the counts of the last page found.
     if (!IsPageLoaded(code)) {
-        AppMessageBox(this, QString(), MB_ICONERROR);
+        AppMessageBox(this, m_strQueryMessage.isEmpty() ? QStringLiteral("查询失败！") : m_strQueryMessage, MB_ICONERROR);
         m_listInvoice.DeleteAllItems();
         m_vecInvoices.clear();
     }

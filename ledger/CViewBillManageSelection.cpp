@@ -5,6 +5,7 @@
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <CCDlgBillManageModify.h>
 #include <CDateTimeCtrlEX.h>
 #include <CServiceClient.h>
 #include <EditedCustomValues.h>
@@ -134,6 +135,16 @@ const TitleFieldInfo* CViewBillManage::CustomColumnOf(int column) const {
     for (const TitleFieldInfo& custom : std::as_const(g_AppConfig.CustomTitleFields))
         if (custom.caption == caption) return &custom;
     return nullptr;
+}
+
+void CViewBillManage::RunLedgerDetailDialog(const InvoiceInfo& invoice, const QList<InvoiceInfo>& pageList,
+                                            int callerKind) {
+    CCDlgBillManageModify dialog;
+    dialog.m_curInvoice = invoice;
+    dialog.m_invoices = pageList;
+    dialog.m_allInvoices = pageList;
+    dialog.m_nSource = callerKind;
+    dialog.DoModal();
 }
 
 // The page is read again when the dialog closes; the page shown stays the

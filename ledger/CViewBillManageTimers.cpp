@@ -36,9 +36,9 @@ long CViewBillManage::OnProgressStart(quintptr, qintptr) {
 // The query that fills the page list and the counts, numbered so that a
 // reply asked for before it is not shown after it.
 int CViewBillManage::QueryShownPage(const InvoiceLedgerFilter& snapshot, QList<InvoiceInfo>& invoices, int& total,
-                                    int& pageCount, int& curPage) {
+                                    int& pageCount, int& curPage, QString* message) {
     m_nShownQuery = ++m_nQuerySequence;
-    return QueryInvoices(snapshot, invoices, total, pageCount, curPage);
+    return QueryInvoices(snapshot, invoices, total, pageCount, curPage, message);
 }
 
 // The current page as the timers read it again; the reply comes back to this

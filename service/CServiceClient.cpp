@@ -61,6 +61,15 @@ bool CServiceClient::PostCall(const char* path, const QString& body, CJsonParser
     return reply.Parse(PostRequest(address, body, kCallReceiveTimeoutMs, true));
 }
 
+bool CServiceClient::PostCall(const char* path, const QString& body, CJsonParser& reply, QString& message) {
+    return NoteUnreadableReply(PostCall(path, body, reply), message);
+}
+
+bool CServiceClient::NoteUnreadableReply(bool parsed, QString& message) {
+    if (!parsed) message = QStringLiteral("客户端数据解析异常,请联系客服！");
+    return parsed;
+}
+
 int CServiceClient::ResultOf(const CJsonParser& reply, QString& message) {
     message = reply.GetString("msg");
     return reply.GetInt("code");
@@ -68,7 +77,7 @@ int CServiceClient::ResultOf(const CJsonParser& reply, QString& message) {
 
 int CServiceClient::PostForResult(const char* path, const QString& body, QString& message) {
     CJsonParser reply;
-    return PostCall(path, body, reply) ? ResultOf(reply, message) : -1;
+    return PostCall(path, body, reply, message) ? ResultOf(reply, message) : -1;
 }
 
 int CServiceClient::CodeOf(const CJsonParser& reply) { return reply.GetInt("code"); }

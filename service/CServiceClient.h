@@ -203,6 +203,9 @@ public:
     int InvoiceDetail(int invId, InvoiceInfo& invoice, QString& message);
     int GetInvoices(const InvoiceLedgerFilter& filter, QList<InvoiceInfo>& invoices, int& total, int& totalPage,
                     int& page);
+    // The same with the reply's message.
+    int GetInvoices(const InvoiceLedgerFilter& filter, QList<InvoiceInfo>& invoices, int& total, int& totalPage,
+                    int& page, QString& message);
     int GetPur(int orgId, int uid, int setId, const QString& examineState, const QString& collectionType, int page,
                int length, QList<InvoiceInfo>& invoices, int& total, int& totalPage, QString& message);
     int GetInvoicePurById(const QString& ids, QList<InvoiceInfo>& invoices, QString& message);
@@ -435,6 +438,10 @@ private:
     // Posts to the service root followed by the path; false when the reply
     // does not parse.
     bool PostCall(const char* path, const QString& body, CJsonParser& reply);
+    // The same for a call that hands out a message: a reply that cannot be
+    // read (an error page, a body that is not base64, nothing) leaves the
+    // transport-failure text in it, so that no caller shows an empty message.
+    bool PostCall(const char* path, const QString& body, CJsonParser& reply, QString& message);
     // Stores the reply's message for the caller and returns its code.
     static int ResultOf(const CJsonParser& reply, QString& message);
     // PostCall and ResultOf: -1 when the reply does not parse.
@@ -449,6 +456,9 @@ private:
     // Sends an upload and parses its reply; false when no readable reply came.
     bool PostUpload(const char* path, const UploadTexts& fields, const QStringList& files, bool asFileList,
                     CJsonParser& reply);
+    bool PostUpload(const char* path, const UploadTexts& fields, const QStringList& files, bool asFileList,
+                    CJsonParser& reply, QString& message);
+    static bool NoteUnreadableReply(bool parsed, QString& message);
     int UploadAnnexes(const char* path, const UploadTexts& fields, const QStringList& files, QString& message);
     // A reply body coded as base64 with "*" and "-", as UTF-8 text.
     static QString DecodeReply(QByteArray coded);

@@ -50,7 +50,7 @@ int CServiceClient::Login(const QString& mobile, const QString& password, UserIn
     const QString body = FillBody("mobile=%s&password=%s&key=%s&platform=%s&mome=''&format=json",
                                   {CodeValue(mobile), CodeValue(password), CodeValue(StoredLoginKey(mobile)),
                                    CodeValue(platform)});
-    if (!PostCall("/users/login", body, reply)) return -1;
+    if (!PostCall("/users/login", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) {
         const Json::Value data = reply.GetValue("data");
@@ -75,7 +75,7 @@ int CServiceClient::ChangePwd(const QString& mobile, const QString& password, co
     CJsonParser reply;
     const QString body = FillBody("mobile=%s&password=%s&newpass=%s&mome=''&format=json",
                                   {CodeValue(mobile), CodeValue(password), CodeValue(newpass)});
-    if (!PostCall("/users/changepwd", body, reply)) return -1;
+    if (!PostCall("/users/changepwd", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -84,7 +84,7 @@ int CServiceClient::Register(const QString& mobile, const QString& password, con
     CJsonParser reply;
     const QString body = FillBody("mobile=%s&password=%s&email=%s&mome=''&format=json",
                                   {CodeValue(mobile), CodeValue(password), CodeValue(email)});
-    if (!PostCall("/users/register", body, reply)) return -1;
+    if (!PostCall("/users/register", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -95,7 +95,7 @@ int CServiceClient::ForgetPass(const QString& code, const QString& mobile, const
                                   {CodeValue(code), CodeValue(mobile), CodeValue(password), CodeValue(sid)});
     // The session id travels as a cookie of this one request only.
     m_strSessionId.Set(ToUtf8(sid));
-    const bool parsed = PostCall("/users/forgetpass", body, reply);
+    const bool parsed = PostCall("/users/forgetpass", body, reply, message);
     m_strSessionId.Set({});
     if (!parsed) return -1;
     return ResultOf(reply, message);
@@ -104,7 +104,7 @@ int CServiceClient::ForgetPass(const QString& code, const QString& mobile, const
 int CServiceClient::GetMobileCode(const QString& mobile, const QString& tmpl, QString& sessionId, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("mobile=%s&tmpl=%s&mome=''&format=json", {CodeValue(mobile), CodeValue(tmpl)});
-    if (!PostCall("/users/getMobileCode", body, reply)) return -1;
+    if (!PostCall("/users/getMobileCode", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) sessionId = reply.GetNestedString("data", "flag");
     return result;
@@ -115,7 +115,7 @@ int CServiceClient::CheckCode(const QString& mobile, const QString& code, const 
     CJsonParser reply;
     const QString body = FillBody("mobile=%s&code=%s&sid=%s&mome=''&format=json",
                                   {CodeValue(mobile), CodeValue(code), CodeValue(sid)});
-    if (!PostCall("/users/checkCode", body, reply)) return -1;
+    if (!PostCall("/users/checkCode", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) {
         const Json::Value data = reply.GetValue("data");
@@ -132,7 +132,7 @@ int CServiceClient::UpdateOneInfo(const QString& uid, const QString& openingBank
     const QString body =
         FillBody("uid=%s&openingBank=%s&accountNo=%s&payee=%s&email=%s&mome=''&format=json",
                  {CodeValue(uid), CodeValue(openingBank), CodeValue(accountNo), CodeValue(payee), CodeValue(email)});
-    if (!PostCall("/users/updateOneInfo", body, reply)) return -1;
+    if (!PostCall("/users/updateOneInfo", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) {
         g_CurrentUser.email = email;
@@ -149,7 +149,7 @@ int CServiceClient::UpdateMobile(int uid, const QString& oldMobile, const QStrin
     const QString body =
         FillBody("uid=%s&oldMobile=%s&mobile=%s&code=%s&sid=%s&mome=''&format=json",
                  {CodeValue(uid), CodeValue(oldMobile), CodeValue(mobile), CodeValue(code), CodeValue(sid)});
-    if (!PostCall("/users/updateMobile", body, reply)) return -1;
+    if (!PostCall("/users/updateMobile", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -165,14 +165,14 @@ int CServiceClient::AdminRegister(const QString& orgName, const QString& dutyNo,
         {CodeValue(orgName), CodeValue(dutyNo), CodeValue(address), CodeValue(orgMobile), CodeValue(openingBank),
          CodeValue(accountNo), CodeValue(email), CodeValue(userPhone), CodeValue(mobileCode), CodeValue(sessionId),
          CodeValue(userName), CodeValue(passwd), CodeValue(QStringLiteral("1"))});
-    if (!PostCall("/adminRegiste/adminRegister", body, reply)) return -1;
+    if (!PostCall("/adminRegiste/adminRegister", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
 int CServiceClient::GetAdminMobileCode(const QString& userPhone, QString& sessionId, QString& message) {
     CJsonParser reply;
     if (!PostCall("/adminRegiste/getMobileCode", FillBody("userPhone=%s&mome=''&format=json", {CodeValue(userPhone)}),
-                  reply))
+                  reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) sessionId = JsonValueToCString(reply.GetValue("data"));

@@ -167,7 +167,7 @@ int CServiceClient::DelTemplate(const QString& uid, const QString& orgId, const 
     CJsonParser reply;
     const QString body = FillBody("uid=%s&orgId=%s&id=%s&mome=''&format=json",
                                   {CodeValue(uid), CodeValue(orgId), CodeValue(id)});
-    if (!PostCall("/setups/delTemplate", body, reply)) return -1;
+    if (!PostCall("/setups/delTemplate", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -181,7 +181,7 @@ int CServiceClient::UpdateExpTemplate(const QString& uid, const QString& orgId, 
         "&mome=''&format=json",
         {CodeValue(uid), CodeValue(orgId), CodeValue(id), CodeValue(isWhat), CodeValue(name), CodeValue(invTypeList),
          CodeValue(templateText), CodeValue(isByGoodsExport), CodeValue(exportRules)});
-    if (!PostCall("/setups/updateExpTemplate", body, reply)) return -1;
+    if (!PostCall("/setups/updateExpTemplate", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -189,7 +189,7 @@ int CServiceClient::GetTemplate(const QString& orgId, const QString& isWhat, QLi
                                 QList<ExportTemplate>& namingTemplates, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("orgId=%s&isWhat=%s&mome=''&format=json", {CodeValue(orgId), CodeValue(isWhat)});
-    if (!PostCall("/setups/getTemplate", body, reply)) return -1;
+    if (!PostCall("/setups/getTemplate", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) ReadTemplates(ArrayOf(reply.GetRoot(), "data"), columnTemplates, namingTemplates);
     return result;

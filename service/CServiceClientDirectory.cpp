@@ -144,7 +144,7 @@ int CServiceClient::UpdateUser(UserInfo user, UserInfo& updatedUser, const QList
         {CodeValue(user.uid), CodeValue(user.userRole), CodeValue(user.department), CodeValue(user.name),
          CodeValue(user.mobile), CodeValue(QuotaText(user.quota)), CodeValue(user.orgId), CodeValue(user.email),
          CodeValue(IdListText(addOrgIds)), CodeValue(IdListText(delOrgIds))});
-    if (!PostCall("/users/updateUser", body, reply)) return -1;
+    if (!PostCall("/users/updateUser", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) ReadUserMembers(reply.GetValue("data"), updatedUser);
     return result;
@@ -155,7 +155,7 @@ int CServiceClient::AddUser(QList<UserInfo> users, const QList<QList<int>>& addO
     if (users.isEmpty() || addOrgIds.size() < users.size()) return -1;
     CJsonParser reply;
     const QString body = FillBody("obj=%s&mome=''&format=json", {CodeValue(AddUserDocument(users, addOrgIds))});
-    if (!PostCall("/users/addUser", body, reply)) return -1;
+    if (!PostCall("/users/addUser", body, reply, message)) return -1;
     const int code = ResultOf(reply, message);
     if (IsSuccess(reply)) ReadAddUserResult(reply.GetValue("data"), result);
     return code;
@@ -170,7 +170,7 @@ int CServiceClient::DeleteUser(int uid) {
 int CServiceClient::GetQuotakey(int orgId, QStringList& feeNames, QString& message) {
     feeNames.clear();
     CJsonParser reply;
-    if (!PostCall("/users/getQuotakey", FillBody("orgId=%s&mome=''&format=json", {CodeValue(orgId)}), reply))
+    if (!PostCall("/users/getQuotakey", FillBody("orgId=%s&mome=''&format=json", {CodeValue(orgId)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply))
@@ -237,7 +237,7 @@ int CServiceClient::GetUsersAll(int orgId, QList<UserInfo>& users) {
 
 int CServiceClient::GetOrgFinance(QMap<int, QList<int>>& orgFinance, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/orgfin/getOrgFinance", FillBody("mome=''&format=json", {}), reply)) return -1;
+    if (!PostCall("/orgfin/getOrgFinance", FillBody("mome=''&format=json", {}), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply))
         for (const Json::Value& charge : ArrayOf(reply.GetRoot(), "data"))

@@ -128,7 +128,7 @@ int CServiceClient::SaveOrgSetups(OrgInfo& org, int uid, QString& message) {
         {CodeValue(org.orgName), CodeValue(org.dutyNo), CodeValue(org.address), CodeValue(org.mobile),
          CodeValue(org.openingBank), CodeValue(org.accountNo), CodeValue(org.email), CodeValue(org.setId),
          CodeValue(uid)});
-    if (!PostCall("/setups/saveOrgSetups", body, reply)) return -1;
+    if (!PostCall("/setups/saveOrgSetups", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) org.orgId = reply.GetNestedInt("data", "orgId");
     return result;
@@ -142,7 +142,7 @@ int CServiceClient::UpdOrgSetups(OrgInfo org, int uid, QString& message) {
         {CodeValue(org.orgId), CodeValue(org.orgName), CodeValue(org.dutyNo), CodeValue(org.address),
          CodeValue(org.mobile), CodeValue(org.openingBank), CodeValue(org.accountNo), CodeValue(org.email),
          CodeValue(uid)});
-    if (!PostCall("/setups/updOrgSetups", body, reply)) return -1;
+    if (!PostCall("/setups/updOrgSetups", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -150,7 +150,7 @@ int CServiceClient::DelOrgSetups(int uid, int orgId, int setId, QString& message
     CJsonParser reply;
     const QString body = FillBody("uid=%s&orgId=%s&setId=%s&mome=''&format=json",
                                   {CodeValue(uid), CodeValue(orgId), CodeValue(setId)});
-    if (!PostCall("/setups/delOrgSetups", body, reply)) return -1;
+    if (!PostCall("/setups/delOrgSetups", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -177,7 +177,7 @@ int CServiceClient::UpdVerInvoiceSetups(int setId, int uid, int disHead, int ope
          CodeValue(openGoodsBlacklist), CodeValue(redChapterDetection), CodeValue(repeatEntry),
          CodeValue(openCheckLaw), CodeValue(checkCrossYear), CodeValue(falsePrint), CodeValue(addrAndBankCheck),
          CodeValue(remarksCheck), CodeValue(saleInv), CodeValue(crossOrg), CodeValue(userHeadCheck)});
-    if (!PostCall("/setups/updVerInvoiceSetups", body, reply)) return -1;
+    if (!PostCall("/setups/updVerInvoiceSetups", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -189,7 +189,7 @@ int CServiceClient::UpdInputInvoiceSetups(int setId, int uid, int openVersuccess
         "&returnVoucher=%s&mome=''&format=json",
         {CodeValue(setId), CodeValue(uid), CodeValue(openVersuccessClear), CodeValue(openVererrorAgain),
          CodeValue(payeeSwitch), CodeValue(subsidyTicket), CodeValue(returnVoucher)});
-    if (!PostCall("/setups/updInputInvoiceSetups", body, reply)) return -1;
+    if (!PostCall("/setups/updInputInvoiceSetups", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -197,7 +197,7 @@ int CServiceClient::UpdOrgBlacklist(int setId, int uid, QStringList names, QStri
     CJsonParser reply;
     const QString body = FillBody("setId=%s&uid=%s&orgBlacklist=%s&mome=''&format=json",
                                   {CodeValue(setId), CodeValue(uid), CodeValue(names.join(kListSeparator))});
-    if (!PostCall("/setups/updorgBlacklist", body, reply)) return -1;
+    if (!PostCall("/setups/updorgBlacklist", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -205,7 +205,7 @@ int CServiceClient::UpdGoodsBlacklist(int setId, int uid, QStringList names, QSt
     CJsonParser reply;
     const QString body = FillBody("setId=%s&uid=%s&goodsBlacklist=%s&mome=''&format=json",
                                   {CodeValue(setId), CodeValue(uid), CodeValue(names.join(kListSeparator))});
-    if (!PostCall("/setups/updgoodsBlacklist", body, reply)) return -1;
+    if (!PostCall("/setups/updgoodsBlacklist", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -229,7 +229,7 @@ int CServiceClient::AddBlacklistModel(int uploadType, const QString& blackOrgNam
     CJsonParser reply;
     const QString body = FillBody("uploadType=%s&blackOrgName=%s&mome=''&format=json",
                                   {CodeValue(uploadType), CodeValue(blackOrgName)});
-    if (!PostCall("/setups/addBlacklistModel", body, reply)) return -1;
+    if (!PostCall("/setups/addBlacklistModel", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -239,6 +239,6 @@ int CServiceClient::SetPushDate(int setId, int uid, int openPush, const QString&
     const QString body = FillBody("setId=%s&uid=%s&openPush=%s&pushLink=%s&imgPush=%s&mome=''&format=json",
                                   {CodeValue(setId), CodeValue(uid), CodeValue(openPush), CodeValue(pushLink),
                                    CodeValue(imgPush)});
-    if (!PostCall("/setups/setPushDate", body, reply)) return -1;
+    if (!PostCall("/setups/setPushDate", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }

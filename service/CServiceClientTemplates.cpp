@@ -67,7 +67,7 @@ void ReplaceFromTable(const Json::Value& data, const char* key, QList<Item>& lis
 int CServiceClient::GetBillTemplate(QList<BillTemplate>& templates, QString& message) {
     templates.clear();
     CJsonParser reply;
-    if (!PostCall("/setups/getBillTemplate", FillBody("mome=''&format=json", {}), reply)) return -1;
+    if (!PostCall("/setups/getBillTemplate", FillBody("mome=''&format=json", {}), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0)
         for (const Json::Value& object : ArrayOf(reply.GetRoot(), "data")) templates.append(ReadBillTemplate(object));
@@ -83,13 +83,13 @@ int CServiceClient::UpdateBillTemplate(const QString& name, int reimbursementTyp
         "&format=json",
         {codedId, CodeValue(name), CodeValue(reimbursementType), CodeValue(hasCode), CodeValue(payeeSwitch),
          CodeValue(subsidyTicket), CodeValue(approvalSignature)});
-    if (!PostCall("/setups/updateBillTemplate", body, reply)) return -1;
+    if (!PostCall("/setups/updateBillTemplate", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
 int CServiceClient::DelBillTemplate(int id, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/setups/delBillTemplate", FillBody("id=%s", {CodeValue(id)}), reply)) return -1;
+    if (!PostCall("/setups/delBillTemplate", FillBody("id=%s", {CodeValue(id)}), reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -97,7 +97,7 @@ int CServiceClient::UpdateExtendColumn(int setId, const QString& extendColumn, Q
     CJsonParser reply;
     const QString body =
         FillBody("setId=%s&extendColumn=%s&mome=''&format=json", {CodeValue(setId), CodeValue(extendColumn)});
-    if (!PostCall("/setups/updateExtendColumn", body, reply)) return -1;
+    if (!PostCall("/setups/updateExtendColumn", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -105,7 +105,7 @@ int CServiceClient::SetMome(int setId, int openMome, const QString& mome, QStrin
     CJsonParser reply;
     const QString body =
         FillBody("setId=%s&openMome=%s&mome=%s&format=json", {CodeValue(setId), CodeValue(openMome), CodeValue(mome)});
-    if (!PostCall("/setups/setMome", body, reply)) return -1;
+    if (!PostCall("/setups/setMome", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -118,7 +118,7 @@ int CServiceClient::GetMomeNum(int setId, QString& key) {
 
 int CServiceClient::GetDeduct(QString& message) {
     CJsonParser reply;
-    if (!PostCall("/common/getDeduct", FillBody("mome=''&format=json", {}), reply)) return -1;
+    if (!PostCall("/common/getDeduct", FillBody("mome=''&format=json", {}), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0)
         for (const Json::Value& object : ArrayOf(reply.GetRoot(), "data"))
@@ -128,7 +128,7 @@ int CServiceClient::GetDeduct(QString& message) {
 
 int CServiceClient::GetTaxRate(QList<TaxRateItem>& taxRates, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/common/getTaxRate", FillBody("mome=''&format=json", {}), reply)) return -1;
+    if (!PostCall("/common/getTaxRate", FillBody("mome=''&format=json", {}), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) {
         const Json::Value data = reply.GetValue("data");

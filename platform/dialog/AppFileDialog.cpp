@@ -57,7 +57,12 @@ QStringList QtNameFilters(const QString& windowsFilter) {
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
         const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        const QString qtPatterns = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        // A caption that already ends with its patterns shows them once.
+        if (parts[i].endsWith(qtPatterns))
+            filters.append(parts[i]);
+        else
+            filters.append(parts[i] + QLatin1Char(' ') + qtPatterns);
     }
     return filters;
 }

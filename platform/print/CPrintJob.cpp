@@ -1,5 +1,7 @@
 #include "CPrintJob.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QMarginsF>
@@ -8,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <mutex>
 
@@ -20,6 +23,21 @@ bool g_bNoDeviceSettings = false;
 std::optional<CPrintJob::PdfOutput> PdfOutputSetting() {
     const std::lock_guard lock(g_settingMutex);
     return g_pdfOutput;
+}
+
+// Qt's own PDF output stands in where Windows always has a PDF printer, so
+// that printing works on a machine without any printer installed.
+bool CanWritePdf() {
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    return pdf.isValid();
+}
+
+void NamePdfEntry(QPrintDialog& dialog) {
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (printers == nullptr) return;
+    const int entry = printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+    if (entry >= 0) printers->setItemText(entry, QString::fromUtf8(CPrintJob::kPdfPrinterName));
 }
 
 }  // namespace
@@ -45,11 +63,16 @@ CPrintJob::Choice CPrintJob::Choose(QWidget* parent) {
         UsePdfOutput(*output);
         return Choice::Printer;
     }
-    if (QPrinterInfo::availablePrinters().isEmpty()) return Choice::NoPrinter;
     m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty() && !CanWritePdf()) {
+        m_pPrinter.reset();
+        return Choice::NoPrinter;
+    }
     QPrintDialog dialog(m_pPrinter.get(), parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // The dialog adds its PDF entry when it is shown.
+    QTimer::singleShot(0, &dialog, [&dialog] { NamePdfEntry(dialog); });
     if (dialog.exec() != QDialog::Accepted) {
         m_pPrinter.reset();
         return Choice::Cancelled;

@@ -25,8 +25,10 @@ public:
     CPrintJob(const CPrintJob&) = delete;
     CPrintJob& operator=(const CPrintJob&) = delete;
 
-    // The print dialog without page numbers and without printing to a file.
-    // No printer: none is installed (and no PDF output is set).
+    // The print dialog without page numbers; besides the installed printers
+    // it offers Qt's PDF output under this name, which asks for the file.
+    // No printer: neither a printer nor the PDF output can be had.
+    static constexpr char kPdfPrinterName[] = "打印到PDF文件";
     Choice Choose(QWidget* parent = nullptr);
     // Whether the chosen printer came with device settings (orientation).
     bool HasDeviceSettings() const;

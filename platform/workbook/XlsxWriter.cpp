@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <xlsxwriter.h>
+#include <xlsxwriter/shared_strings.h>
 
 #include <clocale>
 #include <locale.h>
@@ -46,11 +47,45 @@ private:
     std::map<std::pair<int, QString>, lxw_format*> m_byNumberFormat;
 };
 
-lxw_error WriteCell(lxw_worksheet* worksheet, lxw_row_t row, const CWorksheet::Cell& cell, lxw_format* style) {
+// libxlsxwriter turns an empty text into a blank cell, which is dropped
+// without a format. Empty text cells are written with a stand-in text that
+// no cell of the book holds; once every cell is written, its one shared
+// string is emptied, so that those cells hold the empty text.
+class EmptyText {
+public:
+    explicit EmptyText(const CWorkbook& book) {
+        while (occursIn(book)) m_standIn += '\x01';
+    }
+    const char* standIn() {
+        m_used = true;
+        return m_standIn.c_str();
+    }
+    void emptyShared(lxw_workbook* workbook) const {
+        if (!m_used) return;
+        if (sst_element* shared = lxw_get_sst_index(workbook->sst, m_standIn.c_str(), 0)) shared->string[0] = '\0';
+    }
+
+private:
+    bool occursIn(const CWorkbook& book) const {
+        for (int index = 0; index < book.sheetCount(); ++index)
+            for (const auto& row : book.getSheet(index)->rows())
+                for (const auto& cell : row)
+                    if (cell.type == CellType::String && cell.text == m_standIn) return true;
+        return false;
+    }
+
+    std::string m_standIn = "\x01" "empty text" "\x01";
+    bool m_used = false;
+};
+
+lxw_error WriteCell(lxw_worksheet* worksheet, lxw_row_t row, const CWorksheet::Cell& cell, lxw_format* style,
+                    EmptyText& emptyText) {
     const auto col = static_cast<lxw_col_t>(cell.col);
     switch (cell.type) {
     case CellType::Number: return worksheet_write_number(worksheet, row, col, cell.number, style);
-    case CellType::String: return worksheet_write_string(worksheet, row, col, cell.text.c_str(), style);
+    case CellType::String:
+        return worksheet_write_string(worksheet, row, col, cell.text.empty() ? emptyText.standIn() : cell.text.c_str(),
+                                      style);
     case CellType::Boolean: return worksheet_write_boolean(worksheet, row, col, cell.number != 0, style);
     case CellType::Blank: return worksheet_write_blank(worksheet, row, col, style);
     // libxlsxwriter has no error cell; a formula of the error literal shows the same.
@@ -60,7 +95,8 @@ lxw_error WriteCell(lxw_worksheet* worksheet, lxw_row_t row, const CWorksheet::C
     return LXW_NO_ERROR;
 }
 
-lxw_error WriteSheet(const CWorksheet& sheet, lxw_worksheet* worksheet, StyleTable& styles) {
+lxw_error WriteSheet(const CWorksheet& sheet, lxw_worksheet* worksheet, StyleTable& styles,
+                     EmptyText& emptyText) {
     // Merges first: libxlsxwriter puts an empty text into a merge's first
     // cell, which the cell written afterwards replaces.
     for (const auto& merge : sheet.merges()) {
@@ -72,7 +108,7 @@ lxw_error WriteSheet(const CWorksheet& sheet, lxw_worksheet* worksheet, StyleTab
     const auto& rows = sheet.rows();
     for (size_t row = 0; row < rows.size(); ++row) {
         for (const auto& cell : rows[row]) {
-            const lxw_error rc = WriteCell(worksheet, static_cast<lxw_row_t>(row), cell, styles.styleOf(cell.format));
+            const lxw_error rc = WriteCell(worksheet, static_cast<lxw_row_t>(row), cell, styles.styleOf(cell.format), emptyText);
             if (rc != LXW_NO_ERROR) return rc;
         }
     }
@@ -123,16 +159,18 @@ bool Write(const CWorkbook& book, const QString& path, QString& error) {
         return false;
     }
     StyleTable styles(workbook);
+    EmptyText emptyText(book);
     for (int index = 0; index < book.sheetCount(); ++index) {
         const CWorksheet& sheet = *book.getSheet(index);
         lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.name().toUtf8().constData());
-        const lxw_error rc = worksheet ? WriteSheet(sheet, worksheet, styles) : LXW_ERROR_SHEETNAME_ALREADY_USED;
+        const lxw_error rc = worksheet ? WriteSheet(sheet, worksheet, styles, emptyText) : LXW_ERROR_SHEETNAME_ALREADY_USED;
         if (rc != LXW_NO_ERROR) {
             lxw_workbook_free(workbook);
             error = QStringLiteral("sheet \"%1\": %2").arg(sheet.name(), QString::fromUtf8(lxw_strerror(rc)));
             return false;
         }
     }
+    emptyText.emptyShared(workbook);
     const lxw_error rc = workbook_close(workbook);
     if (rc == LXW_NO_ERROR) return true;
     error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(rc)));

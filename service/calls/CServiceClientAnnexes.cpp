@@ -45,7 +45,7 @@ void FillAnnexNames(const Json::Value& data, bool original, QStringList& imgPath
 int CServiceClient::SelReimAnnex(const QString& annexIds, QStringList& imgPaths, QStringList& fileNames,
                                  QString& message, int original) {
     CJsonParser reply;
-    if (!PostCall("/invoicereim/selAnnex", FillBody("annexid=%s&mome=''&format=json", {CodeValue(annexIds)}), reply))
+    if (!PostCall("/invoicereim/selAnnex", FillBody("annexid=%s&mome=''&format=json", {CodeValue(annexIds)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     FillAnnexNames(result == 0 ? reply.GetValue("data") : Json::Value(), original != 0, imgPaths, fileNames);
@@ -58,7 +58,7 @@ int CServiceClient::SelPurAnnex(const QString& ids, QStringList& imgPaths, QStri
     CJsonParser reply;
     const QString body = FillBody(byIds ? "ids=%s&mome=''&format=json" : "annexid=%s&mome=''&format=json",
                                   {CodeValue(ids)});
-    if (!PostCall(byIds ? "/invoicepur/getInvoicePurById" : "/invoicepur/selAnnex", body, reply)) return -1;
+    if (!PostCall(byIds ? "/invoicepur/getInvoicePurById" : "/invoicepur/selAnnex", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     FillAnnexNames(result == 0 ? reply.GetValue("data") : Json::Value(), original != 0, imgPaths, fileNames);
     return result;

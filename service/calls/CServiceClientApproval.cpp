@@ -85,7 +85,7 @@ QString JoinedIds(const QList<int>& ids) {
 int CServiceClient::GetApprovalTimeNode(QList<ApprovalTimeNode>& months, const QString& billName, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("billName=%s&mome=''&format=json", {CodeValue(billName)});
-    if (!PostCall("/approvalUser/getApprovalTimeNode", body, reply)) return -1;
+    if (!PostCall("/approvalUser/getApprovalTimeNode", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     for (const Json::Value& object : ArrayOf(reply.GetRoot(), "data")) {
         ApprovalTimeNode month;
@@ -106,7 +106,7 @@ int CServiceClient::GetMyApprovalData(const QString& billSubMonth, const QString
         "&mome=''&format=json",
         {CodeValue(billSubMonth), CodeValue(billName), CodeValue(reimUserName), CodeValue(approvalStatus),
          CodeValue(subTime), CodeValue(page), CodeValue(length)});
-    if (!PostCall("/approvalUser/getMyApprovalData", body, reply)) return -1;
+    if (!PostCall("/approvalUser/getMyApprovalData", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     const Json::Value data = reply.GetValue("data");
     totalPage = IntOf(data, "totalPage");
@@ -118,7 +118,7 @@ int CServiceClient::GetMyApprovalData(const QString& billSubMonth, const QString
 
 int CServiceClient::GetInvoiceStatus(int bid, int& status, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/approvalUser/getInvoiceStatus", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply))
+    if (!PostCall("/approvalUser/getInvoiceStatus", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     status = reply.GetInt("data");
@@ -128,7 +128,7 @@ int CServiceClient::GetInvoiceStatus(int bid, int& status, QString& message) {
 int CServiceClient::ApprovalDetailInfo(int bid, QList<InvoiceEvent>& events, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)});
-    if (!PostCall("/approvalUser/approvalDetailInfo", body, reply)) return -1;
+    if (!PostCall("/approvalUser/approvalDetailInfo", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     for (const Json::Value& object : ArrayOf(reply.GetRoot(), "data")) events.append(ReadEvent(object));
     return result;
@@ -162,7 +162,7 @@ int CServiceClient::StartApproval(int status, int treasurerBillAutoAdopt, QStrin
 
 int CServiceClient::UsersPool(QList<std::shared_ptr<CTreeUserData>>& users, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/approvalUser/usersPool", FillBody(kBareTail, {}), reply)) return -1;
+    if (!PostCall("/approvalUser/usersPool", FillBody(kBareTail, {}), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0)
         for (const Json::Value& object : ArrayOf(reply.GetRoot(), "data")) users.append(ReadPoolUser(object));

@@ -6,7 +6,7 @@
 
 int CServiceClient::GetBarcode(int orgId, QString& barcode, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoicereim/getBarcode", FillBody("orgId=%s&mome=''&format=json", {CodeValue(orgId)}), reply))
+    if (!PostCall("/invoicereim/getBarcode", FillBody("orgId=%s&mome=''&format=json", {CodeValue(orgId)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     // A barcode comes with some failure replies too.
@@ -25,7 +25,7 @@ int CServiceClient::CreatedBill(int uid, const QString& userName, int orgId, con
         {CodeValue(uid), CodeValue(userName), CodeValue(orgId), CodeValue(department), CodeValue(subId),
          CodeValue(subName), CodeValue(billName), CodeValue(reimbursementType), CodeValue(year), CodeValue(month),
          CodeValue(barcode), CodeValue(billTypeId)});
-    if (!PostCall("/invoicereim/createdBill", body, reply)) return -1;
+    if (!PostCall("/invoicereim/createdBill", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) bid = reply.GetNestedInt("data", "bid");
     return result;
@@ -48,7 +48,7 @@ int CServiceClient::JumpBill(int bid, int uid, const QString& userName, const QS
 // here, so it reads as every other message does.
 int CServiceClient::GetFeeType(int setId, QStringList& feeTypes, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoicereim/getFeeType", FillBody("setId=%s&mome=''&format=json", {CodeValue(setId)}), reply))
+    if (!PostCall("/invoicereim/getFeeType", FillBody("setId=%s&mome=''&format=json", {CodeValue(setId)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     const Json::Value data = reply.GetValue("data");

@@ -61,7 +61,7 @@ int CServiceClient::GetReim(int bid, int filter, QList<InvoiceInfo>& shown, QLis
                             const InvoiceSortMap& sort) {
     CJsonParser reply;
     int result = -1;
-    if (PostCall("/invoicereim/getReim", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply)) {
+    if (PostCall("/invoicereim/getReim", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply, msg)) {
         result = ResultOf(reply, msg);
         const Json::Value data = reply.GetValue("data");
         if (IsSuccess(reply) && (data.isArray() || data.isNull())) {
@@ -91,7 +91,7 @@ int CServiceClient::GetMyBill(int uid, const QString& year, const QString& month
 int CServiceClient::GetMyBillByBillName(int uid, const QString& billName, QList<BillGroup>& groups, QString& msg) {
     CJsonParser reply;
     const QString body = FillBody("uid=%s&billName=%s&mome=''&format=json", {CodeValue(uid), CodeValue(billName)});
-    if (!PostCall("/invoicereim/getMyBillByBillName", body, reply)) return -1;
+    if (!PostCall("/invoicereim/getMyBillByBillName", body, reply, msg)) return -1;
     const int result = ResultOf(reply, msg);
     const Json::Value& data = CJsonParser::MemberOf(reply.GetRoot(), "data");
     if (result != 0 || !data.isObject()) return result;

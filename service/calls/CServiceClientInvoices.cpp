@@ -20,7 +20,7 @@ const Json::Value& DataMember(const CJsonParser& reply, const char* key) {
 
 int CServiceClient::InvoiceDetail(int invId, InvoiceInfo& invoice, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoices/invoiceDetail", FillBody("invId=%s&mome=''&format=json", {CodeValue(invId)}), reply))
+    if (!PostCall("/invoices/invoiceDetail", FillBody("invId=%s&mome=''&format=json", {CodeValue(invId)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     // Read whatever the code: the service sends the invoice with some failures.
@@ -31,6 +31,12 @@ int CServiceClient::InvoiceDetail(int invId, InvoiceInfo& invoice, QString& mess
 
 int CServiceClient::GetInvoices(const InvoiceLedgerFilter& filter, QList<InvoiceInfo>& invoices, int& total,
                                 int& totalPage, int& page) {
+    QString message;
+    return GetInvoices(filter, invoices, total, totalPage, page, message);
+}
+
+int CServiceClient::GetInvoices(const InvoiceLedgerFilter& filter, QList<InvoiceInfo>& invoices, int& total,
+                                int& totalPage, int& page, QString& message) {
     CJsonParser reply;
     const QString body = FillBody(
         "orgId=%s&year=%s&month=%s&day=%s&name=%s&billingDate=%s&invoiceType=%s&inputType=%s&collectionType=%s"
@@ -45,8 +51,8 @@ int CServiceClient::GetInvoices(const InvoiceLedgerFilter& filter, QList<Invoice
          CodeValue(filter.buySale), CodeValue(filter.fieldKey), CodeValue(filter.fieldValue), CodeValue(filter.page),
          CodeValue(filter.length), CodeValue(filter.veragainState), CodeValue(filter.inputTime),
          CodeValue(filter.orderBy), CodeValue(filter.sortType)});
-    if (!PostCall("/invoices/getInvoices", body, reply)) return -1;
-    const int result = CodeOf(reply);
+    if (!PostCall("/invoices/getInvoices", body, reply, message)) return -1;
+    const int result = ResultOf(reply, message);
     if (result == 0) {
         const InvoiceReader reader(InvoiceSource::Ledger);
         total = reply.GetNestedInt("data", "total");
@@ -71,7 +77,7 @@ int CServiceClient::GetPur(int orgId, int uid, int setId, const QString& examine
         "orgId=%s&uid=%s&setId=%s&examineState=%s&collectionType=%s&page=%s&length=%s&mome=''&format=json",
         {CodeValue(orgId), CodeValue(uid), CodeValue(setId), CodeValue(examineState), CodeValue(collectionType),
          CodeValue(page), CodeValue(length)});
-    if (!PostCall("/invoicepur/getPur", body, reply)) return -1;
+    if (!PostCall("/invoicepur/getPur", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) {
         const InvoiceReader reader(InvoiceSource::Purchase);
@@ -89,7 +95,7 @@ int CServiceClient::GetPur(int orgId, int uid, int setId, const QString& examine
 int CServiceClient::GetInvoicePurById(const QString& ids, QList<InvoiceInfo>& invoices, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("ids=%s&mome=''&format=json", {CodeValue(ids)});
-    if (!PostCall("/invoicepur/getInvoicePurById", body, reply)) return -1;
+    if (!PostCall("/invoicepur/getInvoicePurById", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) {
         invoices.clear();
@@ -100,7 +106,7 @@ int CServiceClient::GetInvoicePurById(const QString& ids, QList<InvoiceInfo>& in
 
 int CServiceClient::GetAnnex(int uid, QList<InvoiceInfo>& annexes, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoicepur/getAnnex", FillBody("uid=%s&mome=''&format=json", {CodeValue(uid)}), reply)) return -1;
+    if (!PostCall("/invoicepur/getAnnex", FillBody("uid=%s&mome=''&format=json", {CodeValue(uid)}), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) {
         annexes.clear();

@@ -38,7 +38,7 @@ int CServiceClient::InvoicePushData(const QList<int>& invIds, int isAsync, QStri
 
 int CServiceClient::GetMobile(int orgId, QString& phone, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoices/getMobile", FillBody("orgId=%s&mome=''&format=json", {CodeValue(orgId)}), reply))
+    if (!PostCall("/invoices/getMobile", FillBody("orgId=%s&mome=''&format=json", {CodeValue(orgId)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) phone = reply.GetNestedString("data", "mobile");
@@ -48,7 +48,7 @@ int CServiceClient::GetMobile(int orgId, QString& phone, QString& message) {
 int CServiceClient::GetInvMobileCode(int uid, const QString& phone, QString& session, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("uid=%s&mobile=%s&mome=''&format=json", {CodeValue(uid), CodeValue(phone)});
-    if (!PostCall("/invoices/getMobileCode", body, reply)) return -1;
+    if (!PostCall("/invoices/getMobileCode", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) session = reply.GetNestedString("data", "session");
     return result;
@@ -59,7 +59,7 @@ int CServiceClient::CheckMobileCode(const QString& session, const QString& mobil
     CJsonParser reply;
     const QString body =
         FillBody("session=%s&mobileCode=%s&mome=''&format=json", {CodeValue(session), CodeValue(mobileCode)});
-    if (!PostCall("/invoices/checkMobileCode", body, reply)) return -1;
+    if (!PostCall("/invoices/checkMobileCode", body, reply, message)) return -1;
     seconds = reply.GetInt("data");
     return ResultOf(reply, message);
 }
@@ -85,7 +85,7 @@ int CServiceClient::DelInvByTimenode(int uid, int orgId, const QString& year, co
 int CServiceClient::GetInvToReimbill(int invId, int& bid, QString& billName, QString& userName,
                                      QMap<QString, QString>& rows, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoices/getInvToReimbill", FillBody("vid=%s&mome=''&format=json", {CodeValue(invId)}), reply))
+    if (!PostCall("/invoices/getInvToReimbill", FillBody("vid=%s&mome=''&format=json", {CodeValue(invId)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     if (result != 0) return result;

@@ -19,13 +19,13 @@ const char* UpdateMomePath(int kind) {
 int CServiceClient::PutIn(const QString& invIds, int orgId, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("invIds=%s&orgId=%s&mome=''&format=json", {CodeValue(invIds), CodeValue(orgId)});
-    if (!PostCall("/invoicepur/putIn", body, reply)) return -1;
+    if (!PostCall("/invoicepur/putIn", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
 int CServiceClient::DeletePur(const QString& invIds, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoicepur/deletePur", FillBody("invIds=%s&mome=''&format=json", {CodeValue(invIds)}), reply))
+    if (!PostCall("/invoicepur/deletePur", FillBody("invIds=%s&mome=''&format=json", {CodeValue(invIds)}), reply, message))
         return -1;
     return ResultOf(reply, message);
 }
@@ -33,7 +33,7 @@ int CServiceClient::DeletePur(const QString& invIds, QString& message) {
 int CServiceClient::UpdateOrgId(const QString& purIds, int orgId, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("purIds=%s&orgId=%s&mome=''&format=json", {CodeValue(purIds), CodeValue(orgId)});
-    if (!PostCall("/invoicepur/updateOrgId", body, reply)) return -1;
+    if (!PostCall("/invoicepur/updateOrgId", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -41,14 +41,14 @@ int CServiceClient::PurDataPush(const QString& invoiceIds, int isAsync, QString&
     CJsonParser reply;
     const QString body =
         FillBody("invoiceIds=%s&isAsync=%s&mome=''&format=json", {CodeValue(invoiceIds), CodeValue(isAsync)});
-    if (!PostCall("/invoicepur/purDataPush", body, reply)) return -1;
+    if (!PostCall("/invoicepur/purDataPush", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
 int CServiceClient::PushDataProcess(int& notOverNum, QList<int>& overIdList, QString& message) {
     overIdList.clear();
     CJsonParser reply;
-    if (!PostCall("/invoicepur/pushDataProcess", QString::fromLatin1(kBareTail), reply)) return -1;
+    if (!PostCall("/invoicepur/pushDataProcess", QString::fromLatin1(kBareTail), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result != 0) return result;
     notOverNum = reply.GetNestedInt("data", "notOverNum");
@@ -64,7 +64,7 @@ int CServiceClient::UpdateMome(int invId, const QString& mome, int kind, QString
     const char* path = UpdateMomePath(kind);
     if (path == nullptr) return -1;
     CJsonParser reply;
-    if (!PostCall(path, FillBody("invId=%s&mome=%s", {CodeValue(invId), CodeValue(mome)}), reply)) return -1;
+    if (!PostCall(path, FillBody("invId=%s&mome=%s", {CodeValue(invId), CodeValue(mome)}), reply, message)) return -1;
     return ResultOf(reply, message);
 }
 

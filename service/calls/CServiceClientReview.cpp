@@ -33,7 +33,7 @@ int CServiceClient::UpdateBillVoucherNo(int bid, const QString& voucherNo, QStri
 
 int CServiceClient::Creatpdf(int bid, QString& pdfPath, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/reimbillManage/creatpdf", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply))
+    if (!PostCall("/reimbillManage/creatpdf", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) pdfPath = reply.GetNestedString("data", "pdfpath");
@@ -44,7 +44,7 @@ int CServiceClient::PushDate(int bid, int isAsync, QString& jobKey, QString& mes
     jobKey.clear();
     CJsonParser reply;
     const QString body = FillBody("bid=%s&isAsync=%s&mome=''&format=json", {CodeValue(bid), CodeValue(isAsync)});
-    if (!PostCall("/reimbillManage/pushDate", body, reply)) return -1;
+    if (!PostCall("/reimbillManage/pushDate", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0 && isAsync != 0) jobKey = reply.GetString("data");
     return result;
@@ -54,7 +54,7 @@ int CServiceClient::ReimbillPushProcess(const QString& jobKey, bool& done, QStri
     done = false;
     CJsonParser reply;
     if (!PostCall("/reimbillManage/reimbillPushProcess", FillBody("key=%s&mome=''&format=json", {CodeValue(jobKey)}),
-                  reply))
+                  reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) done = reply.GetBool("data");

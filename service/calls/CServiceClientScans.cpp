@@ -85,13 +85,13 @@ int CServiceClient::UpdateInvoiceScan(const ScanCheckRow& row, QString& message)
     CJsonParser reply;
     const QString body = FillBody("scanId=%s&reimbId=%s&manual=%s&mome=''&format=json",
                                   {CodeValue(row.scanId), CodeValue(row.reimbId), CodeValue(row.manual ? 1 : 0)});
-    if (!PostCall("/invoiceScan/updateInvoiceScan", body, reply)) return -1;
+    if (!PostCall("/invoiceScan/updateInvoiceScan", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
 int CServiceClient::DeleteScan(const QString& scanIds, QString& message, const QString& bid) {
     CJsonParser reply;
     const QString body = FillBody("invIds=%s&bid=%s&mome=''&format=json", {CodeValue(scanIds), CodeValue(bid)});
-    if (!PostCall("/invoiceScan/deleteScan", body, reply)) return -1;
+    if (!PostCall("/invoiceScan/deleteScan", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }

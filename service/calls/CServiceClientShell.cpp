@@ -36,7 +36,7 @@ int CServiceClient::GetCustomQuery(QString& message) {
     QList<CustomQueryField>& fields = g_AppConfig.CustomQueryFields;
     fields.clear();
     CJsonParser reply;
-    if (!PostCall("/invoices/getCustomQuery", QString::fromLatin1(kBareTail), reply)) return -1;
+    if (!PostCall("/invoices/getCustomQuery", QString::fromLatin1(kBareTail), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result != 0) return result;
     const Json::Value data = reply.GetValue("data");
@@ -47,7 +47,7 @@ int CServiceClient::GetCustomQuery(QString& message) {
 
 int CServiceClient::ApprovalStatus(int32_t& approvalProcess, int32_t& treasurerBillAutoAdopt, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/setups/approvalStatus", QString::fromLatin1(kBareTail), reply)) return -1;
+    if (!PostCall("/setups/approvalStatus", QString::fromLatin1(kBareTail), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result == 0) {
         approvalProcess = reply.GetNestedBool("data", "approvalProcess") ? 1 : 0;
@@ -58,7 +58,7 @@ int CServiceClient::ApprovalStatus(int32_t& approvalProcess, int32_t& treasurerB
 
 int CServiceClient::RedSpot(bool& waiting, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/approvalUser/redSpot", QString::fromLatin1(kBareTail), reply)) return -1;
+    if (!PostCall("/approvalUser/redSpot", QString::fromLatin1(kBareTail), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     waiting = reply.GetInt("data") != 0;
     return result;
@@ -66,7 +66,7 @@ int CServiceClient::RedSpot(bool& waiting, QString& message) {
 
 int CServiceClient::HasWait(bool& waiting, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/reimbillManage/hasWait", QString::fromLatin1(kBareTail), reply)) return -1;
+    if (!PostCall("/reimbillManage/hasWait", QString::fromLatin1(kBareTail), reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (IsSuccess(reply)) waiting = reply.GetNestedInt("data", "count") != 0;
     return result;

@@ -70,7 +70,7 @@ int CServiceClient::GetBillTimeNode(int orgId, QMap<int, QList<TimeNode>>& tree,
     tree.clear();
     CJsonParser reply;
     if (!PostCall("/reimbillManage/getBillTimeNode", FillBody("orgId=%s&mome=''&format=json", {CodeValue(orgId)}),
-                  reply))
+                  reply, message))
         return -1;
     const int result = ResultOf(reply, message);
     if (!IsSuccess(reply)) return result;
@@ -97,7 +97,7 @@ int CServiceClient::GetBillByBillName(int orgId, const QString& billName, QMap<i
                                       QString& message) {
     CJsonParser reply;
     const QString body = FillBody("orgId=%s&billName=%s&mome=''&format=json", {CodeValue(orgId), CodeValue(billName)});
-    if (!PostCall("/reimbillManage/getBillByBillName", body, reply)) return -1;
+    if (!PostCall("/reimbillManage/getBillByBillName", body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     if (result != 0) return result;
     for (const Json::Value& object : ArrayOf(reply.GetRoot(), "data")) {

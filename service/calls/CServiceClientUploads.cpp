@@ -26,6 +26,11 @@ bool CServiceClient::PostUpload(const char* path, const UploadTexts& fields, con
     return !body.isEmpty() && reply.Parse(DecodeUploadReply(body));
 }
 
+bool CServiceClient::PostUpload(const char* path, const UploadTexts& fields, const QStringList& files,
+                                bool asFileList, CJsonParser& reply, QString& message) {
+    return NoteUnreadableReply(PostUpload(path, fields, files, asFileList, reply), message);
+}
+
 int CServiceClient::InputInvoicePur(const QString& filePath, const QString& origFileName, int uid,
                                     int collectionType, const QString& inputTime, int orgId, QString& message) {
     CJsonParser reply;
@@ -34,7 +39,7 @@ int CServiceClient::InputInvoicePur(const QString& filePath, const QString& orig
                              {"origFileName", origFileName},
                              {"inputTime", inputTime},
                              {"orgId", Number(orgId)}};
-    if (!PostUpload("/invoicepur/inputInvoicePur", fields, {filePath}, false, reply)) return -1;
+    if (!PostUpload("/invoicepur/inputInvoicePur", fields, {filePath}, false, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     CheckUploadSignOut(result);
     return result;
@@ -48,7 +53,7 @@ int CServiceClient::InputInvoiceReimb(const QString& filePath, const QString& or
                              {"bid", Number(bid)},
                              {"origFileName", origFileName},
                              {"inputTime", inputTime}};
-    if (!PostUpload("/invoicereim/inputInvoiceReimb", fields, {filePath}, false, reply)) return -1;
+    if (!PostUpload("/invoicereim/inputInvoiceReimb", fields, {filePath}, false, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     CheckUploadSignOut(result);
     return result;
@@ -89,7 +94,7 @@ int CServiceClient::UploadReimAnnex(int uid, int bid, const QStringList& files, 
 int CServiceClient::UploadAnnexes(const char* path, const UploadTexts& fields, const QStringList& files,
                                   QString& message) {
     CJsonParser reply;
-    if (!PostUpload(path, fields, files, true, reply)) return -1;
+    if (!PostUpload(path, fields, files, true, reply, message)) return -1;
     const int result = CodeOf(reply);
     if (result != 0) message = reply.GetString("msg");
     CheckUploadSignOut(result);

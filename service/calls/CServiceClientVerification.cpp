@@ -15,7 +15,7 @@ int CServiceClient::VerInvoicePur(int uid, int invId, int invoiceType, int colle
         {CodeValue(invId), CodeValue(keyFields.invoiceCode), CodeValue(keyFields.invoiceNumber),
          CodeValue(keyFields.billingDate), CodeValue(keyFields.totalAmount), CodeValue(keyFields.checkCode),
          CodeValue(uid), CodeValue(invoiceType), CodeValue(collectionType), CodeValue(orgId)});
-    if (!PostCall("/invoicepur/verInvoicePur", body, reply)) return -1;
+    if (!PostCall("/invoicepur/verInvoicePur", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -30,7 +30,7 @@ int CServiceClient::VerInvoiceReimb(int uid, int invId, const QString& invoiceCo
         {CodeValue(invId), CodeValue(invoiceCode), CodeValue(invoiceNumber), CodeValue(billingDate),
          CodeValue(totalAmount), CodeValue(checkCode), CodeValue(uid), CodeValue(invoiceType),
          CodeValue(collectionType), CodeValue(trueAmount), CodeValue(cause), CodeValue(bid)});
-    if (!PostCall("/invoicereim/verInvoiceReimb", body, reply)) return -1;
+    if (!PostCall("/invoicereim/verInvoiceReimb", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -43,7 +43,7 @@ int CServiceClient::OtherInvoicePur(int uid, int invId, int invoiceType, int col
         "&mome=''&format=json",
         {CodeValue(invId), CodeValue(uid), CodeValue(invoiceType), CodeValue(collectionType), CodeValue(billingDate),
          CodeValue(amountTax), CodeValue(val), CodeValue(orgId)});
-    if (!PostCall("/invoicepur/otherInvoicePur", body, reply)) return -1;
+    if (!PostCall("/invoicepur/otherInvoicePur", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -56,7 +56,7 @@ int CServiceClient::OtherInvoiceReimb(int bid, int uid, int invId, int invoiceTy
         "&trueAmount=%s&cause=%s&mome=''&format=json",
         {CodeValue(bid), CodeValue(invId), CodeValue(uid), CodeValue(invoiceType), CodeValue(collectionType),
          CodeValue(billingDate), CodeValue(amountTax), CodeValue(val), CodeValue(trueAmount), CodeValue(cause)});
-    if (!PostCall("/invoicereim/otherInvoiceReimb", body, reply)) return -1;
+    if (!PostCall("/invoicereim/otherInvoiceReimb", body, reply, message)) return -1;
     return ResultOf(reply, message);
 }
 
@@ -77,7 +77,7 @@ int CServiceClient::IgnoreWarning(const char* path, int uid, int invId, const QS
     CJsonParser reply;
     const QString body = FillBody("uid=%s&invId=%s&warnFlag=%s&mome=''&format=json",
                                   {CodeValue(uid), CodeValue(invId), CodeValue(warnFlag)});
-    if (!PostCall(path, body, reply)) return -1;
+    if (!PostCall(path, body, reply, message)) return -1;
     const int result = ResultOf(reply, message);
     AppendCheckItems(reply.GetNestedStdString("data", "linkInfo"), true, checks);
     return result;
@@ -85,7 +85,9 @@ int CServiceClient::IgnoreWarning(const char* path, int uid, int invId, const QS
 
 int CServiceClient::AutobindPur(int uid, QString& dataOrMessage) {
     CJsonParser reply;
-    if (!PostCall("/invoicepur/autobind", FillBody("uid=%s&mome=''&format=json", {CodeValue(uid)}), reply)) return -1;
+    if (!PostCall("/invoicepur/autobind", FillBody("uid=%s&mome=''&format=json", {CodeValue(uid)}), reply,
+                  dataOrMessage))
+        return -1;
     const int result = CodeOf(reply);
     dataOrMessage = reply.GetString(result == 0 ? "data" : "msg");
     return result;
@@ -93,6 +95,6 @@ int CServiceClient::AutobindPur(int uid, QString& dataOrMessage) {
 
 int CServiceClient::AutobindReim(int bid, QString& message) {
     CJsonParser reply;
-    if (!PostCall("/invoicereim/autobind", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply)) return -1;
+    if (!PostCall("/invoicereim/autobind", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply, message)) return -1;
     return ResultOf(reply, message);
 }

@@ -299,7 +299,7 @@ TEST_F(BlacklistTest, AnUploadTakesOnlyNewNamesInTheFirstUsedColumn) {
             return QStringList{path};
         });
         Click(Page::IDC_BTN_LOAD_ORG_EXCEL);
-        EXPECT_EQ(filters, QStringList{"Excel Files (*.xlsx) (*.xlsx)"});
+        EXPECT_EQ(filters, QStringList{"Excel Files (*.xlsx)"});
         const QList<QJsonObject> uploads = RequestsTo("/setups/addBlacklistModel");
         ASSERT_EQ(uploads.size(), 1);
         EXPECT_EQ(RequestField(uploads[0], "uploadType"), "1");

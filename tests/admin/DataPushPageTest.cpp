@@ -213,7 +213,7 @@ TEST_F(DataPushPageTest, TheSampleDownloadWritesTheServedZip) {
         return QStringList{target};
     });
     Click(Page::IDC_BTN_SAMPLE);
-    EXPECT_EQ(offered, (QStringList{U("示例下载.zip"), "zip Files (*.zip) (*.zip)"}));
+    EXPECT_EQ(offered, (QStringList{U("示例下载.zip"), "zip Files (*.zip)"}));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -152,7 +152,7 @@ TEST_F(UserImportTest, AddsTheCheckedRowsPerCompanyAndWritesTheRefusedOnes) {
     answer = IDYES;
     Import(xlsx, target);
 
-    EXPECT_EQ(openFilters, QStringList{"Excel Files (*.xlsx) (*.xlsx)"});
+    EXPECT_EQ(openFilters, QStringList{"Excel Files (*.xlsx)"});
     EXPECT_EQ(openMode, QFileDialog::ExistingFile);
     const auto posts = PostedAdds(RequestsTo("/users/addUser"));
     ASSERT_EQ(posts.size(), 2);
@@ -169,7 +169,7 @@ TEST_F(UserImportTest, AddsTheCheckedRowsPerCompanyAndWritesTheRefusedOnes) {
     EXPECT_TRUE(Column(view->m_listUser, 3).contains(Utf8("吴二")));
 
     EXPECT_EQ(boxes, QStringList{Utf8("员工录入失败4条,失败数据是否导出Excel?")});
-    EXPECT_EQ(saveFilters, QStringList{"Excel(*.xlsx) (*.xlsx)"});
+    EXPECT_EQ(saveFilters, QStringList{"Excel(*.xlsx)"});
     EXPECT_TRUE(QRegularExpression("^\\d{8}$").match(QFileInfo(saveName).fileName()).hasMatch()) << saveName.toStdString();
     EXPECT_EQ(saveSuffix, "");
 

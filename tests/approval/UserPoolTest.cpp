@@ -185,7 +185,7 @@ TEST_F(UserPoolLoad, ReloadFreesTheEarlierNodesAndAFailureLeavesThePoolEmpty) {
     };
     const Failure failures[] = {
         {"code", 31050, "无权查看", 31050, "无权查看"},
-        {"http500", 0, "", -1, "before"},
+        {"http500", 0, "", -1, "客户端数据解析异常,请联系客服！"},
         {"noreply", 0, "", -101, "客户端数据解析异常,请联系客服！"},
     };
     for (const Failure& f : failures) {

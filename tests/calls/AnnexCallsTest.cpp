@@ -72,7 +72,7 @@ TEST_F(AnnexCalls, LookUpsOfTheDemoAttachmentsAndTheirFailures) {
     DevService::Instance().InjectFault("/invoicereim/selAnnex", "http500");
     EXPECT_EQ(g_ServiceClient.SelReimAnnex("9003", pictures, files, message, 0), -1);
     EXPECT_EQ(pictures, QStringList{"kept"});
-    EXPECT_EQ(message, U("附件不存在"));
+    EXPECT_EQ(message, U("客户端数据解析异常,请联系客服！"));
 }
 
 TEST_F(AnnexCalls, AttachmentsAreBoundAndDeletedInEachStore) {

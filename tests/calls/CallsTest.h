@@ -50,8 +50,8 @@ struct TransportFailure {
 };
 
 inline constexpr std::array<TransportFailure, 4> kTransportFailures = {{
-    {"http500", -1, nullptr},
-    {"notbase64", -1, nullptr},
+    {"http500", -1, "客户端数据解析异常,请联系客服！"},
+    {"notbase64", -1, "客户端数据解析异常,请联系客服！"},
     {nullptr, -100, "网络异常,请检查当前网络！"},
     {"noreply", -101, "客户端数据解析异常,请联系客服！"},
 }};

@@ -217,7 +217,7 @@ TEST_F(UploadCalls, FailuresGiveMinusOneAndNoNetworkCheckIsMade) {
     EXPECT_EQ(g_ServiceClient.InputInvoicePur(source, "p2.jpg", kUid, 1, "", kOrgId, message), -1);
     DevService::Instance().InjectFault("/invoicepur/inputInvoicePur", "notbase64");
     EXPECT_EQ(g_ServiceClient.InputInvoicePur(source, "p2.jpg", kUid, 1, "", kOrgId, message), -1);
-    EXPECT_EQ(message, "unchanged");
+    EXPECT_EQ(message, U("客户端数据解析异常,请联系客服！"));
 
     // "No network" is not asked: the upload goes all the same.
     NetworkState::ForceOffline(true);
@@ -226,7 +226,7 @@ TEST_F(UploadCalls, FailuresGiveMinusOneAndNoNetworkCheckIsMade) {
     message = "unchanged";
     SetServiceRoot("http://127.0.0.1:1/");
     EXPECT_EQ(g_ServiceClient.AddAnnex(kUid, 202, {source}, "p2.jpg", message), -1);
-    EXPECT_EQ(message, "unchanged");
+    EXPECT_EQ(message, U("客户端数据解析异常,请联系客服！")) << "a refused connection";
     SetServiceRoot(DevService::Instance().RootUrl());
     EXPECT_EQ(TempFolderEntries(), QStringList());
 

@@ -233,7 +233,7 @@ TEST_F(ExcelImportTest, ValidRowsAreSentAndTheRefusedRowsOfferedInAWorkbookThatI
         EXPECT_EQ(owners, QList<QWidget*>{view.get()});
         icons.clear();
         ASSERT_EQ(dialogs.size(), 2);
-        EXPECT_TRUE(QRegularExpression("^Excel\\(\\*\\.xls\\) \\(\\*\\.xls\\);Excel\\(\\*\\.xlsx\\) \\(\\*\\.xlsx\\)\\|\\d{14}$")
+        EXPECT_TRUE(QRegularExpression("^Excel\\(\\*\\.xls\\);Excel\\(\\*\\.xlsx\\)\\|\\d{14}$")
                         .match(dialogs[1])
                         .hasMatch())
             << dialogs[1].toStdString();

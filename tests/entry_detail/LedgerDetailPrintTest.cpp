@@ -255,19 +255,16 @@ TEST_F(LedgerDetailPrint, NothingIsPrintedWithoutChoicePrinterOrDeviceSettings) 
     const InvoiceInfo invoice = Scanned("p/red.jpg");
     struct Case {
         const char* name;
-        bool chosen, pdfOutput, deviceSettings;
+        bool chosen, deviceSettings;
         const char* message;
     };
     const Case cases[] = {
-        {"cancelled choice", false, true, true, nullptr},
-        {"no device settings", true, true, false, nullptr},
-        {"no printer", true, false, true, "请安装PDF相应软件驱动!"},
+        {"cancelled choice", false, true, nullptr},
+        {"no device settings", true, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.pdfOutput && !QPrinterInfo::availablePrinters().isEmpty()) continue;  // a real printer is there
         m_boxes.clear();
-        if (!c.pdfOutput) CPrintJob::SetPdfOutput(std::nullopt);
         CPrintJob::SetNoDeviceSettingsForTest(!c.deviceSettings);
         Print(invoice, {true}, c.chosen);
         EXPECT_FALSE(QFile::exists(Output()));

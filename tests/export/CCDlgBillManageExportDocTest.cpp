@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -159,18 +160,24 @@ TEST_F(ExportDocDialog, TheTemplateWithIdOneExportsXls) {
     });
 }
 
-TEST_F(ExportDocDialog, TheConfirmationChecksTheNameAsTypedWithTheExtensionAdded) {
+// The chosen type's extension is added unless the name already ends with it,
+// in any case; the target keeps the case typed.
+TEST_F(ExportDocDialog, TheConfirmationChecksTheNameWithTheExtensionAddedOnce) {
     const struct {
+        int type;
         const char* typed;
         const char* checked;
-    } cases[] = {{"report", "report.xlsx"}, {"report.xlsx", "report.xlsx.xlsx"}};
-    answer = IDNO;
+    } cases[] = {{kExportXlsx, "report", "report.xlsx"},     {kExportXlsx, "report.xlsx", "report.xlsx"},
+                 {kExportXlsx, "report.XLSX", "report.XLSX"}, {kExportXlsx, "report.xls", "report.xls.xlsx"},
+                 {kExportXls, "report.Xls", "report.Xls"}};
     for (const auto& c : cases) {
         boxes.clear();
+        answer = IDNO;
         Touch(InFolder(c.checked));
         Dlg dlg;
         bool stayed = false;
         Run(dlg, [&] {
+            ChooseFileType(dlg, c.type);
             Confirm(dlg, c.typed);
             stayed = dlg.isVisible();
         });
@@ -178,7 +185,84 @@ TEST_F(ExportDocDialog, TheConfirmationChecksTheNameAsTypedWithTheExtensionAdded
         EXPECT_EQ(boxes, QStringList({U("该文件已存在,是否替换?")})) << c.typed;
         EXPECT_TRUE(QFile::exists(InFolder(c.checked)));
         QFile::remove(InFolder(c.checked));
+
+        Dlg again;
+        EXPECT_EQ(Run(again, [&] {
+                      ChooseFileType(again, c.type);
+                      Confirm(again, c.typed);
+                  }),
+                  IDOK)
+            << c.typed;
+        EXPECT_EQ(again.GetPathName() + again.m_strExt, InFolder(c.checked)) << c.typed;
     }
+}
+
+// Whatever fills the emptied name box makes it confirmable again.
+TEST_F(ExportDocDialog, SaveIsEnabledWheneverTheNameBoxHoldsAName) {
+    Dlg dlg;
+    dlg.m_vecInvoices = {Invoice(20, {})};
+    Run(dlg, [&] {
+        auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QPushButton* save = dlg.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save);
+        const auto empty = [&] {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            EXPECT_EQ(edit->text(), "");
+            EXPECT_FALSE(save->isEnabled());
+        };
+        empty();
+        ChooseFileType(dlg, kExportJpg);
+        EXPECT_EQ(NameBox(dlg), U("发票影像_202403050001"));
+        EXPECT_TRUE(save->isEnabled()) << "a type change";
+        empty();
+        ChooseFileType(dlg, kExportPdf);
+        EXPECT_TRUE(save->isEnabled()) << "a type change";
+        empty();
+        Click(dlg, Dlg::IDC_RADIO_SINGLE_INVOICE);
+        EXPECT_EQ(NameBox(dlg), U("发票影像_202403050001"));
+        EXPECT_TRUE(save->isEnabled()) << "a split mode";
+        empty();
+        ChooseFileType(dlg, kExportXlsx);
+        EXPECT_TRUE(save->isEnabled()) << "back to a spreadsheet";
+    });
+}
+
+TEST_F(ExportDocDialog, FilterTextsShowEachPatternOnce) {
+    Dlg dlg;
+    Run(dlg, [&] {
+        auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i) shown.append(combo->itemText(i));
+        EXPECT_EQ(shown, QStringList({"EXCEL File(*.xlsx)", "EXCEL File(*.xls)", "JPG File(*.jpg)", "PDF File(*.pdf)"}));
+    });
+}
+
+// The first dialog opens in the user's documents folder, every later one in
+// the folder of the export confirmed last.
+TEST_F(ExportDocDialog, OpensInTheFolderOfTheLastExportElseInTheDocumentsFolder) {
+    const QString documents = QDir::home().filePath(U("我的文档"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString xdgConfig = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::home().filePath(".config"));
+    ASSERT_TRUE(QDir().mkpath(xdgConfig));
+    QFile dirs(xdgConfig + "/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QString("XDG_DOCUMENTS_DIR=\"$HOME/我的文档\"\n").toUtf8());
+    dirs.close();
+    g_LastExportFolder.clear();
+    {
+        Dlg first;
+        EXPECT_EQ(first.directory().absolutePath(), documents);
+        EXPECT_EQ(Run(first, [&] { Confirm(first, "report"); }), IDOK);
+    }
+    EXPECT_EQ(g_LastExportFolder, folder.path());
+    Dlg second;
+    EXPECT_EQ(second.directory().absolutePath(), folder.path());
+    Dlg cancelled;
+    cancelled.setDirectory(documents);
+    Run(cancelled, [] {});
+    EXPECT_EQ(Dlg().directory().absolutePath(), folder.path()) << "a cancelled dialog is no export";
+    QFile::remove(xdgConfig + "/user-dirs.dirs");
+    g_LastExportFolder.clear();
 }
 
 TEST_F(ExportDocDialog, ReplacingAnExistingTargetRemovesItUnlessTheRemovalFails) {

@@ -162,6 +162,30 @@ TEST_F(InvoiceExporterTest, CellValuesFollowTheirKeysUnderEveryLocale) {
     }
 }
 
+// Each form column shows its own member, and a train ticket's deductible tax
+// keeps its cents (0.0826 of 123 is 10.1598).
+TEST_F(InvoiceExporterTest, FormColumnsAndATrainTicketsDeductibleTaxShowTheirOwnValues) {
+    g_AppConfig.ExportFields = {Column("department", "部门"), Column("billName", "报销单名称"),
+                                Column("billTime", "报销日期"), Column("deductionTax", "可抵扣税额")};
+    options.exportTemplate.invTypeList = "20";
+    InvoiceInfo ticket = Invoice(20, {{"invoiceNumber", "E"}, {"name", "张三"}, {"amountTax", "123"}});
+    ticket.department = U("财务部");
+    ticket.billName = U("三月差旅报销");
+    ticket.billTime = "2024-03-01";
+    for (const char* extension : {".xls", ".xlsx"}) {
+        SCOPED_TRACE(extension);
+        options.strFileExt = extension;
+        Exporter exporter(Exporter::Host::Ledger, progress);
+        exporter.m_vecSelInvoices = {ticket};
+        ASSERT_EQ(exporter.RunExportCommand(), U("共导出 1 条数据！"));
+        const QJsonObject cells = Cells(ReadOut());
+        EXPECT_EQ(cells["1,0"], Text("财务部"));
+        EXPECT_EQ(cells["1,1"], Text("三月差旅报销"));
+        EXPECT_EQ(cells["1,2"], Text("2024-03-01"));
+        EXPECT_EQ(cells["1,3"], Number(10.16));
+    }
+}
+
 TEST_F(InvoiceExporterTest, GoodsLineRatesFollowTheDeductionRulesAndTheLastRateOfATollInvoice) {
     g_AppConfig.ExportFields = {Column("proportion", "抵扣率")};
     g_AppConfig.TaxRates = {{10, "0.09", 0.09}, {14, "0.03", 0.03}};

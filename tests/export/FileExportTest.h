@@ -155,6 +155,16 @@ protected:
         invoice.imgPath = imgPath;
         return invoice;
     }
+    // VAT invoices (type 1) take their file names from the field of the key.
+    static void NameVatInvoicesBy(const char* key) {
+        ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
+        FieldGroup group;
+        group.invoiceType = "1";
+        FieldItem field;
+        field.field = key;
+        group.fields = {field};
+        naming.namingGroups = {group};
+    }
     static void Click(CDlgCopyFile* dlg, int id, bool applyToAll) {
         if (applyToAll) dlg->findChild<QAbstractButton*>("1534")->click();
         dlg->findChild<QAbstractButton*>(QString::number(id))->click();

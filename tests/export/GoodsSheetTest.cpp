@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
 
 class GoodsSheetTest : public InvoiceExporterTest {
@@ -23,7 +24,7 @@ protected:
 
     // Runs the ledger's command on the invoices into .xls and .xlsx alike and
     // hands both books to the check.
-    void ExportBoth(const QList<InvoiceInfo>& invoices, const std::function<void(const QJsonObject&, bool xlsx)>& check,
+    void ExportBoth(const QList<InvoiceInfo>& invoices, const std::function<void(const QJsonObject&)>& check,
                     Exporter::Host host = Exporter::Host::Ledger) {
         for (const char* extension : {".xls", ".xlsx"}) {
             options.strFileExt = extension;
@@ -33,7 +34,7 @@ protected:
             const QJsonObject book = ReadOut();
             EXPECT_EQ(book["sheets"][0]["name"].toString(), U("货物明细")) << extension;
             SCOPED_TRACE(extension);
-            check(book, QByteArray(extension) == ".xlsx");
+            check(book);
         }
     }
 };
@@ -56,14 +57,14 @@ TEST_F(GoodsSheetTest, EachLineIsARowWithTheInvoicesOwnColumnsRepeated) {
     const InvoiceInfo toll = Invoice(14, {{"invoiceNumber", "R1"},
                                           {"invoiceLists", "commodityName:通行费&0_0&quantity:20240301&0_0&unitPrice:20240302"
                                                            "&0_0&amount:325.24&0_0&taxRate:0.03&0_0&tax:9.76"}});
-    ExportBoth({vat, train, toll}, [](const QJsonObject& book, bool xlsx) {
+    ExportBoth({vat, train, toll}, [](const QJsonObject& book) {
         const QStringList header = {U("发票号码"), U("价税合计"), U("审核状态"), U("货物或应税劳务名称"), U("数量"),
                                     U("通行日期起"), U("金额"), U("税率"), U("税额"), U("抵扣率"), U("可抵扣税额"),
                                     U("名称"), U("数量"), U("单价"), U("金额"), U("税率"), U("税额")};
         for (int col = 0; col < header.size(); ++col)
             EXPECT_EQ(CellOf(book, 0, col)[1].toString(), header[col]) << col << ": companySeal leaves no gap";
         EXPECT_TRUE(CellOf(book, 0, header.size()).isEmpty());
-        const QJsonArray emptyText = xlsx ? QJsonArray() : TextCell("");
+        const QJsonArray emptyText = TextCell("");
         const struct {
             const char* name;
             double quantity, amount, rate, tax;
@@ -207,16 +208,40 @@ TEST_F(GoodsSheetTest, ThePurchaseHostWritesItsOwnValuesAndNumbersWithoutTheCapt
     InvoiceInfo invoice = Invoice(1, {{"invoiceLists", "quantity:4"}});
     invoice.inputer = U("李四");
     invoice.userName = U("王五");
-    ExportBoth({invoice}, [](const QJsonObject& book, bool) {
+    ExportBoth({invoice}, [](const QJsonObject& book) {
         EXPECT_EQ(CellOf(book, 1, 0), TextCell("采购"));
         EXPECT_EQ(CellOf(book, 1, 1), TextCell("张三"));
         EXPECT_EQ(CellOf(book, 1, 3), NumberCell(4));
     }, Exporter::Host::Purchase);
-    ExportBoth({invoice}, [](const QJsonObject& book, bool xlsx) {
+    ExportBoth({invoice}, [](const QJsonObject& book) {
         EXPECT_EQ(CellOf(book, 1, 1), TextCell("李四"));
         EXPECT_EQ(CellOf(book, 1, 2), TextCell("王五"));
-        EXPECT_EQ(CellOf(book, 1, 3), xlsx ? QJsonArray() : TextCell("")) << "the ledger keeps the caption rule";
+        EXPECT_EQ(CellOf(book, 1, 3), TextCell("")) << "the ledger keeps the caption rule";
     });
+}
+
+// Both formats hold the same cells, the empty texts of the goods list, the
+// codes and the toll dates included.
+TEST_F(GoodsSheetTest, XlsAndXlsxHoldTheSameCells) {
+    g_AppConfig.ExportFields = {Column("invoiceCode", "发票代码"), Column("quantity", "通行日期起"),
+                                GoodsList({{"commodityName", "名称"}, {"specificationModel", "规格型号"}})};
+    const InvoiceInfo vat = Invoice(1, {{"invoiceLists", "commodityName:纸&0_0&amount:100&&commodityName:&0_0&amount:5"}});
+    const InvoiceInfo train = Invoice(20, {{"invoiceCode", ""}});
+    QList<QJsonArray> books;
+    ExportBoth({vat, train}, [&](const QJsonObject& book) {
+        QJsonArray cells;
+        for (const QJsonValue& cell : book["sheets"][0]["cells"].toArray())
+            cells.append(QJsonArray{cell["row"], cell["col"], cell["type"], cell["value"]});
+        books.append(cells);
+    });
+    ASSERT_EQ(books.size(), 2);
+    EXPECT_EQ(books[0], books[1]);
+    const auto emptyTexts = [](const QJsonArray& cells) {
+        return std::count_if(cells.begin(), cells.end(), [](const QJsonValue& cell) {
+            return cell[2].toString() == "text" && cell[3].toString().isEmpty();
+        });
+    };
+    EXPECT_GE(emptyTexts(books[1]), 4) << "the empty codes, toll dates and goods names of the .xlsx";
 }
 
 TEST_F(GoodsSheetTest, TwentyThousandPercentCellsShareOneFormat) {

@@ -21,7 +21,7 @@ TEST_F(ImageExportTest, PicturesAreFetchedForScansAndDrawnOtherwise) {
     Exporter exporter(Exporter::Host::Ledger, progress);
     EXPECT_EQ(Export(exporter, {Scanned("inv/grey.jpg"), typed, Scanned("inv/missing.jpg"), Scanned("x.ofd,inv/red.pdf"),
                              Scanned("inv/blue.png"), Scanned("inv/empty.jpg")}),
-              U("共导出 6 条数据！"));
+              U("共导出 6 条数据！，2 个文件下载失败")) << "the refused and the empty picture";
     EXPECT_EQ(Downloads(), QStringList({"inv/grey.jpg", "inv/missing.jpg", "inv/red.pdf", "inv/blue.png", "inv/empty.jpg"}))
         << "nothing fetched for a typed invoice";
     EXPECT_EQ(SizeOf(Exported("发票影像_202403050001.jpg")), "JPEG 400 300");
@@ -37,13 +37,7 @@ TEST_F(ImageExportTest, PicturesAreFetchedForScansAndDrawnOtherwise) {
 }
 
 TEST_F(ImageExportTest, ConflictsAreAskedOnceForAllOrEndTheExport) {
-    ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
-    FieldGroup group;
-    group.invoiceType = "1";
-    FieldItem number;
-    number.field = "invoiceNumber";
-    group.fields = {number};
-    naming.namingGroups = {group};
+    NameVatInvoicesBy("invoiceNumber");
     onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1533, true); };  // keep both, for all
     Exporter exporter(Exporter::Host::Ledger, progress);
     typedef QList<InvoiceInfo> List;
@@ -67,7 +61,7 @@ TEST_F(ImageExportTest, ConflictsAreAskedOnceForAllOrEndTheExport) {
     onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1531, false); };
     InvoiceInfo refused = Scanned("inv/missing.jpg");
     refused.fields = same.fields;
-    EXPECT_EQ(Export(exporter, List{refused}), U("共导出 1 条数据！"));
+    EXPECT_EQ(Export(exporter, List{refused}), U("共导出 1 条数据！，1 个文件下载失败"));
     EXPECT_EQ(SizeOf(Exported("N.jpg")), "JPEG 2834 1653");
 }
 
@@ -116,6 +110,22 @@ TEST_F(ImageExportTest, CertificatePagesAndAttachmentsFollowThePicture) {
     const QJsonArray lookups = RequestsTo("/invoicepur/getInvoicePurById");
     ASSERT_EQ(lookups.size(), 1);
     EXPECT_EQ(lookups[0]["fields"]["ids"].toString(), "91,92,93");
+}
+
+// A file that could not be fetched does not stop the run; the summary counts it.
+TEST_F(ImageExportTest, TheSummaryCountsTheFilesThatCouldNotBeFetched) {
+    options.bExportAnnex = true;
+    InvoiceInfo first = Scanned("inv/grey.jpg");
+    InvoiceInfo second = Scanned("inv/grey.jpg");
+    second.annexid = StoreAttachments(91, {{"att/a.jpg", JpegOf(100, 80, 0x40)}, {"att/gone.jpg", QByteArray()}});
+    Exporter exporter(Exporter::Host::Ledger, progress);
+    EXPECT_EQ(Export(exporter, {first, second}), U("共导出 2 条数据！，1 个文件下载失败"));
+    EXPECT_EQ(ExportedFiles(), QStringList({U("发票影像_202403050001.jpg"), U("发票影像_202403050002.jpg"),
+                                            U("发票影像_202403050002_附件1.jpg")}));
+    EXPECT_TRUE(Downloads().contains("att/gone.jpg"));
+
+    QFile::remove(Exported("发票影像_202403050001.jpg"));
+    EXPECT_EQ(Export(exporter, {first}), U("共导出 1 条数据！")) << "every file came: nothing more";
 }
 
 TEST_F(ImageExportTest, ACancelFinishesTheInvoiceAndAnUnwritableTargetEndsTheJob) {

@@ -56,7 +56,7 @@ TEST_F(PdfExportTest, SinglePageGivesEachPartItsOwnFile) {
                                           {"att/d.jpg", JpegOf(120, 90, 0x40)}});
     InvoiceInfo second = Typed();
     second.voucherPath = "cert/two.jpg";  // not a PDF: no certificate
-    EXPECT_EQ(Run(kSplitSinglePage, {first, second}), U("共导出 2 条数据！"));
+    EXPECT_EQ(Run(kSplitSinglePage, {first, second}), U("共导出 2 条数据！，1 个文件下载失败"));
     EXPECT_EQ(ExportedFiles(),
               QStringList({U("发票影像_202403050001.pdf"), U("发票影像_202403050001_查验凭证.pdf"),
                            U("发票影像_202403050001_附件1.pdf"), U("发票影像_202403050001_附件2.pdf"),
@@ -76,7 +76,7 @@ TEST_F(PdfExportTest, SinglePageGivesEachPartItsOwnFile) {
 
     // The same selection again: one prompt, keep both for all.
     onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1533, true); };
-    EXPECT_EQ(Run(kSplitSinglePage, {first, second}), U("共导出 2 条数据！"));
+    EXPECT_EQ(Run(kSplitSinglePage, {first, second}), U("共导出 2 条数据！，1 个文件下载失败"));
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(QFile::exists(Exported("发票影像_202403050001(副).pdf")));
     EXPECT_TRUE(QFile::exists(Exported("发票影像_202403050001(副)_附件1.pdf")));
@@ -116,7 +116,7 @@ TEST_F(PdfExportTest, PerInvoicePagesTakeTheirPaperOrTheirOwnSize) {
     EXPECT_EQ(Run(kSplitSingleInvoice, {Typed(), Scanned("inv/photo96.jpg"), Scanned("inv/green.jpg"),
                                         Scanned("inv/photo72.jpg"), Scanned("inv/uneven.jpg"),
                                         Scanned("inv/taxi.jpg", 25), certified}),
-              U("共导出 7 条数据！"));
+              U("共导出 7 条数据！，2 个文件下载失败")) << "the typed invoice's refused picture and att/x.jpg";
     const struct {
         const char* file;
         const char* sizes;
@@ -169,6 +169,29 @@ TEST_F(PdfExportTest, PerInvoiceFilesOfNoPagesACancelAndTheLastOpened) {
     EXPECT_EQ(exporter.m_vecSelInvoices.size(), 5) << "the ticked list stays";
     EXPECT_EQ(ExportedFiles(), QStringList({U("发票影像_202403050001.pdf"), U("发票影像_202403050002.pdf")}));
     EXPECT_EQ(opened, QStringList({Exported("发票影像_202403050002.pdf")}));
+}
+
+// Two invoices of one name in a run keep both files; a file that stood in
+// the folder before the run is replaced without a question.
+TEST_F(PdfExportTest, PerInvoiceFilesOfOneNameInARunAreKeptBoth) {
+    NameVatInvoicesBy("name");
+    QFile before(Exported("张三.pdf"));
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("stood there before");
+    before.close();
+    InvoiceInfo first = Scanned("inv/red.pdf");
+    InvoiceInfo second = Scanned("inv/blue.png");
+    InvoiceInfo third = Scanned("inv/grey.jpg");
+    FieldItem named;
+    named.field = "name";
+    named.value = U("张三");
+    for (InvoiceInfo* invoice : {&first, &second, &third}) invoice->fields.append(named);
+    EXPECT_EQ(Run(kSplitSingleInvoice, {first, second, third}), U("共导出 3 条数据！"));
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(ExportedFiles(), QStringList({U("张三(副).pdf"), U("张三(副2).pdf"), U("张三.pdf")}));
+    EXPECT_EQ(PageColour(Exported("张三.pdf"), 1), "4,0,0") << "the first invoice's picture";
+    EXPECT_EQ(PageColour(Exported("张三(副).pdf"), 1), "0,0,4") << "the second invoice's picture";
+    EXPECT_EQ(PageColour(Exported("张三(副2).pdf"), 1), "1,1,1") << "the third invoice's picture";
 }
 
 TEST_F(PdfExportTest, CombinedPutsEveryInvoicesPagesIntoOneFile) {
@@ -239,7 +262,7 @@ TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArrive
                                       Scanned("inv/missing.jpg"), Scanned("inv/red.pdf"), Scanned("inv/green.jpg"),
                                       Scanned(""),                Scanned("ahead/7.jpg")};
     const QString target = folder.filePath("exports/abc.pdf");
-    EXPECT_EQ(Run(kSplitMultiInvoice, eight), U("共导出 8 条数据！"));
+    EXPECT_EQ(Run(kSplitMultiInvoice, eight), U("共导出 8 条数据！，1 个文件下载失败")) << "the missing picture";
     EXPECT_EQ(PageSizes(target).join('|'), "24 x 19.2|36 x 19.2|48 x 19.2|680.16 x 396.72|199.92 x 99.84|"
                                            "594.3 x 840.51|680.16 x 396.72|60 x 19.2")
         << "three pictures, the drawn invoice, page 1 of the PDF, the failure page, the drawn invoice, a picture";

@@ -3,6 +3,8 @@
 // the pictures' boxes and turns, and the refusals.
 #include "LedgerViewTest.h"
 
+#include <PdfPrinterChoice.h>
+
 #include <CDlgBillManagePrint.h>
 #include <CPrintJob.h>
 #include <InvoiceFixtures.h>
@@ -298,20 +300,17 @@ TEST_F(LedgerPrint, NothingIsPrintedWithoutSelectionChoicePrinterOrDeviceSetting
     struct Case {
         const char* name;
         QList<InvoiceInfo> invoices;
-        bool chosen, pdfOutput, deviceSettings;
+        bool chosen, deviceSettings;
         const char* message;
     };
     const Case cases[] = {
-        {"empty selection", {}, true, true, true, "请选择打印数据!"},
-        {"cancelled choice", one, false, true, true, nullptr},
-        {"no device settings", one, true, true, false, nullptr},
-        {"no printer", one, true, false, true, "请安装PDF相应软件驱动!"},
+        {"empty selection", {}, true, true, "请选择打印数据!"},
+        {"cancelled choice", one, false, true, nullptr},
+        {"no device settings", one, true, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.pdfOutput && !QPrinterInfo::availablePrinters().isEmpty()) continue;  // a real printer is there
         boxes.clear();
-        if (!c.pdfOutput) CPrintJob::SetPdfOutput(std::nullopt);
         CPrintJob::SetNoDeviceSettingsForTest(!c.deviceSettings);
         Print(c.invoices, {.ok = c.chosen});
         EXPECT_FALSE(QFile::exists(Output()));
@@ -323,6 +322,25 @@ TEST_F(LedgerPrint, NothingIsPrintedWithoutSelectionChoicePrinterOrDeviceSetting
             EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
         }
     }
+}
+
+// A machine without a printer prints to the PDF file named in the print
+// dialog.
+TEST_F(LedgerPrint, WithoutAPrinterThePrintGoesToThePdfFileNamedInTheDialog) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer installed";
+    OpenView();
+    CPrintJob::SetPdfOutput(std::nullopt);
+    InvoiceFixtures::StoreJpeg("p/red.jpg", QColor(kRed));
+    InvoiceFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
+    const PdfPrinterChoice choice(Output());
+    Print({Invoice(1, "p/red.jpg"), Invoice(7, "p/yellow.jpg")}, {.annex = false});
+    EXPECT_EQ(choice.answered, 1);
+    EXPECT_EQ(choice.selected, U("打印到PDF文件"));
+    const QList<PrintedPdf::InkPage> pages = Pages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(Near(pages[0].centre, kRed));
+    EXPECT_TRUE(Near(pages[1].centre, kYellow));
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 // More invoices than are prepared at once, of mixed sources and papers, with

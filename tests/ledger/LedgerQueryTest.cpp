@@ -114,18 +114,34 @@ TEST_F(LedgerQuery, CustomFieldsSendTheirKeyAndValueByKind) {
     EXPECT_EQ(view->m_nTotal, 2) << "invoices 301 and 306";
 }
 
-TEST_F(LedgerQuery, ARefusalSaysSoWhileNoMatchIsAnEmptyPage) {
+TEST_F(LedgerQuery, ARefusalSaysWhyWhileNoMatchIsAnEmptyPage) {
     OpenView();
     const QString counts = PageLabel();
     ASSERT_GT(view->m_listInvoice.GetItemCount(), 0);
-    DevService::Instance().InjectFault("/invoices/getInvoices", "code", 10008, U("无权限"));
-    Query();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "");
-    EXPECT_EQ(boxes[0].caption, "Corvanta");
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(view->m_listInvoice.GetItemCount(), 0);
-    EXPECT_EQ(PageLabel(), counts) << "the counts of the last page found";
+    // The box says what the call said: the service's message, the
+    // transport's text for a reply that cannot be read, else a text of its own.
+    const struct {
+        const char* kind;
+        int code;
+        const char* message;
+        const char* shown;
+    } refusals[] = {{"code", 1, "服务器繁忙", "服务器繁忙"},
+                    {"http500", -1, "", "客户端数据解析异常,请联系客服！"},
+                    {"notbase64", -1, "", "客户端数据解析异常,请联系客服！"},
+                    {"noreply", -1, "", "客户端数据解析异常,请联系客服！"},
+                    {"code", 10008, "", "查询失败！"}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.shown);
+        boxes.clear();
+        DevService::Instance().InjectFault("/invoices/getInvoices", refusal.kind, refusal.code, U(refusal.message));
+        Query();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, U(refusal.shown));
+        EXPECT_EQ(boxes[0].caption, "Corvanta");
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(view->m_listInvoice.GetItemCount(), 0);
+        EXPECT_EQ(PageLabel(), counts) << "the counts of the last page found";
+    }
 
     boxes.clear();
     auto* code = Item<QLineEdit>(CViewBillManage::IDC_EDIT_CODE);

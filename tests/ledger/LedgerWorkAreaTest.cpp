@@ -2,10 +2,14 @@
 // placeholder, its first requests, and the refresh on every later showing.
 #include "LedgerViewTest.h"
 
+#include <CCDlgBillManageModify.h>
 #include <CMainFrame.h>
 #include <LedgerViewClasses.h>
 #include <ShellGlobals.h>
 #include <ViewClassRegistry.h>
+
+#include <QApplication>
+#include <QTimer>
 
 class LedgerWorkArea : public LedgerViewTest {
 protected:
@@ -70,4 +74,44 @@ TEST_F(LedgerWorkArea, PushIsOfferedOnlyWhileTheSettingIsOn) {
         view->ReloadTimeTreeAndList();
         EXPECT_EQ(view->m_btnPush.isVisible(), openPush >= 1) << openPush;
     }
+}
+
+// The view as the registry makes it opens the ledger-side detail dialog on a
+// double click and reads the page again once the dialog is closed.
+TEST_F(LedgerWorkArea, TheDoubleClickOpensTheLedgerDetailDialogOfTheRow) {
+    DevService::Instance().SeedLedger(30);
+    view.reset(qobject_cast<CViewBillManage*>(CreateViewObject("CViewBillManage", nullptr)));
+    ASSERT_NE(view, nullptr);
+    view->resize(1600, 900);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->OnInitialUpdate();
+    view->m_strPageLength = "10";
+    view->m_btnQuery.click();
+    ASSERT_GE(view->m_vecInvoices.size(), 4);
+    const int clickedId = view->m_vecInvoices[3].id;
+    struct Shown {
+        int id = 0, source = 0;
+        qsizetype listed = 0, all = 0;
+    } shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CCDlgBillManageModify*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        closer.stop();
+        shown = {dialog->m_curInvoice.id, dialog->m_nSource, dialog->m_invoices.size(), dialog->m_allInvoices.size()};
+        dialog->reject();
+    });
+    closer.start(20);
+    ForgetRequests();
+    QRect cell;
+    view->m_listInvoice.GetSubItemRect(3, 2, LVIR_BOUNDS, cell);
+    QTest::mouseDClick(view->m_listInvoice.viewport(), Qt::LeftButton, {},
+                       cell.center() - view->m_listInvoice.viewport()->pos());
+    EXPECT_EQ(shown.id, clickedId) << "the dialog showed the clicked invoice";
+    EXPECT_EQ(shown.source, 3);
+    EXPECT_EQ(shown.listed, 10);
+    EXPECT_EQ(shown.all, 10);
+    EXPECT_FALSE(Queries().isEmpty()) << "the page is read again after the dialog";
+    EXPECT_EQ(view->m_vecInvoices.size(), 10);
 }

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(AppFileDialog, WindowsFilterListsBecomeQtFiltersWithTheirPatternsInParenthesesOfTheirOwn) {
+TEST(AppFileDialog, WindowsFilterListsBecomeQtFiltersThatShowTheirPatternsOnce) {
     struct Case {
         const char* windows;
         QStringList qt;
     };
     const Case cases[] = {
-        {"Excel Files (*.xlsx)|*.xlsx|Excel Files (*.xls)|*.xls||",
-         {"Excel Files (*.xlsx) (*.xlsx)", "Excel Files (*.xls) (*.xls)"}},
-        {"Excel(*.xls)|*.xls|Excel(*.xlsx)|*.xlsx||", {"Excel(*.xls) (*.xls)", "Excel(*.xlsx) (*.xlsx)"}},
+        {"Excel Files (*.xlsx)|*.xlsx|Excel Files (*.xls)|*.xls||", {"Excel Files (*.xlsx)", "Excel Files (*.xls)"}},
+        {"Excel(*.xls)|*.xls|Excel(*.xlsx)|*.xlsx||", {"Excel(*.xls)", "Excel(*.xlsx)"}},
+        {"JPG格式(*.jpg,*.jpeg)|*.jpg;*.jpeg||", {"JPG格式(*.jpg,*.jpeg) (*.jpg *.jpeg)"}},
         {"Images|*.jpg;*.png;*.tif||", {"Images (*.jpg *.png *.tif)"}},
         {"All|*.*", {"All (*.*)"}},
         {"", {}},
@@ -45,7 +45,7 @@ TEST(AppFileDialog, OpenDialogChoosesSeveralExistingFilesInAnyCaseAndHandsThemBa
     EXPECT_EQ(AppOpenFileDialog(filters), "/data/one.xlsx");
 
     SetAppFileDialogHook([](const QFileDialog& dialog) {
-        EXPECT_EQ(dialog.nameFilters(), (QStringList{"Excel(*.xls) (*.xls)", "Excel(*.xlsx) (*.xlsx)"}));
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"Excel(*.xls)", "Excel(*.xlsx)"}));
         EXPECT_FALSE(dialog.filter() & QDir::CaseSensitive);
         return QStringList{"/data/first.xls", "/data/second.xls"};
     });

@@ -3,6 +3,7 @@
 // poppler.
 #include <CBrush.h>
 #include <CPrintJob.h>
+#include <PdfPrinterChoice.h>
 #include <PrintedPdf.h>
 #include <QtPrinters.h>
 
@@ -87,12 +88,25 @@ TEST_F(PrintJob, AnEmptyDocumentIsOneBlankPage) {
     EXPECT_TRUE(PrintedPdf::InkBox(pdf.Page(1, 50)).isEmpty());
 }
 
-TEST_F(PrintJob, WithoutPdfOutputOrAPrinterThereIsNoPrinterAndNoDialog) {
+// Without an installed printer the dialog offers the PDF output, which
+// writes the file named in the dialog.
+TEST_F(PrintJob, WithoutAPrinterTheDialogOffersPrintingToAPdfFile) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer installed";
+    const PdfPrinterChoice choice(Output());
     CPrintJob job;
-    EXPECT_EQ(job.Choose(), CPrintJob::Choice::NoPrinter);
-    EXPECT_FALSE(job.HasDeviceSettings());
-    EXPECT_FALSE(job.Begin("Invoice"));
+    ASSERT_EQ(job.Choose(), CPrintJob::Choice::Printer);
+    EXPECT_EQ(choice.offered, QStringList({"打印到PDF文件"}));
+    ASSERT_TRUE(job.Begin("Invoice"));
+    const CBrush red(RGB(255, 0, 0));
+    job.NewPage();
+    job.GetDC().FillRect(CRect(job.DpiX(), job.DpiY(), 2 * job.DpiX(), 2 * job.DpiY()), &red);
+    job.End();
+    const PrintedPdf pdf(Output());
+    EXPECT_EQ(pdf.Pages(), 1);
+    const QImage page = pdf.Page(1, 72);
+    const QRect box = PrintedPdf::InkBox(page);
+    EXPECT_NEAR(box.width(), 72, 3) << "an inch square";
+    EXPECT_EQ(PrintedPdf::CentreColour(page, box), qRgb(255, 0, 0));
 }
 
 TEST_F(PrintJob, TheNoDeviceSettingsSeamAndAnUnwritableOutputAreReported) {

@@ -68,7 +68,7 @@ TEST_F(ShellCalls, AnIntegerMinusOneIsSentAsTheBase64OfItsText) {
     EXPECT_EQ(LastRequest()["body"].toString(), "uid=LTE=&mome=''&format=json");
 }
 
-TEST_F(ShellCalls, AReplyThatIsNotJsonGivesMinusOneAndTouchesNoOutValue) {
+TEST_F(ShellCalls, AReplyThatIsNotJsonGivesMinusOneAndTheTransportFailureTextAndTouchesNoOtherOutValue) {
     for (const char* path : {"/setups/approvalStatus", "/approvalUser/redSpot", "/reimbillManage/hasWait"})
         DevService::Instance().InjectFault(path, "notbase64");
     QString message = kNotTouched;
@@ -79,7 +79,7 @@ TEST_F(ShellCalls, AReplyThatIsNotJsonGivesMinusOneAndTouchesNoOutValue) {
     EXPECT_EQ(g_ServiceClient.RedSpot(redSpot, message), -1);
     EXPECT_EQ(g_ServiceClient.HasWait(hasWait, message), -1);
     EXPECT_TRUE(redSpot && hasWait);
-    EXPECT_EQ(message, kNotTouched);
+    EXPECT_EQ(message, QString::fromUtf8("客户端数据解析异常,请联系客服！"));
 }
 
 TEST_F(ShellCalls, AReplyWithoutCodeCountsAsSuccessAndApprovalSwitchesReadAsOneOrZero) {

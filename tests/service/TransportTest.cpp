@@ -125,7 +125,7 @@ TEST_F(Transport, AReplyHeldPastTheReceiveTimeOutIsATransferFailure) {
     EXPECT_LT(timer.elapsed(), 6000) << "about the time-out, not the hold";
 }
 
-TEST_F(Transport, UnreadableRepliesMakeTheCallerReportMinusOne) {
+TEST_F(Transport, UnreadableRepliesMakeTheCallerReportMinusOneWithTheTransportFailureText) {
     for (const char* kind : {"http500", "notbase64"}) {
         DevService::Instance().InjectFault("/users/login", kind);
         UserInfo user;
@@ -133,7 +133,7 @@ TEST_F(Transport, UnreadableRepliesMakeTheCallerReportMinusOne) {
         QString message = "unchanged";
         EXPECT_EQ(g_ServiceClient.Login("13800000001", "demo123", user, 1, message), -1) << kind;
         EXPECT_EQ(user.name, "unchanged");
-        EXPECT_EQ(message, "unchanged");
+        EXPECT_EQ(message, QString::fromUtf8("客户端数据解析异常,请联系客服！")) << kind;
         EXPECT_TRUE(g_AppConfig.AccessToken.Get().isEmpty());
     }
 }

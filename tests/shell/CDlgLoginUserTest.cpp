@@ -4,6 +4,7 @@
 
 #include <CDlgLoginUser.h>
 #include <AppMessageBox.h>
+#include <DevService.h>
 #include <CGdipButton.h>
 
 #include <QCheckBox>
@@ -139,6 +140,11 @@ TEST_F(SignInDialog, AServiceFailureShowsItsMessageAndKeepsEverything) {
     NetworkState::ForceOffline(false);
     EXPECT_EQ(Message(), QString::fromUtf8("网络异常,请检查当前网络！"));
     EXPECT_EQ(g_AppConfig.LoginInfo.SaveUserName, 0);
+
+    DevService::Instance().InjectFault("/users/login", "http500");
+    ClickSignIn();
+    EXPECT_EQ(Message(), QString::fromUtf8("客户端数据解析异常,请联系客服！")) << "an error page";
+    EXPECT_TRUE(dlg->isVisible());
 }
 
 TEST_F(SignInDialog, RemembersBothProtectedShowsThemNextTimeAndForgetsAClearedPassword) {

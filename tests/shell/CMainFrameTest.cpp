@@ -129,6 +129,9 @@ TEST_F(MainFrame, OnlyEnterPagingDeleteAEAndCtrlPReachTheFramesShortcuts) {
         {Qt::ControlModifier | Qt::Key_Z, 57643, false}, {QKeyCombination(Qt::Key_F6), 57680, false},
         {Qt::ControlModifier | Qt::Key_P, 57607, true},
     };
+    // The print that Ctrl+P starts goes to a file instead of the print dialog.
+    QTemporaryDir folder;
+    CPrintJob::SetPdfOutput(CPrintJob::PdfOutput{folder.filePath("view.pdf"), 300, CPrintJob::DMORIENT_PORTRAIT});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         auto* action = frame->findChild<QAction*>(QString::number(c.command));
@@ -137,6 +140,7 @@ TEST_F(MainFrame, OnlyEnterPagingDeleteAEAndCtrlPReachTheFramesShortcuts) {
         QTest::keyClick(edit, c.keys.key(), c.keys.keyboardModifiers());
         EXPECT_EQ(triggered.count(), c.fires ? 1 : 0);
     }
+    CPrintJob::SetPdfOutput(std::nullopt);
     QTest::keyClicks(edit, "ok");
     EXPECT_EQ(edit->text(), "ok") << "ordinary keys still reach the focused widget";
 }

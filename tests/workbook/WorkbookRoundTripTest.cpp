@@ -212,6 +212,34 @@ TEST_P(WorkbookRoundTrip, NumbersDoNotFollowTheUsersLocale) {
     EXPECT_DOUBLE_EQ(CellAt(cells, 0, 1)["value"].toDouble(), 1234.56);
 }
 
+// Empty texts are cells of their own in both formats, also beside a text
+// that holds control characters.
+TEST_P(WorkbookRoundTrip, EmptyTextCellsAreKept) {
+    const QString path = ScratchFile(QStringLiteral("empty.") + GetParam().extension);
+    auto book = GetParam().create();
+    CWorksheet* sheet = book->addSheet(QStringLiteral("空文本"));
+    EXPECT_TRUE(sheet->writeStr(0, 0, QString()));
+    EXPECT_TRUE(sheet->writeStr(0, 1, QStringLiteral("x")));
+    EXPECT_TRUE(sheet->writeStr(1, 1, QString()));
+    EXPECT_TRUE(sheet->writeStr(2, 0, QStringLiteral("\x01" "empty text" "\x01")));
+    ASSERT_TRUE(book->save(path)) << book->errorMessage().toStdString();
+
+    auto read = GetParam().create();
+    ASSERT_TRUE(read->load(path)) << read->errorMessage().toStdString();
+    for (const auto& [row, col] : {std::pair(0, 0), std::pair(1, 1)})
+        EXPECT_EQ(read->getSheet(0)->cellType(row, col), CellType::String) << row << "," << col;
+    EXPECT_EQ(read->getSheet(0)->readStr(0, 1), QStringLiteral("x"));
+    EXPECT_EQ(read->getSheet(0)->readStr(2, 0), QStringLiteral("\x01" "empty text" "\x01")) << "a text is never emptied";
+
+    const CellMap cells = CellsOf(ReadIndependently(path)["sheets"][0].toObject());
+    for (const auto& [row, col] : {std::pair(0, 0), std::pair(1, 1)}) {
+        EXPECT_EQ(CellAt(cells, row, col)["type"].toString(), "text") << row << "," << col;
+        EXPECT_EQ(CellAt(cells, row, col)["value"].toString(), "") << row << "," << col;
+    }
+    EXPECT_EQ(CellAt(cells, 0, 1)["value"].toString(), "x");
+    EXPECT_TRUE(CellAt(cells, 2, 0)["value"].toString().contains("empty text"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookRoundTrip,
                          ::testing::Values(BookKind{"xlsx", &CWorkbook::CreateXlsxBook},
                                            BookKind{"xls", &CWorkbook::CreateXlsBook}),
