@@ -1,17 +1,15 @@
 #include "CPageBillinputReimMain.h"
 
-#include "FormMessages.h"
+#include "FormPageKeys.h"
 
 #include <AcceleratorTable.h>
 #include <AmountToCapitals.h>
 #include <CDib.h>
 #include <CanvasScroll.h>
 #include <JsonObjectText.h>
-#include <PostedMessage.h>
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -146,24 +144,9 @@ bool CPageBillinputReimMain::eventFilter(QObject* watched, QEvent* event) {
     return PreTranslateMessage(watched, event);
 }
 
-// A key is looked at once, where it starts: in the focused control, or in
-// the page when nothing inside it has the focus. The table's keys and Esc
-// and Enter never reach the controls or the host's shortcuts.
 bool CPageBillinputReimMain::PreTranslateMessage(QObject* watched, QEvent* event) {
-    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    QWidget* focus = QApplication::focusWidget();
-    if (!isKey || watched != (focus != nullptr ? focus : this)) return false;
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    const bool inTable = m_hAccel != nullptr && m_hAccel->Contains(key);
-    if (!inTable && !enter && key.key() != Qt::Key_Escape) return false;
-    event->accept();
-    if (event->type() == QEvent::ShortcutOverride) return false;
-    if (inTable && enter && (key.modifiers() & Qt::ControlModifier)) {
-        QObject* target = m_pShortcutTarget != nullptr ? m_pShortcutTarget.data() : parent();
-        PostAppMessage(target, WM_FORM_SHORTCUT, kShortcutCtrl, kShortcutEnter);
-    }
-    return true;
+    QObject* target = m_pShortcutTarget != nullptr ? m_pShortcutTarget.data() : parent();
+    return TakeFormPageKey(this, watched, event, m_hAccel, target);
 }
 
 void CPageBillinputReimMain::RemoveBarcodePicture() {
