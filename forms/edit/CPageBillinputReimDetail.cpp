@@ -5,8 +5,8 @@
 
 #include <AcceleratorTable.h>
 #include <CanvasScroll.h>
+#include <PaneKeys.h>
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -18,7 +18,7 @@ CPageBillinputReimDetail::CPageBillinputReimDetail(QWidget* parent) : QAbstractS
     m_pScroll = new CanvasScroll(verticalScrollBar(), CanvasScroll::kLineStep, CanvasScroll::Wheel::Clamping);
     connect(m_pScroll, &CanvasScroll::Scrolled, viewport(), qOverload<>(&QWidget::update));
     OnInitDialog();
-    qApp->installEventFilter(this);
+    new PaneKeys(this, [this](const QKeyEvent& key, bool act) { return PreTranslateMessage(key, act); });
 }
 
 CPageBillinputReimDetail::~CPageBillinputReimDetail() = default;
@@ -119,9 +119,7 @@ void CPageBillinputReimDetail::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-bool CPageBillinputReimDetail::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+bool CPageBillinputReimDetail::PreTranslateMessage(const QKeyEvent& key, bool act) {
     QObject* target = m_pShortcutTarget != nullptr ? m_pShortcutTarget.data() : parent();
-    return TakeFormPageKey(this, watched, event, m_hAccel, target);
+    return TakeFormPageKey(key, act, m_hAccel, target);
 }

@@ -12,6 +12,7 @@
 class AcceleratorTable;
 class CanvasScroll;
 class DetailSheetLayout;
+class QKeyEvent;
 
 // The tab page "报销明细表": one row per invoice of a form with fixed columns,
 // the organisation's extended columns, a totals row and a signature line,
@@ -50,7 +51,6 @@ public:
     const AcceleratorTable* m_hAccel = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -58,6 +58,7 @@ protected:
 
 private:
     void OnInitDialog();
+    bool PreTranslateMessage(const QKeyEvent& key, bool act);
     bool OnEraseBkgnd(CDC* dc);
     // The layout of the form between L and R: the page's own while the form
     // is the one it holds, else one made for this drawing.

@@ -7,6 +7,7 @@
 #include <CDib.h>
 #include <CanvasScroll.h>
 #include <JsonObjectText.h>
+#include <PaneKeys.h>
 
 #include <QApplication>
 #include <QFile>
@@ -28,7 +29,8 @@ CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : QAbstractScrol
     m_editField.setParent(viewport());
     m_pParkedEdit = new QLineEdit(viewport());
     OnInitDialog();
-    qApp->installEventFilter(this);
+    m_editField.installEventFilter(this);
+    new PaneKeys(this, [this](const QKeyEvent& key, bool act) { return PreTranslateMessage(key, act); });
 }
 
 CPageBillinputReimMain::~CPageBillinputReimMain() { RemoveBarcodePicture(); }
@@ -139,14 +141,12 @@ void CPageBillinputReimMain::wheelEvent(QWheelEvent* event) {
 
 bool CPageBillinputReimMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_editField && event->type() == QEvent::FocusOut && !m_bCommitting) OnEnKillfocusEditField();
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
-    return PreTranslateMessage(watched, event);
+    return false;
 }
 
-bool CPageBillinputReimMain::PreTranslateMessage(QObject* watched, QEvent* event) {
+bool CPageBillinputReimMain::PreTranslateMessage(const QKeyEvent& key, bool act) {
     QObject* target = m_pShortcutTarget != nullptr ? m_pShortcutTarget.data() : parent();
-    return TakeFormPageKey(this, watched, event, m_hAccel, target);
+    return TakeFormPageKey(key, act, m_hAccel, target);
 }
 
 void CPageBillinputReimMain::RemoveBarcodePicture() {

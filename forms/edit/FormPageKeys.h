@@ -1,13 +1,11 @@
 #pragma once
 
 class AcceleratorTable;
-class QEvent;
+class QKeyEvent;
 class QObject;
-class QWidget;
 
-// The keys of a form page, looked at once where they start: in the focused
-// control inside the page, or in the page itself when nothing inside it has
-// the focus. The keys of the accelerator table, Enter and Esc never reach the
-// controls or the window's shortcuts; Ctrl+Enter goes to the target as
-// WM_FORM_SHORTCUT (17, 13). True when the key was taken.
-bool TakeFormPageKey(QWidget* page, QObject* watched, QEvent* event, const AcceleratorTable* table, QObject* target);
+// The keys of a form page (a PaneKeys handler): the keys of the accelerator
+// table, Enter and Esc never reach the page's controls or the window's
+// shortcuts; when acting, Ctrl+Enter goes to the target as WM_FORM_SHORTCUT
+// (17, 13). True when the page takes the key.
+bool TakeFormPageKey(const QKeyEvent& key, bool act, const AcceleratorTable* table, QObject* target);
