@@ -7,6 +7,8 @@
 #include <Globals.h>
 #include <NumberText.h>
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace {
@@ -72,8 +74,7 @@ QList<int> DetailSheetLayout::Boundaries() const {
 }
 
 void DetailSheetLayout::LayTitle(Band& band, const QString& createTime, int& top) {
-    m_measure.SelectObject(&m_fonts[TitleFont]);
-    const int c = m_measure.GetTextExtent(QStringLiteral("中文")).cy;
+    const int c = QFontMetrics(m_fonts[TitleFont].GetQFont()).height();
     const CRect box(m_nL, top, m_nR, top + c);
     Centred(band, QStringLiteral("报销明细表"), box, TitleFont);
     band.texts.append({QStringLiteral("创建日期:%1").arg(createTime), box, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, DateFont});
@@ -201,10 +202,10 @@ void DetailSheetLayout::Centred(Band& band, const QString& text, const CRect& bo
 // goes onto its line without its last character, which starts the next
 // piece. A single character wider than the column stands alone on its line.
 int DetailSheetLayout::Wrap(Band& band, const QString& text, Column column, int top, int height, int line, Font font) {
-    m_measure.SelectObject(&m_fonts[font]);
+    const QFontMetrics metrics(m_fonts[font].GetQFont());
     const int o = column.right - column.left;
     const auto fits = [&](qsizetype start, qsizetype end) {
-        return m_measure.GetTextExtent(text.mid(start, end - start)).cx <= o;
+        return metrics.horizontalAdvance(text.mid(start, end - start)) <= o;
     };
     int last = line;
     const auto place = [&](qsizetype start, qsizetype end) {

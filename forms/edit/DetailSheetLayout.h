@@ -85,6 +85,5 @@ private:
     int m_nBodyLine;
     int m_nSignatureTop = 0;
     mutable std::array<CFont, 4> m_fonts;  // selected into the device contexts drawn on
-    CDC m_measure;  // measures texts in the fonts, draws nowhere
     QList<Band> m_bands;
 };
