@@ -24,6 +24,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTabBar>
+
+// The pane's pictures are compiled into this static library; naming the
+// initialiser keeps the linker from dropping them.
+static void EnsureFormResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(forms);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 namespace {
 
@@ -61,6 +72,7 @@ bool CustomValueLost(const QMap<QString, QString>& shown, const QMap<QString, QS
 }  // namespace
 
 CViewExpenseShowTable::CViewExpenseShowTable(QWidget* parent) : QWidget(parent) {
+    EnsureFormResources();
     setObjectName(QString::number(IDD));
     CreateControls();
     OnInitialUpdate();
@@ -81,6 +93,10 @@ void CViewExpenseShowTable::CreateControls() {
 
     m_tabBill = new CTabCtrl(this);
     m_tabBill->setObjectName(QString::number(IDC_TAB_BILL));
+    // The captions use the whole of the fixed tab size.
+    m_tabBill->TabBar().setFont(m_fontInfo);
+    m_tabBill->TabBar().setElideMode(Qt::ElideNone);
+    m_tabBill->TabBar().setStyleSheet(QStringLiteral("QTabBar::tab { padding: 0px; }"));
     const std::pair<CGdipButton*, int> buttons[] = {
         {&m_btnSubmit, IDC_BTN_SUBMIT}, {&m_btnPrint, IDC_BTN_PRINT}, {&m_btnPush, IDC_BTN_PUSH}};
     for (const auto& [button, id] : buttons) {

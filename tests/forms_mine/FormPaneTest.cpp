@@ -7,10 +7,11 @@
 #include <FormMessages.h>
 #include <PostedMessage.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QApplication>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -81,6 +82,7 @@ TEST_F(FormPane, TheFormsStateSetsTheButtons) {
                           {4, "编辑", false, true, true}, {7, "提交", false, false, false}};
     QImage normal;
     QImage disabled;
+    QImage submitLooks[2];  // standard and alternate pictures
     for (const Case& c : cases) {
         ReimburseBillInfo form = DemoForm({DemoInvoice(1)});
         form.reimbursementState = c.state;
@@ -92,10 +94,15 @@ TEST_F(FormPane, TheFormsStateSetsTheButtons) {
         EXPECT_EQ(!pane->m_btnPrint.IsDisabledLook(), c.print) << c.state;
         EXPECT_EQ(pane->m_btnSubmit.IsAltShown(), c.alternate) << c.state;
         (c.print ? normal : disabled) = pane->m_btnPrint.grab().toImage();
+        if (c.submit) submitLooks[c.alternate] = pane->m_btnSubmit.grab().toImage();
     }
     ASSERT_FALSE(normal.isNull());
     ASSERT_EQ(normal.size(), disabled.size());
     EXPECT_NE(normal, disabled) << "the disabled look is drawn apart";
+    EXPECT_NE(submitLooks[0], submitLooks[1]) << "submit and edit have pictures of their own";
+    QImage blank(submitLooks[0].size(), submitLooks[0].format());
+    blank.fill(pane->palette().color(QPalette::Window));
+    for (const QImage& look : submitLooks) EXPECT_NE(look, blank);
 }
 
 TEST_F(FormPane, AnEmptyRecordHidesTheControlsAndAFormShowsThem) {
