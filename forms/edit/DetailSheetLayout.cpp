@@ -200,13 +200,11 @@ void DetailSheetLayout::Centred(Band& band, const QString& text, const CRect& bo
 
 // Pieces grow a character at a time; a piece that gets wider than the column
 // goes onto its line without its last character, which starts the next
-// piece. A single character wider than the column stands alone on its line.
+// piece. The last piece goes onto its line whether it fits or not, so a
+// character wider than the column stands alone on its line.
 int DetailSheetLayout::Wrap(Band& band, const QString& text, Column column, int top, int height, int line, Font font) {
     const QFontMetrics metrics(m_fonts[font].GetQFont());
     const int o = column.right - column.left;
-    const auto fits = [&](qsizetype start, qsizetype end) {
-        return metrics.horizontalAdvance(text.mid(start, end - start)) <= o;
-    };
     int last = line;
     const auto place = [&](qsizetype start, qsizetype end) {
         Centred(band, text.mid(start, end - start), CRect(column.left, top + line * height, column.right,
@@ -215,18 +213,10 @@ int DetailSheetLayout::Wrap(Band& band, const QString& text, Column column, int 
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!fits(start, i + 1)) {
-            if (i > start) {
-                place(start, i);
-                ++line;
-                start = i;
-            }
-            if (!fits(i, i + 1)) {
-                place(i, i + 1);
-                ++line;
-                start = i + 1;
-                continue;
-            }
+        if (i > start && metrics.horizontalAdvance(text.mid(start, i + 1 - start)) > o) {
+            place(start, i);
+            ++line;
+            start = i;
         }
         if (i == text.size() - 1) place(start, i + 1);
     }

@@ -6,6 +6,7 @@
 #include <CViewExpenseTitle.h>
 #include <MineViewClasses.h>
 #include <ViewClassRegistry.h>
+#include <WaitUntil.h>
 
 #include <QFileInfo>
 #include <QTest>
@@ -123,6 +124,7 @@ TEST_F(TitlePane, CtrlPAndCtrlEnterInTheStripReachTheFormPanesSlots) {
     QTest::keyClick(title, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(title, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(form->ran.isEmpty()) << "posted, not run at once";
-    QTRY_COMPARE(form->ran, (QStringList{"print", "submit"}));
+    EXPECT_TRUE(WaitUntil([&] { return form->ran.size() == 2; }));
+    EXPECT_EQ(form->ran, (QStringList{"print", "submit"}));
     EXPECT_TRUE(window.isVisible());
 }
