@@ -24,14 +24,16 @@ void CDlgFloatingImage::SetImageFile(const QString& path) {
 }
 
 // The picture is read afresh at every paint; the stamps are small.
-void CDlgFloatingImage::paintEvent(QPaintEvent*) {
-    QImage surface(size(), QImage::Format_ARGB32_Premultiplied);
+QImage CDlgFloatingImage::Surface(const QString& path, const QSize& size) {
+    QImage surface(size, QImage::Format_ARGB32_Premultiplied);
     surface.fill(Qt::white);
-    const QImage picture(m_strImageFile);
+    const QImage picture(path);
     if (!picture.isNull()) {
         QPainter painter(&surface);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(surface.rect(), picture);
     }
-    QPainter(this).drawImage(0, 0, ApplyWhiteColourKey(surface, kOpacity));
+    return ApplyWhiteColourKey(surface, kOpacity);
 }
+
+void CDlgFloatingImage::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, Surface(m_strImageFile, size())); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 
 // A borderless, half-transparent window that shows one picture file
@@ -13,6 +14,11 @@ public:
     explicit CDlgFloatingImage(QWidget* parent = nullptr);
 
     void SetImageFile(const QString& path);
+    const QString& ImageFile() const { return m_strImageFile; }
+
+    // What such a window shows of the picture file at the size: the picture
+    // stretched over it, white and missing parts clear, the rest at 150.
+    static QImage Surface(const QString& path, const QSize& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-CanvasScroll::CanvasScroll(QScrollBar* bar, int lineStep) : QObject(bar), m_pBar(bar), m_nLineStep(lineStep) {
+CanvasScroll::CanvasScroll(QScrollBar* bar, int lineStep, Wheel wheel)
+    : QObject(bar), m_pBar(bar), m_nLineStep(lineStep), m_wheel(wheel) {
     m_pBar->setRange(0, 0);
     connect(m_pBar, &QAbstractSlider::actionTriggered, this, &CanvasScroll::OnAction);
 }
@@ -21,9 +22,14 @@ int CanvasScroll::Position() const { return m_pBar->value(); }
 
 bool CanvasScroll::OnWheel(int delta) {
     const int position = Position();
-    int target = position;
-    if (delta == -kWheelNotch && position + kWheelStep <= m_nMaximum - m_nPage) target = position + kWheelStep;
-    if (delta == kWheelNotch && position - kWheelStep >= m_pBar->minimum()) target = position - kWheelStep;
+    const int step = delta == -kWheelNotch ? kWheelStep : delta == kWheelNotch ? -kWheelStep : 0;
+    const int lowest = m_pBar->minimum();
+    const int highest = std::max(lowest, m_nMaximum - m_nPage);
+    int target = position + step;
+    if (m_wheel == Wheel::Clamping)
+        target = std::clamp(target, lowest, highest);
+    else if (target < lowest || target > highest)
+        target = position;
     m_pBar->setValue(target);
     emit Scrolled();
     return target != position;

@@ -10,7 +10,8 @@ class QScrollBar;
 // pixels unless given) and a click beside the thumb 5; a step that would
 // leave the range is refused rather than cut short, and the wheel moves 10
 // pixels per notch of exactly 120 units. The bar's own steps are replaced by
-// these rules.
+// these rules. With the clamping wheel a notch near an end stops at the end
+// instead of being refused.
 class CanvasScroll : public QObject {
     Q_OBJECT
 public:
@@ -19,7 +20,9 @@ public:
     static constexpr int kWheelStep = 10;
     static constexpr int kWheelNotch = 120;
 
-    explicit CanvasScroll(QScrollBar* bar, int lineStep = kLineStep);
+    enum class Wheel { Refusing, Clamping };
+
+    explicit CanvasScroll(QScrollBar* bar, int lineStep = kLineStep, Wheel wheel = Wheel::Refusing);
 
     // Keeps the position, as far as the new range admits it.
     void SetRange(int maximum, int page);
@@ -40,6 +43,7 @@ private:
 
     QScrollBar* m_pBar;
     int m_nLineStep;
+    Wheel m_wheel;
     int m_nMaximum = 0;
     int m_nPage = 0;
 };

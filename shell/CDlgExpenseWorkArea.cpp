@@ -29,6 +29,10 @@ bool CDlgExpenseWorkArea::HasAllSplitters() const {
     return m_pSplitterTree != nullptr && m_pSplitterTitle != nullptr && m_pSplitterBody != nullptr;
 }
 
+QWidget* CDlgExpenseWorkArea::FormPane() const {
+    return m_pSplitterBody != nullptr ? m_pSplitterBody->GetPane(0, 1) : nullptr;
+}
+
 void CDlgExpenseWorkArea::OnHideWorkArea() {
     if (!HasAllSplitters()) return;
     CallViewOperation(m_pSplitterTitle->GetPane(0, 0), "ShowStampWindow", int(SW_HIDE));

@@ -14,6 +14,8 @@ public:
 
     void OnHideWorkArea() override;
     void OnShowWorkArea() override;
+    // The form table pane; null until the splitters exist.
+    QWidget* FormPane() const;
 
     CSplitterWndEx* m_pSplitterTree = nullptr;
     CSplitterWndEx* m_pSplitterTitle = nullptr;

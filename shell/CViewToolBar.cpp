@@ -3,6 +3,7 @@
 #include "CBrantwellSysApp.h"
 #include "CCDlgUserInfo.h"
 #include "CCUpdateDlg.h"
+#include "CDlgExpenseWorkArea.h"
 #include "CDlgToobarChangePWD.h"
 #include "CMainFrame.h"
 #include "ShellMessages.h"
@@ -405,9 +406,14 @@ void CViewToolBar::OnUserMenu() {
 // A changed password restarts the program so that the user signs in again.
 // A saved change shows in the user management area when it exists; the
 // shell reaches that view only by its operations.
+// A saved change refreshes the user list and redraws the shown form, whose
+// page shows the payee data.
 void CViewToolBar::OnUserInfo() {
     if (CCDlgUserInfo().DoModal() != IDOK) return;
-    if (CMainFrame* frame = MainFrame()) CallViewOperation(frame->GetWorkArea(5), "RefreshUserList");
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr) return;
+    CallViewOperation(frame->GetWorkArea(5), "RefreshUserList");
+    if (frame->m_pExpenseWorkArea != nullptr) CallViewOperation(frame->m_pExpenseWorkArea->FormPane(), "ShowBillAgain");
 }
 
 void CViewToolBar::OnChangePassword() {

@@ -36,7 +36,8 @@ bool HasViewOperation(const QObject* view, const char* operation);
 // "RefreshUserList", "ShowScanSetPage" (first tab, only the scanner page,
 // its values reloaded), "ResetPanes", "ReloadTree", "ShowStampWindow" (a
 // show command), "ShowInvoiceReviewDialog" (a show command),
-// "LoadColumnConfig", "BuildColumns", "FillList", and "OnInitialUpdate".
+// "LoadColumnConfig", "BuildColumns", "FillList", "ShowBillAgain" (the form
+// pane redraws its form, forced) and "OnInitialUpdate".
 template <typename... Args>
 void CallViewOperation(QObject* view, const char* operation, const Args&... args) {
     if (!HasViewOperation(view, operation)) return;

@@ -1,17 +1,16 @@
 #include "CPageBillinputReimMain.h"
 
-#include "FormMessages.h"
+#include "FormPageKeys.h"
 
 #include <AcceleratorTable.h>
 #include <AmountToCapitals.h>
 #include <CDib.h>
 #include <CanvasScroll.h>
 #include <JsonObjectText.h>
-#include <PostedMessage.h>
+#include <PaneKeys.h>
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +29,8 @@ CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : QAbstractScrol
     m_editField.setParent(viewport());
     m_pParkedEdit = new QLineEdit(viewport());
     OnInitDialog();
-    qApp->installEventFilter(this);
+    m_editField.installEventFilter(this);
+    new PaneKeys(this, [this](const QKeyEvent& key, bool act) { return PreTranslateMessage(key, act); });
 }
 
 CPageBillinputReimMain::~CPageBillinputReimMain() { RemoveBarcodePicture(); }
@@ -141,29 +141,12 @@ void CPageBillinputReimMain::wheelEvent(QWheelEvent* event) {
 
 bool CPageBillinputReimMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_editField && event->type() == QEvent::FocusOut && !m_bCommitting) OnEnKillfocusEditField();
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
-    return PreTranslateMessage(watched, event);
+    return false;
 }
 
-// A key is looked at once, where it starts: in the focused control, or in
-// the page when nothing inside it has the focus. The table's keys and Esc
-// and Enter never reach the controls or the host's shortcuts.
-bool CPageBillinputReimMain::PreTranslateMessage(QObject* watched, QEvent* event) {
-    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    QWidget* focus = QApplication::focusWidget();
-    if (!isKey || watched != (focus != nullptr ? focus : this)) return false;
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    const bool inTable = m_hAccel != nullptr && m_hAccel->Contains(key);
-    if (!inTable && !enter && key.key() != Qt::Key_Escape) return false;
-    event->accept();
-    if (event->type() == QEvent::ShortcutOverride) return false;
-    if (inTable && enter && (key.modifiers() & Qt::ControlModifier)) {
-        QObject* target = m_pShortcutTarget != nullptr ? m_pShortcutTarget.data() : parent();
-        PostAppMessage(target, WM_FORM_SHORTCUT, kShortcutCtrl, kShortcutEnter);
-    }
-    return true;
+bool CPageBillinputReimMain::PreTranslateMessage(const QKeyEvent& key, bool act) {
+    QObject* target = m_pShortcutTarget != nullptr ? m_pShortcutTarget.data() : parent();
+    return TakeFormPageKey(key, act, m_hAccel, target);
 }
 
 void CPageBillinputReimMain::RemoveBarcodePicture() {

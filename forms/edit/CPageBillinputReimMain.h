@@ -13,6 +13,7 @@
 
 class AcceleratorTable;
 class CanvasScroll;
+class QKeyEvent;
 class QValidator;
 class FormCanvas;
 
@@ -96,7 +97,7 @@ private:
     };
 
     void OnInitDialog();
-    bool PreTranslateMessage(QObject* watched, QEvent* event);
+    bool PreTranslateMessage(const QKeyEvent& key, bool act);
     bool IsEditable() const { return m_objReimbBill.reimbursementState == 1; }
     bool IsExpenseForm() const { return m_objReimbBill.reimbursementType == 2; }
 

@@ -1,0 +1,46 @@
+#include "CStampOverlay.h"
+
+#include "CDlgFloatingImage.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+int g_nScreenHeightForTests = 0;
+
+}  // namespace
+
+int GetScreenHeight() {
+    if (g_nScreenHeightForTests > 0) return g_nScreenHeightForTests;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().height() : 0;
+}
+
+void SetScreenHeightForTests(int height) { g_nScreenHeightForTests = height; }
+
+CStampOverlay::CStampOverlay(QWidget* owner) : QWidget(owner != nullptr ? owner->window() : nullptr) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+}
+
+void CStampOverlay::ShowAt(const QRect& screenRect, const QString& path) {
+    QWidget* frame = parentWidget();
+    const QPoint topLeft = frame != nullptr ? frame->mapFromGlobal(screenRect.topLeft()) : screenRect.topLeft();
+    setGeometry(QRect(topLeft, screenRect.size()));
+    raise();
+    show();
+    SetImageFile(path);
+}
+
+void CStampOverlay::SetImageFile(const QString& path) {
+    m_strImageFile = path;
+    update();
+}
+
+void CStampOverlay::paintEvent(QPaintEvent*) {
+    QPainter(this).drawImage(0, 0, CDlgFloatingImage::Surface(m_strImageFile, size()));
+}
