@@ -90,8 +90,7 @@ void CViewSysManageApprovalDrag::BeginPoolDrag(int userId, const QPixmap& card) 
 
 void CViewSysManageApprovalDrag::StartImageDrag(const QPixmap& picture, const QPoint& globalPos) {
     m_bDragging = true;
-    m_pDragImage = std::make_unique<DragImageWindow>(picture, kHotSpot);
-    m_pDragImage->MoveTo(globalPos);
+    m_pDragImage = std::make_unique<DragImageWindow>(picture, kHotSpot, globalPos);
     m_pDragImage->show();
     grabMouse();
     m_nScrollTicks = 0;
@@ -107,7 +106,11 @@ void CViewSysManageApprovalDrag::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CViewSysManageApprovalDrag::DragMove(const QPoint& globalPos) {
-    m_pTimers->SetTimer(kHoverTimer, kHoverMs);
+    // The rest counts from the last move; the timer is restarted only when
+    // it fires too early, as restarting it on every move would cost more
+    // than finding the item under the cursor.
+    m_nHoverDue = SteadyTicks() + kHoverMs;
+    if (!m_pTimers->IsActive(kHoverTimer)) m_pTimers->SetTimer(kHoverTimer, kHoverMs);
     m_ptHover = globalPos;
     if (!m_bDragging) return;
     m_pDragImage->MoveTo(globalPos);
@@ -119,11 +122,10 @@ void CViewSysManageApprovalDrag::DragMove(const QPoint& globalPos) {
     else if (under == nullptr)
         target = m_nDragType == kTreeDrag ? m_hDragItem : root;
     const bool selectRoot = under == nullptr && m_pTree->currentItem() != root;
-    if (target == m_hDropItem && !selectRoot) return;
-    WithImageHidden([&] {
-        if (selectRoot) m_pTree->SelectItem(root);
-        SetDropTarget(target);
-    });
+    // The rows repaint later, not under the picture's own window: unlike
+    // the scroll and the opening of a branch, marking them needs no hiding.
+    if (selectRoot) m_pTree->SelectItem(root);
+    if (target != m_hDropItem) SetDropTarget(target);
 }
 
 QTreeWidgetItem* CViewSysManageApprovalDrag::ItemAt(const QPoint& globalPos) const {
@@ -145,11 +147,12 @@ void CViewSysManageApprovalDrag::SetDropTarget(QTreeWidgetItem* item) {
     Highlight(item);
 }
 
+// The chart repaints whole, once per pass of the events: finding the two
+// rows' rectangles on every move would cost more than the move itself.
 void CViewSysManageApprovalDrag::Highlight(QTreeWidgetItem* item) {
-    const QModelIndex old = m_pHighlight->Target();
+    const bool wasMarked = m_pHighlight->Target().isValid();
     m_pHighlight->SetTarget(item != nullptr ? m_pTree->indexFromItem(item) : QModelIndex());
-    if (old.isValid()) m_pTree->update(old);
-    if (item != nullptr) m_pTree->update(m_pHighlight->Target());
+    if (wasMarked || item != nullptr) m_pTree->viewport()->update();
 }
 
 QTreeWidgetItem* CViewSysManageApprovalDrag::GetDropHilightItem() const {
@@ -210,6 +213,8 @@ void CViewSysManageApprovalDrag::OnTimer(int id) {
 }
 
 void CViewSysManageApprovalDrag::OnHover() {
+    const qint64 left = m_nHoverDue - SteadyTicks();
+    if (left > 0) return m_pTimers->SetTimer(kHoverTimer, int(left));
     m_pTimers->KillTimer(kHoverTimer);
     if (!m_bDragging) return;
     QTreeWidgetItem* item = ItemAt(m_ptHover);

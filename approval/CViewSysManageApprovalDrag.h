@@ -94,4 +94,5 @@ private:
     qint64 m_dwPressTick = 0;
     int m_nScrollTicks = 0;
     QPoint m_ptHover;  // the last cursor position seen
+    qint64 m_nHoverDue = 0;  // steady milliseconds when the cursor has rested long enough
 };

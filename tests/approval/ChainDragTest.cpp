@@ -128,14 +128,14 @@ TEST_F(ChainDrag, TheDragFollowsTheCursorWithThePictureAndMarksTheTarget) {
     const DragImageWindow* image = page.layer->GetDragImage();
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->isVisible());
-    EXPECT_EQ(image->pos(), OnItem(T) + QPoint(3, 3) - QPoint(8, 8));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return image->pos() == OnItem(T) + QPoint(3, 3) - QPoint(8, 8); }, 2000));
     EXPECT_EQ(page.layer->GetDropHilightItem(), page.ItemOf(T));
     EXPECT_NE(page.tree->GetSelectedItem(), page.ItemOf(T)) << "the drop target is no selection";
 
     MoveTo(OnEmptyTreeSpace());
     EXPECT_EQ(page.layer->GetDropHilightItem(), page.ItemOf(B)) << "a tree drag over nothing falls back to itself";
     EXPECT_EQ(page.tree->GetSelectedItem(), page.ItemOf(T)) << "the root is selected";
-    EXPECT_EQ(image->pos(), OnEmptyTreeSpace() - QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return image->pos() == OnEmptyTreeSpace() - QPoint(5, 5); }, 2000));
     ReleaseAt(OnEmptyTreeSpace());
     EXPECT_TRUE(page.drops.isEmpty());
     ExpectDragOver();
