@@ -10,6 +10,7 @@
 #include <WindowTimers.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -117,7 +118,9 @@ TEST_F(ChainDrag, EachDropReportsWhatTheTableAllows) {
         EXPECT_NE(page.layer->GetDragImage(), nullptr) << c.name;
         ReleaseAt(to);
         EXPECT_EQ(page.drops.size(), c.report ? 1 : 0) << c.name;
-        if (c.report && !page.drops.isEmpty()) EXPECT_EQ(page.drops.first(), *c.report) << c.name;
+        if (c.report && !page.drops.isEmpty()) {
+            EXPECT_EQ(page.drops.first(), *c.report) << c.name;
+        }
         ExpectDragOver();
     }
 }
@@ -206,8 +209,12 @@ TEST_F(ChainScroll, TheCursorJustBelowTheRightEdgeScrollsDownLineByLine) {
     StartCardDrag(C);
     const QPoint corner = Viewport()->mapToGlobal(QPoint(Viewport()->width(), Viewport()->height()));
     MoveTo(corner + QPoint(-10, 2));  // in the strip R − 30 < x < R + 3, just below the bottom
+    QElapsedTimer sinceLine;
     for (int line = 1; line <= 2; ++line) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == line; }, 3000)) << line;
+        // 2 pixels below the bottom: a line every sixth tick of 40 ms.
+        if (line > 1) EXPECT_GE(sinceLine.elapsed(), 5 * 40) << "not faster than every sixth tick";
+        sinceLine.start();
         // The last row wholly visible before this line.
         EXPECT_EQ(page.layer->GetDropHilightItem(), rows[line - 1 + whole - 1]) << line;
     }
@@ -233,6 +240,13 @@ TEST_F(ChainDrag, CardsStandInRowsWithTipsAndArePressedOnlyWhenEnabled) {
         EXPECT_EQ(cards[n]->geometry(), QRect(places[n], QSize(120, 40))) << n;
         EXPECT_EQ(cards[n]->objectName(), QString::number(1424 + int(n)));
     }
+    // Narrower than a gap, two cards and the gap after them: one card a row.
+    page.pool->resize(255 + page.pool->verticalScrollBar()->width(), 370);
+    page.Show(pool);
+    for (size_t n = 0; n < page.pool->Cards().size(); ++n)
+        EXPECT_EQ(page.pool->Cards()[n]->pos(), QPoint(10, 10 + 50 * int(n))) << n;
+    page.pool->resize(300 + page.pool->verticalScrollBar()->width(), 370);
+    page.Show(pool);
     EXPECT_EQ(cards[0]->text(), U("程诚"));
     EXPECT_EQ(cards[0]->GetUserData(), int(C));
     EXPECT_EQ(page.pool->widget()->size(), QSize(300 - 22, std::max(110 + 40 + 10, page.pool->viewport()->height())));

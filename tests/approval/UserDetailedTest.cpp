@@ -150,7 +150,9 @@ TEST_F(UserDetailed, OkSendsTheChangeOfItsBranch) {
         });
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(Changes().size(), before + (c.sent ? 1 : 0)) << c.name;
-        if (c.sent) EXPECT_EQ(LastChange().join(" "), c.sent) << c.name;
+        if (c.sent) {
+            EXPECT_EQ(LastChange().join(" "), c.sent) << c.name;
+        }
     }
 }
 
