@@ -2,6 +2,7 @@
 // them up, driven by real mouse events: what each drop reports, the drag
 // start rules, resting and scrolling during a drag, and the cards.
 #include "ApprovalTest.h"
+#include "ChainMouse.h"
 #include "ChainTestPage.h"
 
 #include <CRoundButton.h>
@@ -33,44 +34,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     }
 
-    QWidget* Viewport() const { return page.tree->viewport(); }
-    QPoint OnItem(int uid) const {
-        return Viewport()->mapToGlobal(page.tree->visualItemRect(page.ItemOf(uid)).center());
-    }
-    QPoint OnEmptyTreeSpace() const { return Viewport()->mapToGlobal(QPoint(40, Viewport()->height() - 30)); }
-    QPoint OnPool() const { return page.pool->mapToGlobal(page.pool->rect().center() + QPoint(0, 100)); }
-    CRoundButton* Card(int uid) const {
-        for (const auto& card : page.pool->Cards())
-            if (card->GetUserData() == uid) return card.get();
-        return nullptr;
-    }
-
-    // A press on the item and, after the given milliseconds, a move that
-    // starts the tree's drag.
-    void StartTreeDrag(int uid, int afterMs) {
-        const QPoint at = page.tree->visualItemRect(page.ItemOf(uid)).center();
-        QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
-        ticks += afterMs;
-        QTest::mouseMove(Viewport(), at + QPoint(QApplication::startDragDistance() + 5, 0));
-    }
-    // A press on the card held until the drag begins.
-    void StartCardDrag(int uid) {
-        QTest::mousePress(Card(uid), Qt::LeftButton, {}, QPoint(20, 10));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return page.layer->IsDragging(); }, 2000));
-    }
-    // Moves and releases go where the platform sends them: to the window
-    // holding the mouse, else to the tree the press was on.
-    static QWidget* Receiver(QWidget* fallback) {
-        return QWidget::mouseGrabber() != nullptr ? QWidget::mouseGrabber() : fallback;
-    }
-    void MoveTo(const QPoint& global) {
-        QWidget* to = Receiver(Viewport());
-        QTest::mouseMove(to, to->mapFromGlobal(global));
-    }
-    void ReleaseAt(const QPoint& global) {
-        QWidget* to = Receiver(Viewport());
-        QTest::mouseRelease(to, Qt::LeftButton, {}, to->mapFromGlobal(global));
-    }
+    QWidget* Viewport() const { return mouse.Viewport(); }
+    QPoint OnItem(int uid) const { return mouse.OnItem(uid); }
+    QPoint OnEmptyTreeSpace() const { return mouse.OnEmptyTreeSpace(); }
+    QPoint OnPool() const { return mouse.OnPool(); }
+    CRoundButton* Card(int uid) const { return mouse.Card(uid); }
+    void StartTreeDrag(int uid, int afterMs) { mouse.StartTreeDrag(uid, afterMs); }
+    void StartCardDrag(int uid) { ASSERT_TRUE(mouse.StartCardDrag(uid)); }
+    void MoveTo(const QPoint& global) { mouse.MoveTo(global); }
+    void ReleaseAt(const QPoint& global) { mouse.ReleaseAt(global); }
     void ExpectDragOver() const {
         EXPECT_FALSE(page.layer->IsDragging());
         EXPECT_EQ(page.layer->GetDragImage(), nullptr);
@@ -82,6 +54,7 @@ protected:
 
     qint64 ticks = 100000;
     ChainTestPage page;
+    ChainMouse mouse{page.layer, page.tree, page.pool, &ticks};
 };
 
 TEST_F(ChainDrag, EachDropReportsWhatTheTableAllows) {
@@ -132,12 +105,12 @@ TEST_F(ChainDrag, TheDragFollowsTheCursorWithThePictureAndMarksTheTarget) {
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return image->pos() == OnItem(T) + QPoint(3, 3) - QPoint(8, 8); }, 2000));
-    EXPECT_EQ(page.layer->GetDropHilightItem(), page.ItemOf(T));
-    EXPECT_NE(page.tree->GetSelectedItem(), page.ItemOf(T)) << "the drop target is no selection";
+    EXPECT_EQ(page.layer->GetDropHilightItem(), mouse.ItemOf(T));
+    EXPECT_NE(page.tree->GetSelectedItem(), mouse.ItemOf(T)) << "the drop target is no selection";
 
     MoveTo(OnEmptyTreeSpace());
-    EXPECT_EQ(page.layer->GetDropHilightItem(), page.ItemOf(B)) << "a tree drag over nothing falls back to itself";
-    EXPECT_EQ(page.tree->GetSelectedItem(), page.ItemOf(T)) << "the root is selected";
+    EXPECT_EQ(page.layer->GetDropHilightItem(), mouse.ItemOf(B)) << "a tree drag over nothing falls back to itself";
+    EXPECT_EQ(page.tree->GetSelectedItem(), mouse.ItemOf(T)) << "the root is selected";
     EXPECT_TRUE(QTest::qWaitFor([&] { return image->pos() == OnEmptyTreeSpace() - QPoint(5, 5); }, 2000));
     ReleaseAt(OnEmptyTreeSpace());
     EXPECT_TRUE(page.drops.isEmpty());
@@ -171,12 +144,12 @@ TEST_F(ChainDrag, TheTopApproverAndADragTooSoonAfterThePressDoNotStart) {
 }
 
 TEST_F(ChainDrag, RestingOverACollapsedItemSelectsAndExpandsIt) {
-    page.tree->collapseItem(page.ItemOf(A));
+    page.tree->collapseItem(mouse.ItemOf(A));
     StartCardDrag(C);
     MoveTo(OnItem(A));
-    EXPECT_FALSE(page.ItemOf(A)->isExpanded());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return page.ItemOf(A)->isExpanded(); }, 3000));
-    EXPECT_EQ(page.tree->GetSelectedItem(), page.ItemOf(A));
+    EXPECT_FALSE(mouse.ItemOf(A)->isExpanded());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return mouse.ItemOf(A)->isExpanded(); }, 3000));
+    EXPECT_EQ(page.tree->GetSelectedItem(), mouse.ItemOf(A));
     ReleaseAt(OnItem(A));
     EXPECT_EQ(page.drops, (QList<QPair<int, int>>{{C, A}}));
     ExpectDragOver();

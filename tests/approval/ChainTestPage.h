@@ -7,7 +7,6 @@
 #include <PostedMessage.h>
 
 #include <QGroupBox>
-#include <QTreeWidgetItemIterator>
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -55,12 +54,6 @@ public:
         tree->expandAll();
         pool->ShowUsers(outsiders);
     }
-    QTreeWidgetItem* ItemOf(int uid) const {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->data(0, CViewSysManageApprovalDrag::kUidRole).toInt() == uid) return *it;
-        return nullptr;
-    }
-
     QList<QPair<int, int>> drops;  // (moved uid, new superior's uid or 0)
     CViewSysManageApprovalDrag* layer;
     QGroupBox* chartFrame;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CSettingsPage.h"
+
+#include <CApprovalUserPool.h>
+
+class CTreeCtrl;
+class CToolTipCtrl;
+class CViewSysManageApprovalDrag;
+class CViewSysManageApprovalUserPool;
+class CXPGroupBox;
+class QCheckBox;
+class QGroupBox;
+class QTreeWidgetItem;
+
+// The "审批流" tab: the approval flow and the finance exemption switched on
+// and off, and the approval chart from the top approver down beside the
+// members outside it as cards. Members are moved in the chart, onto it and
+// out of it by dragging; each change is one call of the service, after which
+// the pool is reloaded and the chart drawn again. While the flow is off the
+// chart and the cards cannot be edited.
+class CPageSysManageApprovalManagement : public CSettingsPage {
+    Q_OBJECT
+public:
+    enum : int { IDD = 339 };
+    enum : int {
+        IDC_CHECK_APPROVAL = 1770,
+        IDC_TREE_CHART = 1781,
+        IDC_STATIC_INFO = 1782,
+        IDC_STATIC_CHART = 1837,
+        IDC_STATIC_POOL = 1798,
+        IDC_STATIC_RIGHT = 1778,
+        IDC_CHECK_EXEMPTION = 1924,
+    };
+
+    CPageSysManageApprovalManagement();
+    ~CPageSysManageApprovalManagement() override;
+
+    // Every time the tab is chosen: the pool, the approval state and the
+    // chart from the service; the first time the controls are laid out too.
+    void RefreshPage();
+
+    CApprovalUserPool& Pool() { return m_pool; }
+    CViewSysManageApprovalDrag* DragLayer() const { return m_pDragView; }
+    CViewSysManageApprovalUserPool* UserPoolView() const { return m_pUserPoolView; }
+
+protected:
+    void OnInitDialog() override;
+    bool event(QEvent* event) override;
+
+private:
+    void LayOut();
+    void StyleGroupBox(CXPGroupBox& box, const QString& caption);
+    bool LoadApprovalState();
+    void ReloadPool();
+    void ReleaseChart();
+    // Draws the chart and the cards from the pool; the member of the uid is
+    // selected in the chart (-1: none).
+    void RedrawChart(int selectUid);
+    void InsertBranch(const TreeUserPtr& member, QTreeWidgetItem* parent);
+    void SetSwitches(bool approvalOn, bool exempt);
+    void RememberSwitches();
+    void OnApprovalSwitch(bool wasOn);
+    void SwitchOnWithNewTopApprover();
+    bool StartApproval(int status, int exemption);
+    void OnExemption(bool checked);
+    void OnDrop(int movedUid, int superiorUid);
+    void RefreshAfterChange(int uid);
+    bool HasTopApprover() const { return m_pool.FindTopExaminerIndex() >= 0; }
+
+    CApprovalUserPool m_pool;
+    TreeUserPtr m_pRoot;
+    TreeUserList m_vecOutsiders;
+    bool m_bLaidOut = false;
+
+    QCheckBox* m_checkApproval = nullptr;
+    QCheckBox* m_checkExemption = nullptr;
+    QGroupBox* m_groupInfo = nullptr;
+    QWidget* m_frameRight = nullptr;
+    CXPGroupBox* m_groupChart = nullptr;
+    CXPGroupBox* m_groupPool = nullptr;
+    CTreeCtrl* m_treeChart = nullptr;
+    CViewSysManageApprovalDrag* m_pDragView = nullptr;
+    CViewSysManageApprovalUserPool* m_pUserPoolView = nullptr;
+    CToolTipCtrl* m_tooltip = nullptr;
+};

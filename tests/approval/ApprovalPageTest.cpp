@@ -1,0 +1,225 @@
+// The approval-flow settings page against the stand-in: the chart and the
+// cards, the two switches, and the drops it turns into chain changes.
+#include "ApprovalTest.h"
+#include "ChainMouse.h"
+
+#include <CAppConfig.h>
+#include <CDialogApprovalSetTopExaminer.h>
+#include <CDropComboBox.h>
+#include <CPageSysManageApprovalManagement.h>
+#include <CXPGroupBox.h>
+#include <Globals.h>
+#include <NetworkState.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using namespace SmallChain;
+using Page = CPageSysManageApprovalManagement;
+
+class ApprovalPage : public ApprovalTest {
+protected:
+    void SetUp() override {
+        ApprovalTest::SetUp();
+        SetAppMessageBoxHook([this](const QMessageBox& box) {
+            boxes.append(box.text());
+            icons.append(box.icon());
+            return IDOK;
+        });
+        NetworkState::ForceOffline(false);
+        g_AppConfig.InvoiceSetup.setId = 11;
+        SetChain(kMembers);
+        SetSwitchesOfService(true, false);
+        host.resize(1200, 800);
+        page.Create(&host);
+        page.setGeometry(host.rect());
+        page.show();
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        page.DragLayer()->SetTickSource([this] { return ticks; });
+    }
+    void TearDown() override {
+        NetworkState::ForceOffline(false);
+        ApprovalTest::TearDown();
+    }
+
+    static void SetSwitchesOfService(bool flowOn, bool exempt) {
+        DevService::Instance().SetData(
+            {{"approvalSwitches", QJsonObject{{"approvalProcess", flowOn}, {"treasurerBillAutoAdopt", exempt}}}});
+    }
+    CTreeCtrl* Chart() const { return page.GetDlgItem<CTreeCtrl>(Page::IDC_TREE_CHART); }
+    QCheckBox* Switch() const { return page.GetDlgItem<QCheckBox>(Page::IDC_CHECK_APPROVAL); }
+    QCheckBox* Exemption() const { return page.GetDlgItem<QCheckBox>(Page::IDC_CHECK_EXEMPTION); }
+    QString Caption(int id) const { return page.GetDlgItem<CXPGroupBox>(id)->GetText(); }
+    ChainMouse Mouse() { return {page.DragLayer(), Chart(), page.UserPoolView(), &ticks}; }
+    QList<int> CardUids() const {
+        QList<int> uids;
+        for (const auto& card : page.UserPoolView()->Cards()) uids.append(card->GetUserData());
+        return uids;
+    }
+
+    QWidget host;
+    Page page;
+    qint64 ticks = 100000;
+    QStringList boxes;
+    QList<QMessageBox::Icon> icons;
+};
+
+TEST_F(ApprovalPage, WithoutATopApproverTheChartIsEmptyAndTheFlowOff) {
+    SetChain(std::vector<ChainMember>{{C, "程诚", 2, "综合部", 0, 0}, {D, "丁丁", 1, "研发部", 0, 0},
+                                      {A, "安然", 1, "财务部", C, 1}});
+    g_AppUtility.m_nApprovalProcess = 1;
+    page.RefreshPage();
+    EXPECT_EQ(Chart()->topLevelItemCount(), 0);
+    EXPECT_EQ(CardUids(), (QList<int>{C, D, A}));
+    EXPECT_EQ(Caption(Page::IDC_STATIC_CHART), U("审批关系图（0人）"));
+    EXPECT_EQ(Caption(Page::IDC_STATIC_POOL), U("未纳入审批关系图（3人）"));
+    EXPECT_FALSE(Switch()->isChecked()) << "whatever the service says";
+    EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 0);
+    EXPECT_FALSE(page.UserPoolView()->Cards()[0]->isEnabled());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ApprovalPage, TheChartHangsFromTheTopApproverWithTheOthersAsCards) {
+    page.RefreshPage();
+    ChainMouse mouse = Mouse();
+    ASSERT_EQ(Chart()->topLevelItemCount(), 1);
+    EXPECT_EQ(Chart()->topLevelItem(0)->text(0), U("唐总"));
+    ASSERT_NE(mouse.ItemOf(B), nullptr);
+    EXPECT_EQ(mouse.ItemOf(B)->parent(), mouse.ItemOf(A));
+    EXPECT_TRUE(mouse.ItemOf(A)->isExpanded());
+    EXPECT_EQ(CardUids(), (QList<int>{C, D}));
+    EXPECT_EQ(Caption(Page::IDC_STATIC_CHART), U("审批关系图（3人）"));
+    EXPECT_EQ(Caption(Page::IDC_STATIC_POOL), U("未纳入审批关系图（2人）"));
+    EXPECT_TRUE(Switch()->isChecked());
+    EXPECT_FALSE(Exemption()->isEnabled());
+    EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 1);
+    EXPECT_TRUE(page.UserPoolView()->Cards()[0]->isEnabled());
+    EXPECT_EQ(Chart()->GetSelectedItem(), nullptr);
+}
+
+TEST_F(ApprovalPage, RefusedCallsShowTheirMessageAndLeaveTheFlowOff) {
+    DevService::Instance().InjectFault("/approvalUser/usersPool", "code", 31001, U("成员读取失败"));
+    page.RefreshPage();
+    EXPECT_EQ(boxes, QStringList{U("成员读取失败")});
+    EXPECT_FALSE(Switch()->isChecked());
+    EXPECT_FALSE(Exemption()->isChecked());
+    EXPECT_EQ(Chart()->topLevelItemCount(), 0);
+
+    boxes.clear();
+    DevService::Instance().InjectFault("/setups/approvalStatus", "code", 31002, U("状态读取失败"));
+    page.RefreshPage();
+    EXPECT_EQ(boxes, QStringList{U("状态读取失败")});
+    EXPECT_FALSE(Switch()->isChecked());
+    EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 0);
+    EXPECT_FALSE(Chart()->isEnabled());
+}
+
+// The top-approver dialog the switch opens, answered by the action.
+void WhenTopApproverDialogOpens(const std::function<void(CDialogApprovalSetTopExaminer&)>& action) {
+    QTimer::singleShot(0, [action] {
+        ASSERT_TRUE(WaitUntil([] { return qobject_cast<CDialogApprovalSetTopExaminer*>(QApplication::activeModalWidget()); }));
+        action(*qobject_cast<CDialogApprovalSetTopExaminer*>(QApplication::activeModalWidget()));
+    });
+}
+
+TEST_F(ApprovalPage, SwitchingOnWithoutATopApproverAsksForOneAndWaitsForTheService) {
+    SetChain(std::vector<ChainMember>{{C, "程诚", 2, "综合部", 0, 0}, {D, "丁丁", 1, "研发部", 0, 0}});
+    SetSwitchesOfService(false, false);
+    page.RefreshPage();
+
+    NetworkState::ForceOffline(true);
+    Switch()->click();
+    EXPECT_EQ(boxes, QStringList{U("网络异常,请检查当前网络！")});
+    EXPECT_FALSE(Switch()->isChecked());
+    NetworkState::ForceOffline(false);
+
+    WhenTopApproverDialogOpens([](CDialogApprovalSetTopExaminer& dialog) { dialog.reject(); });
+    Switch()->click();
+    EXPECT_FALSE(Switch()->isChecked());
+    EXPECT_TRUE(Exemption()->isEnabled());
+    EXPECT_TRUE(RequestsTo("/approvalUser/startApproval").isEmpty());
+
+    const auto confirmC = [](CDialogApprovalSetTopExaminer& dialog) {
+        dialog.GetDlgItem<CDropComboBox>(CDialogApprovalSetTopExaminer::IDC_COMBO_USER)->SetWindowText(U("程诚"));
+        dialog.GetDlgItem<QPushButton>(ChainChangeDialog::IDOK_BUTTON)->click();
+    };
+    boxes.clear();
+    DevService::Instance().InjectFault("/approvalUser/startApproval", "code", 31003, U("无法开启审批流"));
+    WhenTopApproverDialogOpens(confirmC);
+    Switch()->click();
+    EXPECT_EQ(boxes, QStringList{U("无法开启审批流")});
+    EXPECT_FALSE(Switch()->isChecked()) << "the service said no";
+    EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 0);
+    EXPECT_EQ(Chart()->topLevelItem(0)->text(0), U("程诚")) << "the pool was reloaded with the new top approver";
+
+    // C is the top approver now: the switch asks the service directly.
+    Switch()->click();
+    EXPECT_TRUE(Switch()->isChecked());
+    EXPECT_FALSE(Exemption()->isChecked());
+    EXPECT_FALSE(Exemption()->isEnabled());
+    EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 1);
+}
+
+TEST_F(ApprovalPage, TheExemptionAndTheFlowLockEachOther) {
+    SetSwitchesOfService(false, false);
+    page.RefreshPage();
+    ASSERT_TRUE(Exemption()->isEnabled());
+    Exemption()->click();
+    EXPECT_TRUE(Exemption()->isChecked());
+    EXPECT_FALSE(Switch()->isEnabled());
+    Exemption()->click();
+    EXPECT_TRUE(Switch()->isEnabled());
+
+    DevService::Instance().InjectFault("/approvalUser/startApproval", "code", 31004, U("无权设置"));
+    Exemption()->click();
+    EXPECT_FALSE(Exemption()->isChecked()) << "back as it was";
+    EXPECT_EQ(boxes, QStringList{U("无权设置")});
+    EXPECT_EQ(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+
+    Switch()->click();  // on, with T at the top
+    EXPECT_TRUE(Switch()->isChecked());
+    EXPECT_FALSE(Exemption()->isEnabled());
+    Switch()->click();
+    EXPECT_FALSE(Switch()->isChecked());
+    EXPECT_TRUE(Exemption()->isEnabled()) << "switching the flow off frees the exemption";
+}
+
+TEST_F(ApprovalPage, DropsBecomeChainChangesWithTheLevelOfTheirPlace) {
+    page.RefreshPage();
+    struct Case {
+        const char* name;
+        int card;      // 0: the chart member `dragged`
+        int dragged;
+        int target;    // 0: the cards
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"card C onto the top approver", C, C, T, "userIds=2004 newUid=0 oldUid=0 leaderId=2001 level=1"},
+        {"card D two levels down", D, D, B, "userIds=1001 newUid=0 oldUid=0 leaderId=2003 level=3"},
+        {"B onto the cards", 0, B, 0, "userIds=2003 newUid=0 oldUid=0 leaderId=0 level=0"},
+    };
+    for (const Case& c : cases) {
+        ChainMouse mouse = Mouse();
+        if (c.card != 0) {
+            ASSERT_TRUE(mouse.StartCardDrag(c.card)) << c.name;
+        } else {
+            mouse.StartTreeDrag(c.dragged, 100);
+            ASSERT_TRUE(page.DragLayer()->IsDragging()) << c.name;
+        }
+        mouse.DragTo(c.target != 0 ? mouse.OnItem(c.target) : mouse.OnPool());
+        EXPECT_EQ(LastChange().join(" "), c.sent) << c.name;
+        if (c.target != 0) {
+            ASSERT_NE(Mouse().ItemOf(c.dragged), nullptr) << c.name;
+            EXPECT_EQ(Chart()->GetSelectedItem(), Mouse().ItemOf(c.dragged)) << "the moved member is selected";
+        } else {
+            EXPECT_TRUE(CardUids().contains(c.dragged)) << "a card after the refresh";
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+}  // namespace
