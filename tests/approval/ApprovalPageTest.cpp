@@ -12,6 +12,7 @@
 #include <NetworkState.h>
 
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 

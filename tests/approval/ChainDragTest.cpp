@@ -186,7 +186,9 @@ TEST_F(ChainScroll, TheCursorJustBelowTheRightEdgeScrollsDownLineByLine) {
     for (int line = 1; line <= 2; ++line) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == line; }, 3000)) << line;
         // 2 pixels below the bottom: a line every sixth tick of 40 ms.
-        if (line > 1) EXPECT_GE(sinceLine.elapsed(), 5 * 40) << "not faster than every sixth tick";
+        if (line > 1) {
+            EXPECT_GE(sinceLine.elapsed(), 5 * 40) << "not faster than every sixth tick";
+        }
         sinceLine.start();
         // The last row wholly visible before this line.
         EXPECT_EQ(page.layer->GetDropHilightItem(), rows[line - 1 + whole - 1]) << line;
