@@ -3,6 +3,8 @@
 #include <ApprovalChain.h>
 #include <AppMessageBox.h>
 #include <CAppUtility.h>
+#include <CGdipButton.h>
+#include <CListCtrlCl.h>
 #include <CDialogApprovalSetTopExaminer.h>
 #include <CServiceClient.h>
 #include <CToolTipCtrl.h>
@@ -15,6 +17,9 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidgetItemIterator>
 
 #include <initializer_list>
@@ -26,6 +31,9 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr COLORREF kOnColour = RGB(18, 150, 219);
 constexpr COLORREF kOffColour = RGB(187, 187, 187);
+constexpr int kTopExaminer = -1;
+constexpr int kSearchPicture = 492;
+const char* const kSearchCue = "请输入姓名或手机号";
 
 template <typename Control>
 Control* Named(Control* control, int id) {
@@ -44,6 +52,18 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     m_checkExemption = Named(new QCheckBox(Text("财务免审核"), this), IDC_CHECK_EXEMPTION);
     m_groupInfo = Named(new QGroupBox(Text("审批流程信息"), this), IDC_STATIC_INFO);
     m_frameRight = Named(new QWidget(this), IDC_STATIC_RIGHT);
+    m_frameSearchBar = Named(new QWidget(this), IDC_STATIC_SEARCH_BAR);
+    m_frameOrg = Named(new QWidget(this), IDC_STATIC_ORG);
+    m_frameMembers = Named(new QWidget(this), IDC_STATIC_MEMBERS);
+    m_labelOrg = Named(new QLabel(Text("组织架构"), this), IDC_STATIC_ORG_TITLE);
+    m_labelSearch = Named(new QLabel(Text("成员搜索："), this), IDC_STATIC_SEARCH);
+    m_editSearch = Named(new QLineEdit(this), IDC_EDIT_SEARCH);
+    m_btnSearch = Named(new CGdipButton(this), IDC_BUTTON_SEARCH);
+    m_btnSearch->LoadStdImage(kSearchPicture);
+    m_btnSearch->resize(80, 30);
+    m_treeOrg = Named(new CTreeCtrl(this), IDC_TREE_ORG);
+    m_listMembers = Named(new CListCtrlCl(this), IDC_LIST_MEMBERS);
+    m_listMembers->SetTextCenter(true);
     m_tooltip = new CToolTipCtrl;
     m_tooltip->Create(this);
     m_tooltip->AddTool(m_checkExemption, Text("财务权限提交报销单，无需审核直接通过。"));
@@ -72,6 +92,19 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
         OnApprovalSwitch(!checked);
     });
     connect(m_checkExemption, &QCheckBox::clicked, this, &CPageSysManageApprovalManagement::OnExemption);
+    connect(m_btnSearch, &CGdipButton::clicked, this, &CPageSysManageApprovalManagement::Search);
+    connect(m_treeOrg, &CTreeCtrl::TVN_SELCHANGED, this, [this] {
+        m_editSearch->clear();
+        m_editSearch->setPlaceholderText(Text(kSearchCue));
+        FillMembersFromOrgTree();
+        RenderMemberList(false);
+    });
+}
+
+bool CPageSysManageApprovalManagement::PreTranslateMessage(const QKeyEvent& key) {
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (enter && key.type() == QEvent::KeyPress && m_editSearch->hasFocus()) Search();
+    return CSettingsPage::PreTranslateMessage(key);
 }
 
 void CPageSysManageApprovalManagement::StyleGroupBox(CXPGroupBox& box, const QString& caption) {
@@ -95,6 +128,17 @@ void CPageSysManageApprovalManagement::LayOut() {
     r.adjust(m, 2 * m, -m, -m);
     const int w = r.width();
     const int left = int(0.65 * w);
+    const int org = int(0.3 * left);
+    const int h = m_labelOrg->sizeHint().height();
+    m_frameSearchBar->setGeometry(r.left(), y, left, h + 2 * m);
+    m_labelOrg->setGeometry(QRect(QPoint(r.left() + m, y + m + 2), m_labelOrg->sizeHint()));
+    int x = r.left() + org + m;
+    m_labelSearch->setGeometry(QRect(QPoint(x, y + m + 2), m_labelSearch->sizeHint()));
+    x += m_labelSearch->width();
+    m_editSearch->move(x, y + m - 2);
+    x += m_editSearch->width();
+    m_btnSearch->move(x + 5, y + m - 2);
+    m_btnSearch->resize(int(m_btnSearch->height() / 30.0 * 80), m_btnSearch->height());
     m_frameRight->setGeometry(r.left() + left, y, w - left, workHeight);
     const int chartHeight = int(0.7 * workHeight);
     const int inner = w - left - 6;
@@ -103,25 +147,167 @@ void CPageSysManageApprovalManagement::LayOut() {
     m_treeChart->setGeometry(2, int(22 * s), w - left - 15, int(chartHeight - 25 * s));
     m_groupPool->setGeometry(0, chartHeight, inner, workHeight - chartHeight - 10);
     m_pUserPoolView->setGeometry(2, int(22 * s), w - left - 15, int(workHeight - chartHeight - 38 * s));
+    m_frameOrg->setGeometry(r.left(), y, org, workHeight);
+    m_frameMembers->setGeometry(r.left(), y, left, workHeight);
+    const int below = h + 2 * m;
+    m_treeOrg->setGeometry(r.left() + 3, y + below + 3, org - 6, workHeight - below - 6);
+    m_listMembers->setGeometry(r.left() + org + 3, y + below + 3, left - org - 6, workHeight - below - 6);
     m_pDragView->raise();
+}
+
+void CPageSysManageApprovalManagement::SetUpMemberList() {
+    const double s = g_AppUtility.GetScale();
+    m_listMembers->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_CHECKBOXES |
+                                    LVS_EX_GRIDLINES);
+    m_listMembers->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listMembers->SetHeaderHeight(float((s - 1) * 26 * 0.8 + 26));
+    m_listMembers->SetHeaderFontSize(int((s - 1) * 14 * 0.8 + 14), 0);
+    m_listMembers->SetRowHeight(int((s - 1) * 24 * 0.8 + 24));
+    m_listMembers->SetFontSize(int((s - 1) * 14 * 0.8 + 14), 0);
+    m_listMembers->DeleteAllItems();
+    const char* const captions[] = {"     ", "   姓名   ", "    部门   ", "     手机号     ",
+                                    "  直属上级  ", " 审批级数 ", " 操作 "};
+    int column = 0;
+    for (const char* caption : captions) m_listMembers->InsertColumn(column++, Text(caption), LVCFMT_CENTER, 300);
+    m_listMembers->FitColumnsToText(0);
 }
 
 void CPageSysManageApprovalManagement::RefreshPage() {
     if (!m_bLaidOut) {
         m_bLaidOut = true;
         LayOut();
+        SetUpMemberList();
     }
+    m_editSearch->setPlaceholderText(Text(kSearchCue));
+    m_listMembers->FitColumnsToText(0);
+    BuildOrgTree();
     QString message;
     if (m_pool.LoadFromService(message) != 0) {
         AppMessageBox(this, message);
         SetSwitches(false, false);
         g_AppUtility.m_nApprovalProcess = 0;
         RedrawChart(-1);
+        RegroupMembers();
+        RenderMemberList(false);
         return;
     }
     if (!LoadApprovalState()) return;
     ReloadPool();
     RedrawChart(-1);
+    RegroupMembers();
+    RenderMemberList(false);
+}
+
+// "全部" above the companies of the organisation, each above its
+// departments; what did not arrive is left out.
+void CPageSysManageApprovalManagement::BuildOrgTree() {
+    m_mapOrgUsers.clear();
+    m_treeOrg->DeleteAllItems();
+    QTreeWidgetItem* root = m_treeOrg->InsertItem(Text("全部"));
+    root->setData(0, Qt::UserRole, 0);
+    for (const OrgInfo& company : g_ServiceClient.SelOrgSetups(g_CurrentUser.orgId, g_CurrentUser.uid)) {
+        QTreeWidgetItem* companyItem = m_treeOrg->InsertItem(company.orgName, root);
+        companyItem->setData(0, Qt::UserRole, company.orgId);
+        for (const DepartmentInfo& department : g_ServiceClient.GetDepartments(company.orgId))
+            m_treeOrg->InsertItem(department.department, companyItem)->setData(0, Qt::UserRole, department.depId);
+    }
+    root->setExpanded(true);
+    m_treeOrg->SelectItem(root);
+}
+
+void CPageSysManageApprovalManagement::FillMembersFromOrgTree() {
+    m_vecShowUsers.clear();
+    m_bSearchMode = false;
+    if (m_treeOrg->GetSelectedItem() == nullptr) m_treeOrg->SelectItem(m_treeOrg->topLevelItem(0));
+    const QTreeWidgetItem* chosen = m_treeOrg->GetSelectedItem();
+    if (chosen == nullptr) return;
+    const int id = chosen->data(0, Qt::UserRole).toInt();
+    switch (CTreeCtrl::LevelOf(chosen)) {
+    case 1:
+        m_vecShowUsers = m_pool.GetUsers();
+        break;
+    case 2:
+        for (const TreeUserList& department : m_mapOrgUsers.value(id)) m_vecShowUsers += department;
+        break;
+    default:
+        m_vecShowUsers = m_mapOrgUsers.value(chosen->parent()->data(0, Qt::UserRole).toInt()).value(id);
+        break;
+    }
+}
+
+void CPageSysManageApprovalManagement::RegroupMembers() {
+    m_mapOrgUsers.clear();
+    m_pool.GroupByOrgAndDepartment(m_mapOrgUsers);
+    FillMembersFromOrgTree();
+}
+
+void CPageSysManageApprovalManagement::Search() {
+    m_strSearchText = m_editSearch->text();
+    if (m_strSearchText.isEmpty()) {
+        FillMembersFromOrgTree();
+    } else {
+        m_bSearchMode = true;
+        m_vecShowUsers = m_pool.FindUsersByText(m_strSearchText);
+    }
+    RenderMemberList(false);
+}
+
+bool CPageSysManageApprovalManagement::IsInChain(const TreeUserPtr& member) {
+    TreeUserPtr last = member;
+    for (TreeUserPtr above = member->parent.lock(); above; above = above->parent.lock()) last = above;
+    return last->leaderId == kTopExaminer;
+}
+
+void CPageSysManageApprovalManagement::RenderMemberList(bool keepState) {
+    QList<int> checked;
+    int selected = -1;
+    if (keepState) {
+        const int mark = m_listMembers->GetSelectionMark();
+        if (mark >= 0) selected = int(m_listMembers->GetItemData(mark));
+        for (int row = 0; row < m_listMembers->GetItemCount(); ++row)
+            if (m_listMembers->GetCheck(row)) checked.append(int(m_listMembers->GetItemData(row)));
+    }
+    m_listMembers->DeleteAllItems();
+    m_listMembers->SetHeaderCheck(false);
+    bool topShown = false;
+    int checkedRows = 0;
+    for (int row = 0; row < int(m_vecShowUsers.size()); ++row) {
+        const TreeUserPtr& member = m_vecShowUsers[row];
+        RenderRow(row, member);
+        topShown = topShown || member->leaderId == kTopExaminer;
+        if (!keepState) continue;
+        if (member->uid == selected) m_listMembers->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if (checked.contains(member->uid)) {
+            m_listMembers->SetCheck(row);
+            ++checkedRows;
+        }
+    }
+    // The top approver is never checked, so "all" means all the others.
+    const int rows = m_listMembers->GetItemCount();
+    if (keepState && rows > 0 && checkedRows == (topShown ? rows - 1 : rows)) m_listMembers->SetHeaderCheck(true);
+    m_listMembers->FitColumnsToText(0);
+}
+
+void CPageSysManageApprovalManagement::RenderRow(int row, const TreeUserPtr& member) {
+    m_listMembers->InsertItem(row, QString());
+    m_listMembers->SetItemData(row, quintptr(member->uid));
+    m_listMembers->SetItemText(row, 1, member->name);
+    m_listMembers->SetItemText(row, 2, member->deptName);
+    m_listMembers->SetItemText(row, 3, member->mobile);
+    if (member->leaderId == kTopExaminer) {
+        for (int column : {4, 5}) {
+            m_listMembers->SetItemText(row, column, Text("——"));
+            m_listMembers->SetCellTextColor(row, column, RGB(120, 120, 120));
+        }
+    } else if (IsInChain(member)) {
+        const TreeUserPtr approver = member->parent.lock();
+        m_listMembers->SetItemText(row, 4, approver ? approver->name : QString());
+        m_listMembers->SetItemText(row, 5, QString::asprintf("%d级", member->level));
+    } else {
+        return;
+    }
+    m_listMembers->SetItemText(row, 6, Text("预览"));
+    m_listMembers->SetCellTextColor(row, 6, RGB(0, 0, 255));
 }
 
 // False when the service gave no state: then nothing can be switched or edited.
@@ -191,7 +377,10 @@ void CPageSysManageApprovalManagement::SetSwitches(bool approvalOn, bool exempt)
     m_checkExemption->setChecked(exempt);
     if (approvalOn) m_checkExemption->setEnabled(false);
     if (exempt) m_checkApproval->setEnabled(false);
-    m_treeChart->setEnabled(approvalOn);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_editSearch, m_btnSearch, m_treeOrg, m_treeChart,
+                                                             m_labelOrg, m_labelSearch})
+        control->setEnabled(approvalOn);
+    m_listMembers->EnableWindow(approvalOn);
     const COLORREF colour = approvalOn ? kOnColour : kOffColour;
     for (CXPGroupBox* box : {m_groupChart, m_groupPool})
         box->SetBorderColor(colour).SetBackgroundColors(colour, RGB(255, 255, 255));
@@ -244,7 +433,9 @@ void CPageSysManageApprovalManagement::SwitchOnWithNewTopApprover() {
         m_checkExemption->setEnabled(false);
     }
     ReloadPool();
+    RegroupMembers();
     RedrawChart(-1);
+    RenderMemberList(true);
 }
 
 void CPageSysManageApprovalManagement::OnExemption(bool checked) {
@@ -280,4 +471,9 @@ void CPageSysManageApprovalManagement::OnDrop(int movedUid, int superiorUid) {
 void CPageSysManageApprovalManagement::RefreshAfterChange(int uid) {
     ReloadPool();
     RedrawChart(uid);
+    if (m_bSearchMode)
+        m_vecShowUsers = m_pool.FindUsersByText(m_strSearchText);
+    else
+        RegroupMembers();
+    RenderMemberList(true);
 }

@@ -4,6 +4,8 @@
 
 #include <CApprovalUserPool.h>
 
+class CGdipButton;
+class CListCtrlCl;
 class CTreeCtrl;
 class CToolTipCtrl;
 class CViewSysManageApprovalDrag;
@@ -11,6 +13,8 @@ class CViewSysManageApprovalUserPool;
 class CXPGroupBox;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QTreeWidgetItem;
 
 // The "审批流" tab: the approval flow and the finance exemption switched on
@@ -25,6 +29,15 @@ public:
     enum : int { IDD = 339 };
     enum : int {
         IDC_CHECK_APPROVAL = 1770,
+        IDC_STATIC_SEARCH_BAR = 1771,
+        IDC_STATIC_ORG_TITLE = 1772,
+        IDC_STATIC_ORG = 1773,
+        IDC_STATIC_SEARCH = 1774,
+        IDC_EDIT_SEARCH = 1775,
+        IDC_BUTTON_SEARCH = 1776,
+        IDC_STATIC_MEMBERS = 1777,
+        IDC_TREE_ORG = 1779,
+        IDC_LIST_MEMBERS = 1780,
         IDC_TREE_CHART = 1781,
         IDC_STATIC_INFO = 1782,
         IDC_STATIC_CHART = 1837,
@@ -47,9 +60,22 @@ public:
 protected:
     void OnInitDialog() override;
     bool event(QEvent* event) override;
+    // Enter in the search box searches; other Enters and Escape are swallowed.
+    bool PreTranslateMessage(const QKeyEvent& key) override;
 
 private:
     void LayOut();
+    void SetUpMemberList();
+    void BuildOrgTree();
+    // The members of the organisation tree's choice, in the list's order.
+    void FillMembersFromOrgTree();
+    void RegroupMembers();
+    void Search();
+    // Shows `m_vecShowUsers`; keeping the state keeps the checks and the
+    // selected row of the same members.
+    void RenderMemberList(bool keepState);
+    void RenderRow(int row, const TreeUserPtr& member);
+    static bool IsInChain(const TreeUserPtr& member);
     void StyleGroupBox(CXPGroupBox& box, const QString& caption);
     bool LoadApprovalState();
     void ReloadPool();
@@ -71,11 +97,24 @@ private:
     CApprovalUserPool m_pool;
     TreeUserPtr m_pRoot;
     TreeUserList m_vecOutsiders;
+    TreeUserList m_vecShowUsers;
+    OrgDepartmentUsers m_mapOrgUsers;
+    bool m_bSearchMode = false;
+    QString m_strSearchText;
     bool m_bLaidOut = false;
 
     QCheckBox* m_checkApproval = nullptr;
     QCheckBox* m_checkExemption = nullptr;
     QGroupBox* m_groupInfo = nullptr;
+    QWidget* m_frameSearchBar = nullptr;
+    QWidget* m_frameOrg = nullptr;
+    QWidget* m_frameMembers = nullptr;
+    QLabel* m_labelOrg = nullptr;
+    QLabel* m_labelSearch = nullptr;
+    QLineEdit* m_editSearch = nullptr;
+    CGdipButton* m_btnSearch = nullptr;
+    CTreeCtrl* m_treeOrg = nullptr;
+    CListCtrlCl* m_listMembers = nullptr;
     QWidget* m_frameRight = nullptr;
     CXPGroupBox* m_groupChart = nullptr;
     CXPGroupBox* m_groupPool = nullptr;

@@ -6,12 +6,14 @@
 #include <CAppConfig.h>
 #include <CDialogApprovalSetTopExaminer.h>
 #include <CDropComboBox.h>
+#include <CListCtrlCl.h>
 #include <CPageSysManageApprovalManagement.h>
 #include <CXPGroupBox.h>
 #include <Globals.h>
 #include <NetworkState.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -55,6 +57,24 @@ protected:
     QCheckBox* Switch() const { return page.GetDlgItem<QCheckBox>(Page::IDC_CHECK_APPROVAL); }
     QCheckBox* Exemption() const { return page.GetDlgItem<QCheckBox>(Page::IDC_CHECK_EXEMPTION); }
     QString Caption(int id) const { return page.GetDlgItem<CXPGroupBox>(id)->GetText(); }
+    CListCtrlCl* Members() const { return page.GetDlgItem<CListCtrlCl>(Page::IDC_LIST_MEMBERS); }
+    CTreeCtrl* OrgTree() const { return page.GetDlgItem<CTreeCtrl>(Page::IDC_TREE_ORG); }
+    QList<int> ListedUids() const {
+        QList<int> uids;
+        for (int row = 0; row < Members()->GetItemCount(); ++row) uids.append(int(Members()->GetItemData(row)));
+        return uids;
+    }
+    QStringList Cells(int uid) const {
+        const int row = int(ListedUids().indexOf(uid));
+        QStringList cells;
+        for (int column = 1; column <= 6; ++column) cells.append(Members()->GetItemText(row, column));
+        return cells;
+    }
+    void SearchFor(const QString& text) {
+        page.GetDlgItem<QLineEdit>(Page::IDC_EDIT_SEARCH)->setText(text);
+        page.GetDlgItem<QWidget>(Page::IDC_BUTTON_SEARCH)->setFocus();
+        QTest::mouseClick(page.GetDlgItem<QWidget>(Page::IDC_BUTTON_SEARCH), Qt::LeftButton);
+    }
     ChainMouse Mouse() { return {page.DragLayer(), Chart(), page.UserPoolView(), &ticks}; }
     QList<int> CardUids() const {
         QList<int> uids;
@@ -100,6 +120,41 @@ TEST_F(ApprovalPage, TheChartHangsFromTheTopApproverWithTheOthersAsCards) {
     EXPECT_EQ(g_AppUtility.m_nApprovalProcess, 1);
     EXPECT_TRUE(page.UserPoolView()->Cards()[0]->isEnabled());
     EXPECT_EQ(Chart()->GetSelectedItem(), nullptr);
+}
+
+TEST_F(ApprovalPage, TheMemberListFollowsTheOrganisationTreeAndTheSearch) {
+    page.RefreshPage();
+    QTreeWidgetItem* all = OrgTree()->topLevelItem(0);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->text(0), U("全部"));
+    EXPECT_EQ(OrgTree()->GetSelectedItem(), all);
+    ASSERT_EQ(all->childCount(), 2);
+    QTreeWidgetItem* company = all->child(0);
+    EXPECT_EQ(company->text(0), U("示例科技有限公司"));
+    ASSERT_GE(company->childCount(), 3);
+    EXPECT_EQ(ListedUids(), (QList<int>{T, A, B, C, D})) << "the whole pool in pool order";
+
+    OrgTree()->SelectItem(company);
+    EXPECT_EQ(ListedUids(), (QList<int>{A, B, T, D})) << "财务部 101, 销售部 102, 研发部 103";
+    OrgTree()->SelectItem(company->child(0));
+    EXPECT_EQ(ListedUids(), QList<int>{A});
+
+    SearchFor("0200");  // a part of the mobile numbers of both companies' members
+    EXPECT_EQ(ListedUids(), (QList<int>{T, A, B, C}));
+    SearchFor("");
+    EXPECT_EQ(ListedUids(), QList<int>{A}) << "back to the tree's choice";
+    page.GetDlgItem<QLineEdit>(Page::IDC_EDIT_SEARCH)->setText(U("程"));
+    page.GetDlgItem<QLineEdit>(Page::IDC_EDIT_SEARCH)->setFocus();
+    QTest::keyClick(page.GetDlgItem<QLineEdit>(Page::IDC_EDIT_SEARCH), Qt::Key_Return);
+    EXPECT_EQ(ListedUids(), QList<int>{C}) << "Enter in the box searches";
+
+    OrgTree()->SelectItem(all);
+    EXPECT_EQ(Cells(T), (QStringList{U("唐总"), U("研发部"), "13800002001", U("——"), U("——"), U("预览")}));
+    const int topRow = int(ListedUids().indexOf(T));
+    for (int column : {4, 5}) EXPECT_EQ(Members()->Model().TextColor(topRow, column), RGB(120, 120, 120));
+    EXPECT_EQ(Members()->Model().TextColor(topRow, 6), RGB(0, 0, 255));
+    EXPECT_EQ(Cells(B), (QStringList{U("白雪"), U("销售部"), "13800002003", U("安然"), U("1级"), U("预览")}));
+    EXPECT_EQ(Cells(C), (QStringList{U("程诚"), U("综合部"), "13800002004", "", "", ""})) << "outside the chain";
 }
 
 TEST_F(ApprovalPage, RefusedCallsShowTheirMessageAndLeaveTheFlowOff) {

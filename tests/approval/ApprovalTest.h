@@ -78,9 +78,9 @@ protected:
         ServiceTest::SetUp();
         g_AppUtility.SetScale(1.0);
         SetAppMessageBoxHook([](const QMessageBox&) { return IDOK; });
-        UserInfo user;
         QString message;
-        ASSERT_EQ(g_ServiceClient.Login("13800000001", "demo123", user, 1, message), 0) << message.toStdString();
+        ASSERT_EQ(g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message), 0)
+            << message.toStdString();
         SetChain(kChain);
     }
     // The stand-in's members and chain become these.
