@@ -6,6 +6,8 @@
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
 #include <CDialogApprovalSetTopExaminer.h>
+#include <CDialogShowApprovalProcess.h>
+#include <CDlgSysManageApprovalUserDetailed.h>
 #include <CServiceClient.h>
 #include <CToolTipCtrl.h>
 #include <CTreeCtrl.h>
@@ -20,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 
 #include <initializer_list>
@@ -93,12 +97,35 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     });
     connect(m_checkExemption, &QCheckBox::clicked, this, &CPageSysManageApprovalManagement::OnExemption);
     connect(m_btnSearch, &CGdipButton::clicked, this, &CPageSysManageApprovalManagement::Search);
+    m_listMembers->viewport()->installEventFilter(this);
+    connect(m_listMembers, &CListCtrlCl::NM_CLICK, this,
+            [this](const NMITEMACTIVATE& item) { OnMemberClick(item.iItem, item.iSubItem, item.ptAction); });
+    connect(m_listMembers, &CListCtrlCl::NM_DBLCLK, this,
+            [this](const NMITEMACTIVATE& item) { OnMemberDoubleClick(item.iItem, item.iSubItem); });
+    connect(m_listMembers, &CListCtrlCl::LVN_COLUMNCLICK, this, [this](const NMLISTVIEW& column) {
+        if (column.iSubItem == 0) OnSelectAll();
+    });
+    connect(m_treeChart, &CTreeCtrl::NM_RCLICK, this, &CPageSysManageApprovalManagement::OnChartRightClick);
     connect(m_treeOrg, &CTreeCtrl::TVN_SELCHANGED, this, [this] {
         m_editSearch->clear();
         m_editSearch->setPlaceholderText(Text(kSearchCue));
         FillMembersFromOrgTree();
         RenderMemberList(false);
     });
+}
+
+// Notes each press's row and its check before the list itself toggles a
+// check box that the press hit.
+bool CPageSysManageApprovalManagement::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // Every object's events come here (the page watches the keys of the
+    // whole program), also before the list exists.
+    if (m_listMembers != nullptr && watched == m_listMembers->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+        m_nPressedRow = m_listMembers->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+        m_bPressedCheck = m_nPressedRow >= 0 && m_listMembers->GetCheck(m_nPressedRow);
+    }
+    return CSettingsPage::eventFilter(watched, event);
 }
 
 bool CPageSysManageApprovalManagement::PreTranslateMessage(const QKeyEvent& key) {
@@ -476,4 +503,101 @@ void CPageSysManageApprovalManagement::RefreshAfterChange(int uid) {
     else
         RegroupMembers();
     RenderMemberList(true);
+}
+
+bool CPageSysManageApprovalManagement::IsTopApproverRow(int row) const {
+    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
+    return member && member->leaderId == kTopExaminer;
+}
+
+void CPageSysManageApprovalManagement::OnMemberClick(int row, int column, const QPoint& point) {
+    if (row < 0) return;
+    if (column == 0) ToggleRowCheck(row);
+    if (column == 6) OnPreview(row, point);
+}
+
+void CPageSysManageApprovalManagement::OnMemberDoubleClick(int row, int column) {
+    if (row < 0 || column == 4 || column == 5) return;
+    if (column == 0) return ToggleRowCheck(row);
+    ShowUserDetail(int(m_listMembers->GetItemData(row)));
+}
+
+void CPageSysManageApprovalManagement::ToggleRowCheck(int row) {
+    const bool listToggled = row == m_nPressedRow && m_listMembers->GetCheck(row) != m_bPressedCheck;
+    if (!listToggled) m_listMembers->SetCheck(row, !m_listMembers->GetCheck(row));
+    if (IsTopApproverRow(row)) m_listMembers->SetCheck(row, false);
+    m_nPressedRow = -1;
+    UpdateSelectAll();
+}
+
+// Set when every row is checked but the top approver's, which never is.
+void CPageSysManageApprovalManagement::UpdateSelectAll() {
+    int rows = m_listMembers->GetItemCount(), checked = 0;
+    for (int row = 0; row < m_listMembers->GetItemCount(); ++row) {
+        if (IsTopApproverRow(row)) --rows;
+        if (m_listMembers->GetCheck(row)) ++checked;
+    }
+    m_listMembers->SetHeaderCheck(m_listMembers->GetItemCount() > 0 && checked == rows);
+}
+
+void CPageSysManageApprovalManagement::OnSelectAll() {
+    const bool all = !m_listMembers->GetHeaderCheck();
+    m_listMembers->SetHeaderCheck(all);
+    for (int row = 0; row < m_listMembers->GetItemCount(); ++row)
+        m_listMembers->SetCheck(row, all && !IsTopApproverRow(row));
+}
+
+// Only a click on the link's text opens the preview, beside the list.
+void CPageSysManageApprovalManagement::OnPreview(int row, const QPoint& point) {
+    if (m_listMembers->GetItemText(row, 6) != Text("预览")) return;
+    QRect cell;
+    if (!m_listMembers->GetSubItemRect(row, 6, LVIR_LABEL, cell)) return;
+    const int textWidth = m_listMembers->fontMetrics().horizontalAdvance(Text("预览"));
+    const QRect link(cell.center().x() - textWidth / 2, cell.top(), textWidth, cell.height());
+    if (!link.contains(point)) return;
+    CDialogShowApprovalProcess preview(m_pool.FindUserById(int(m_listMembers->GetItemData(row))));
+    const QPoint anchor = m_listMembers->viewport()->mapToGlobal(m_listMembers->viewport()->rect().topRight());
+    preview.SetAnchor(anchor.x(), anchor.y());
+    preview.DoModal();
+}
+
+void CPageSysManageApprovalManagement::ShowUserDetail(int uid) {
+    CDlgSysManageApprovalUserDetailed dialog;
+    dialog.SetUser(&m_pool, uid);
+    if (dialog.DoModal() == IDOK) RefreshAfterChange(uid);
+}
+
+void CPageSysManageApprovalManagement::OnChartRightClick(const QPoint& globalPos) {
+    unsigned flags = 0;
+    QTreeWidgetItem* item = m_treeChart->HitTest(m_treeChart->viewport()->mapFromGlobal(globalPos), &flags);
+    if (item == nullptr || (flags & CTreeCtrl::TVHT_ONITEM) == 0) return;
+    m_treeChart->SelectItem(item);
+    const int uid = item->data(0, CViewSysManageApprovalDrag::kUidRole).toInt();
+    QMenu menu(this);
+    menu.addAction(Text("替换审批者"))->setData(int(ID_MENU_REPLACE));
+    if (item->parent() != nullptr) menu.addAction(Text("设置为最高审批者"))->setData(int(ID_MENU_MAKE_TOP));
+    menu.addAction(Text("详细信息"))->setData(int(ID_MENU_DETAIL));
+    // The command runs once the menu is gone, as it may redraw the chart.
+    const QAction* chosen = menu.exec(globalPos);
+    switch (chosen != nullptr ? chosen->data().toInt() : 0) {
+    case ID_MENU_REPLACE: return OnReplaceApprover(uid);
+    case ID_MENU_MAKE_TOP: return OnMakeTopApprover(uid);
+    case ID_MENU_DETAIL: return ShowUserDetail(uid);
+    default: return;
+    }
+}
+
+void CPageSysManageApprovalManagement::OnReplaceApprover(int uid) {
+    CDialogApprovalSetTopExaminer dialog(&m_pool);
+    dialog.SetMode(1, uid);
+    if (dialog.DoModal() == IDOK) RefreshAfterChange(uid);
+}
+
+void CPageSysManageApprovalManagement::OnMakeTopApprover(int uid) {
+    if (!m_pRoot) return void(AppMessageBox(this, Text("未设置最高审批者")));
+    if (!m_pool.FindUserById(uid)) return void(AppMessageBox(this, Text("未找到当前节点")));
+    QString message;
+    if (g_ServiceClient.SetLeaderIdAndlevel({}, uid, m_pRoot->uid, 0, m_pRoot->level, message) != 0)
+        return void(AppMessageBox(this, message));
+    RefreshAfterChange(uid);
 }

@@ -27,6 +27,7 @@ class CPageSysManageApprovalManagement : public CSettingsPage {
     Q_OBJECT
 public:
     enum : int { IDD = 339 };
+    enum : int { ID_MENU_REPLACE = 1324, ID_MENU_MAKE_TOP = 1325, ID_MENU_DETAIL = 1326 };
     enum : int {
         IDC_CHECK_APPROVAL = 1770,
         IDC_STATIC_SEARCH_BAR = 1771,
@@ -62,6 +63,7 @@ protected:
     bool event(QEvent* event) override;
     // Enter in the search box searches; other Enters and Escape are swallowed.
     bool PreTranslateMessage(const QKeyEvent& key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LayOut();
@@ -76,6 +78,19 @@ private:
     void RenderMemberList(bool keepState);
     void RenderRow(int row, const TreeUserPtr& member);
     static bool IsInChain(const TreeUserPtr& member);
+    bool IsTopApproverRow(int row) const;
+    void OnMemberClick(int row, int column, const QPoint& point);
+    void OnMemberDoubleClick(int row, int column);
+    // A click in the check column: the row's check toggles, the top
+    // approver's never sets.
+    void ToggleRowCheck(int row);
+    void UpdateSelectAll();
+    void OnSelectAll();
+    void OnPreview(int row, const QPoint& point);
+    void ShowUserDetail(int uid);
+    void OnChartRightClick(const QPoint& globalPos);
+    void OnReplaceApprover(int uid);
+    void OnMakeTopApprover(int uid);
     void StyleGroupBox(CXPGroupBox& box, const QString& caption);
     bool LoadApprovalState();
     void ReloadPool();
@@ -102,6 +117,8 @@ private:
     bool m_bSearchMode = false;
     QString m_strSearchText;
     bool m_bLaidOut = false;
+    int m_nPressedRow = -1;  // the row under the last press in the member list, with its check then
+    bool m_bPressedCheck = false;
 
     QCheckBox* m_checkApproval = nullptr;
     QCheckBox* m_checkExemption = nullptr;

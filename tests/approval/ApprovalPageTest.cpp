@@ -5,6 +5,9 @@
 
 #include <CAppConfig.h>
 #include <CDialogApprovalSetTopExaminer.h>
+#include <CDialogShowApprovalProcess.h>
+#include <CDlgSysManageApprovalUserDetailed.h>
+#include <CHeaderCtrlCl.h>
 #include <CDropComboBox.h>
 #include <CListCtrlCl.h>
 #include <CPageSysManageApprovalManagement.h>
@@ -14,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -70,10 +74,21 @@ protected:
         for (int column = 1; column <= 6; ++column) cells.append(Members()->GetItemText(row, column));
         return cells;
     }
+    // The cell in the list's viewport (the list's own rectangles include its header).
+    QRect Cell(int uid, int column) const {
+        QRect cell;
+        EXPECT_TRUE(Members()->GetSubItemRect(int(ListedUids().indexOf(uid)), column, LVIR_LABEL, cell));
+        return cell.translated(-Members()->viewport()->pos());
+    }
     void SearchFor(const QString& text) {
         page.GetDlgItem<QLineEdit>(Page::IDC_EDIT_SEARCH)->setText(text);
         page.GetDlgItem<QWidget>(Page::IDC_BUTTON_SEARCH)->setFocus();
         QTest::mouseClick(page.GetDlgItem<QWidget>(Page::IDC_BUTTON_SEARCH), Qt::LeftButton);
+    }
+    // On the chart item's name, where a right click hits the item.
+    QPoint OnLabel(int uid) {
+        const QRect row = Chart()->visualItemRect(Mouse().ItemOf(uid));
+        return {row.left() + 8, row.center().y()};
     }
     ChainMouse Mouse() { return {page.DragLayer(), Chart(), page.UserPoolView(), &ticks}; }
     QList<int> CardUids() const {
@@ -174,12 +189,20 @@ TEST_F(ApprovalPage, RefusedCallsShowTheirMessageAndLeaveTheFlowOff) {
     EXPECT_FALSE(Chart()->isEnabled());
 }
 
-// The top-approver dialog the switch opens, answered by the action.
-void WhenTopApproverDialogOpens(const std::function<void(CDialogApprovalSetTopExaminer&)>& action) {
+// The window the next step opens (a modal dialog or a popup), answered by the action.
+template <typename Window>
+void WhenOpens(const std::function<void(Window&)>& action) {
     QTimer::singleShot(0, [action] {
-        ASSERT_TRUE(WaitUntil([] { return qobject_cast<CDialogApprovalSetTopExaminer*>(QApplication::activeModalWidget()); }));
-        action(*qobject_cast<CDialogApprovalSetTopExaminer*>(QApplication::activeModalWidget()));
+        const auto open = [] {
+            Window* modal = qobject_cast<Window*>(QApplication::activeModalWidget());
+            return modal != nullptr ? modal : qobject_cast<Window*>(QApplication::activePopupWidget());
+        };
+        ASSERT_TRUE(WaitUntil([&] { return open() != nullptr; }));
+        action(*open());
     });
+}
+void WhenTopApproverDialogOpens(const std::function<void(CDialogApprovalSetTopExaminer&)>& action) {
+    WhenOpens<CDialogApprovalSetTopExaminer>(action);
 }
 
 TEST_F(ApprovalPage, SwitchingOnWithoutATopApproverAsksForOneAndWaitsForTheService) {
@@ -276,6 +299,99 @@ TEST_F(ApprovalPage, DropsBecomeChainChangesWithTheLevelOfTheirPlace) {
         }
     }
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ApprovalPage, TheCheckColumnAndSelectAllLeaveTheTopApproverOut) {
+    page.RefreshPage();
+    const auto clickCheckCell = [this](int uid, bool onTheBox) {
+        const QRect cell = Cell(uid, 0);
+        const QPoint at = onTheBox ? cell.center() : QPoint(cell.right() - 2, cell.center().y());
+        QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto checkedUids = [this] {
+        QList<int> uids;
+        for (int row = 0; row < Members()->GetItemCount(); ++row)
+            if (Members()->GetCheck(row)) uids.append(int(Members()->GetItemData(row)));
+        return uids;
+    };
+    for (bool onTheBox : {true, false}) {
+        clickCheckCell(T, onTheBox);
+        EXPECT_TRUE(checkedUids().isEmpty()) << "the top approver is never checked";
+        clickCheckCell(A, onTheBox);
+        EXPECT_EQ(checkedUids(), QList<int>{A}) << onTheBox;
+        clickCheckCell(A, onTheBox);
+        EXPECT_TRUE(checkedUids().isEmpty()) << onTheBox;
+    }
+    for (int uid : {A, B, C}) clickCheckCell(uid, true);
+    EXPECT_FALSE(Members()->GetHeaderCheck());
+    clickCheckCell(D, false);
+    EXPECT_TRUE(Members()->GetHeaderCheck()) << "all but the top approver";
+
+    CHeaderCtrlCl* header = Members()->GetHeaderCtrl();
+    const QPoint onSelectAll(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onSelectAll);
+    EXPECT_FALSE(Members()->GetHeaderCheck());
+    EXPECT_TRUE(checkedUids().isEmpty());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onSelectAll);
+    EXPECT_TRUE(Members()->GetHeaderCheck());
+    EXPECT_EQ(checkedUids(), (QList<int>{A, B, C, D}));
+}
+
+TEST_F(ApprovalPage, OnlyAClickOnThePreviewTextOpensThePreview) {
+    page.RefreshPage();
+    const QRect cell = Cell(B, 6);
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.center().y()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    bool opened = false;
+    WhenOpens<CDialogShowApprovalProcess>([&](CDialogShowApprovalProcess& preview) {
+        opened = true;
+        preview.reject();
+    });
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(ApprovalPage, TheChartsMenuOffersMakingTopApproverBelowTheTopOnly) {
+    page.RefreshPage();
+    ChainMouse mouse = Mouse();
+    struct Case {
+        int uid;
+        QStringList entries;
+    };
+    const Case cases[] = {{T, {U("替换审批者"), U("详细信息")}},
+                          {B, {U("替换审批者"), U("设置为最高审批者"), U("详细信息")}}};
+    for (const Case& c : cases) {
+        QStringList entries;
+        WhenOpens<QMenu>([&](QMenu& menu) {
+            for (const QAction* action : menu.actions()) entries.append(action->text());
+            menu.close();
+        });
+        QTest::mouseClick(Chart()->viewport(), Qt::RightButton, {}, OnLabel(c.uid));
+        EXPECT_EQ(entries, c.entries) << c.uid;
+        EXPECT_EQ(Chart()->GetSelectedItem(), mouse.ItemOf(c.uid));
+    }
+
+    WhenOpens<QMenu>([](QMenu& menu) {
+        menu.setActiveAction(menu.actions()[1]);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(Chart()->viewport(), Qt::RightButton, {}, OnLabel(A));
+    EXPECT_EQ(LastChange().join(" "), "userIds= newUid=2002 oldUid=2001 leaderId=0 level=2");
+    ASSERT_TRUE(WaitUntil([&] { return Chart()->topLevelItemCount() == 1 && Chart()->topLevelItem(0)->text(0) == U("安然"); }));
+    EXPECT_EQ(Chart()->GetSelectedItem(), Mouse().ItemOf(A)) << "the changed member is selected";
+}
+
+TEST_F(ApprovalPage, ADoubleClickOnARowOpensTheMembersDetails) {
+    page.RefreshPage();
+    QString shown;
+    WhenOpens<CDlgSysManageApprovalUserDetailed>([&](CDlgSysManageApprovalUserDetailed& dialog) {
+        shown = dialog.GetDlgItem<QLabel>(CDlgSysManageApprovalUserDetailed::IDC_STATIC_NAME)->text();
+        dialog.reject();
+    });
+    QTest::mouseDClick(Members()->viewport(), Qt::LeftButton, {}, Cell(B, 1).center());
+    EXPECT_EQ(shown, U("白雪"));
+    EXPECT_TRUE(RequestsTo("/approvalUser/setLeaderIdAndlevel").isEmpty());
 }
 
 }  // namespace
