@@ -18,6 +18,7 @@
 #include <PostedMessage.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -68,6 +70,9 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     m_treeOrg = Named(new CTreeCtrl(this), IDC_TREE_ORG);
     m_listMembers = Named(new CListCtrlCl(this), IDC_LIST_MEMBERS);
     m_listMembers->SetTextCenter(true);
+    m_comboLevel = Named(new QComboBox(m_listMembers), IDC_COMBO_LEVEL_EDITOR);
+    m_comboLevel->hide();
+    connect(m_comboLevel, &QComboBox::activated, this, &CPageSysManageApprovalManagement::CommitLevel);
     m_tooltip = new CToolTipCtrl;
     m_tooltip->Create(this);
     m_tooltip->AddTool(m_checkExemption, Text("财务权限提交报销单，无需审核直接通过。"));
@@ -511,7 +516,10 @@ bool CPageSysManageApprovalManagement::IsTopApproverRow(int row) const {
 }
 
 void CPageSysManageApprovalManagement::OnMemberClick(int row, int column, const QPoint& point) {
+    m_comboLevel->hide();
     if (row < 0) return;
+    m_nEditRow = row;
+    if (column == 5) OpenLevelEditor(row);
     if (column == 0) ToggleRowCheck(row);
     if (column == 6) OnPreview(row, point);
 }
@@ -600,4 +608,39 @@ void CPageSysManageApprovalManagement::OnMakeTopApprover(int uid) {
     if (g_ServiceClient.SetLeaderIdAndlevel({}, uid, m_pRoot->uid, 0, m_pRoot->level, message) != 0)
         return void(AppMessageBox(this, message));
     RefreshAfterChange(uid);
+}
+
+// "%d级" from 0 up to the member's number of approvers, over the cell.
+void CPageSysManageApprovalManagement::OpenLevelEditor(int row) {
+    const QString shown = m_listMembers->GetItemText(row, 5);
+    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
+    if (shown.isEmpty() || shown == Text("——") || !member) return;
+    m_comboLevel->clear();
+    const qsizetype approvers = ApproversOf(member).size();
+    for (qsizetype level = 0; level <= approvers; ++level) m_comboLevel->addItem(QString::asprintf("%d级", int(level)));
+    m_comboLevel->setCurrentIndex(std::max(0, m_comboLevel->findText(shown)));
+    QRect cell;
+    m_listMembers->GetSubItemRect(row, 5, LVIR_LABEL, cell);
+    m_comboLevel->setGeometry(cell);
+    m_comboLevel->show();
+    m_comboLevel->raise();
+    m_comboLevel->setFocus();
+}
+
+// Only this member's level changes: it is written into the pool and the
+// row's cell, without reloading or redrawing the chart.
+void CPageSysManageApprovalManagement::CommitLevel() {
+    if (m_listMembers->GetSelectionMark() != m_nEditRow) return m_comboLevel->hide();
+    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(m_nEditRow)));
+    const int level = m_comboLevel->currentIndex();
+    if (!member || level == member->level) return;
+    const TreeUserPtr approver = member->parent.lock();
+    QString message;
+    if (g_ServiceClient.SetLeaderIdAndlevel({member->uid}, 0, 0, approver ? approver->uid : 0, level, message) != 0) {
+        AppMessageBox(this, message);
+    } else {
+        member->level = level;
+        m_listMembers->SetItemText(m_nEditRow, 5, QString::asprintf("%d级", level));
+    }
+    m_comboLevel->hide();
 }

@@ -12,6 +12,7 @@ class CViewSysManageApprovalDrag;
 class CViewSysManageApprovalUserPool;
 class CXPGroupBox;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,7 @@ public:
         IDC_STATIC_MEMBERS = 1777,
         IDC_TREE_ORG = 1779,
         IDC_LIST_MEMBERS = 1780,
+        IDC_COMBO_LEVEL_EDITOR = 1785,
         IDC_TREE_CHART = 1781,
         IDC_STATIC_INFO = 1782,
         IDC_STATIC_CHART = 1837,
@@ -91,6 +93,8 @@ private:
     void OnChartRightClick(const QPoint& globalPos);
     void OnReplaceApprover(int uid);
     void OnMakeTopApprover(int uid);
+    void OpenLevelEditor(int row);
+    void CommitLevel();
     void StyleGroupBox(CXPGroupBox& box, const QString& caption);
     bool LoadApprovalState();
     void ReloadPool();
@@ -132,6 +136,8 @@ private:
     CGdipButton* m_btnSearch = nullptr;
     CTreeCtrl* m_treeOrg = nullptr;
     CListCtrlCl* m_listMembers = nullptr;
+    QComboBox* m_comboLevel = nullptr;  // the level cell's editor, over the clicked cell
+    int m_nEditRow = -1;
     QWidget* m_frameRight = nullptr;
     CXPGroupBox* m_groupChart = nullptr;
     CXPGroupBox* m_groupPool = nullptr;

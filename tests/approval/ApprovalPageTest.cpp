@@ -16,6 +16,7 @@
 #include <NetworkState.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -341,8 +342,15 @@ TEST_F(ApprovalPage, TheCheckColumnAndSelectAllLeaveTheTopApproverOut) {
 TEST_F(ApprovalPage, OnlyAClickOnThePreviewTextOpensThePreview) {
     page.RefreshPage();
     const QRect cell = Cell(B, 6);
+    bool openedBeside = false;
+    QTimer::singleShot(0, [&] {
+        const auto open = qobject_cast<CDialogShowApprovalProcess*>(QApplication::activeModalWidget());
+        openedBeside = open != nullptr;
+        if (open != nullptr) open->reject();
+    });
     QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.center().y()));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QCoreApplication::processEvents();  // the check runs here when nothing opened
+    EXPECT_FALSE(openedBeside);
 
     bool opened = false;
     WhenOpens<CDialogShowApprovalProcess>([&](CDialogShowApprovalProcess& preview) {
@@ -393,6 +401,32 @@ TEST_F(ApprovalPage, ADoubleClickOnARowOpensTheMembersDetails) {
     QTest::mouseDClick(Members()->viewport(), Qt::LeftButton, {}, Cell(B, 1).center());
     EXPECT_EQ(shown, U("白雪"));
     EXPECT_TRUE(RequestsTo("/approvalUser/setLeaderIdAndlevel").isEmpty());
+}
+
+TEST_F(ApprovalPage, TheLevelCellChangesOnlyThatMembersLevel) {
+    page.RefreshPage();
+    QTreeWidgetItem* chartItem = Mouse().ItemOf(B);
+    const qsizetype poolRequests = RequestsTo("/approvalUser/usersPool").size();
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(B, 5).center());
+    auto* editor = page.GetDlgItem<QComboBox>(Page::IDC_COMBO_LEVEL_EDITOR);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(Entries(editor), (QStringList{U("0级"), U("1级"), U("2级")})) << "B has two approvers";
+    EXPECT_EQ(editor->currentText(), U("1级"));
+
+    PickInList(editor, "1级");
+    EXPECT_TRUE(RequestsTo("/approvalUser/setLeaderIdAndlevel").isEmpty()) << "the present level";
+    PickInList(editor, "2级");
+    EXPECT_EQ(LastChange().join(" "), "userIds=2003 newUid=0 oldUid=0 leaderId=2002 level=2");
+    EXPECT_EQ(Cells(B)[4], U("2级"));
+    EXPECT_EQ(page.Pool().FindUserById(B)->level, 2);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(RequestsTo("/approvalUser/usersPool").size(), poolRequests) << "no reload";
+    EXPECT_EQ(Mouse().ItemOf(B), chartItem) << "no redraw";
+
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(T, 5).center());
+    EXPECT_FALSE(editor->isVisible()) << "the top approver's \"——\"";
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(C, 5).center());
+    EXPECT_FALSE(editor->isVisible()) << "an outsider has no level";
 }
 
 }  // namespace
