@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CPageSysManageApprovalManagement.h"
 #include "CPageSysManageBillCheckSet.h"
 #include "CPageSysManageBillInputSet.h"
 #include "CPageSysManageCompanySet.h"

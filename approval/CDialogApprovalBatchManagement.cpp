@@ -11,7 +11,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -59,23 +58,8 @@ void CDialogApprovalBatchManagement::OnInitDialog() {
     TreeUserPtr root;
     TreeUserList outsiders;
     m_pPool->BuildTree(root, outsiders);
-    m_comboSuperior->AddStrings(SuperiorNames(root));
+    m_comboSuperior->AddStrings(SuperiorNames(root, [this](const TreeUserPtr& user) { return IsChosen(user); }));
     m_comboSuperior->setPlaceholderText(Text("请选择直属上级"));
-}
-
-QStringList CDialogApprovalBatchManagement::SuperiorNames(const TreeUserPtr& root) const {
-    QStringList names;
-    std::vector<TreeUserPtr> pending;
-    if (root) pending.push_back(root);
-    while (!pending.empty()) {
-        const TreeUserPtr node = pending.back();
-        pending.pop_back();
-        if (IsChosen(node)) continue;
-        names.append(node->name);
-        std::for_each(node->children.crbegin(), node->children.crend(),
-                      [&pending](const TreeUserPtr& child) { pending.push_back(child); });
-    }
-    return names;
 }
 
 void CDialogApprovalBatchManagement::DisableLevels() {
@@ -93,7 +77,7 @@ void CDialogApprovalBatchManagement::OnCbnSelchangeSuperior() {
     SetStatus({});
     if (!m_pSuperior) return;
     const TreeUserList approvers = ApproversOf(m_pSuperior);
-    for (int level = 0; level <= 1 + approvers.size(); ++level) m_comboLevel->addItem(QString::asprintf("%d级", level));
+    m_comboLevel->addItems(LevelNames(m_pSuperior));
     const TreeUserPtr& chainEnd = approvers.isEmpty() ? m_pSuperior : approvers.last();
     if (chainEnd->leaderId != kTopExaminer) {
         m_comboLevel->clear();

@@ -33,9 +33,6 @@ protected:
 
 private:
     bool IsChosen(const TreeUserPtr& user) const { return m_vecChosen.contains(user->uid); }
-    // The chain's names depth first from the root, without the chosen
-    // members and everyone below them.
-    QStringList SuperiorNames(const TreeUserPtr& root) const;
     void DisableLevels();
 
     QList<int> m_vecChosen;

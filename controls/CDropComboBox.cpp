@@ -62,9 +62,16 @@ void CDropComboBox::AddStrings(const QStringList& texts) {
 
 int CDropComboBox::DeleteString(int index) {
     if (index < 0 || index >= count()) return -1;
-    if (index < m_vecStrings.size()) m_vecStrings.removeAt(index);
+    // A sorted or filtered list shows the kept strings in another order:
+    // the index is the shown entry's, never a kept string's position.
+    m_vecStrings.removeOne(itemText(index));
     removeItem(index);
     return count();
+}
+
+void CDropComboBox::ResetContent() {
+    m_vecStrings.clear();
+    clear();
 }
 
 int CDropComboBox::SetCurSel(int index) {

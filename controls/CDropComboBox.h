@@ -16,7 +16,10 @@ public:
 
     int AddString(const QString& text);
     void AddStrings(const QStringList& texts);
+    // Removes the shown entry at the index and its string from the kept ones.
     int DeleteString(int index);
+    // Empties the box of every string, also those the typing filter hides.
+    void ResetContent();
     int GetCount() const { return count(); }
     QString GetLBText(int index) const { return itemText(index); }
     int GetCurSel() const { return currentIndex(); }

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QStringList>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWidget>
 
@@ -63,6 +65,26 @@ bool CToolTipCtrl::eventFilter(QObject* watched, QEvent* event) {
     const QString text = TextAt(window, help->pos());
     if (text.isEmpty()) return false;
     QToolTip::setPalette(m_palette);
-    QToolTip::showText(help->globalPos(), text, window);
+    QToolTip::showText(help->globalPos(), Wrapped(text), window);
     return true;
+}
+
+// Each line of the text broken where the tip's font would pass the maximum
+// width, at word boundaries where the line has them.
+QString CToolTipCtrl::Wrapped(const QString& text) const {
+    if (m_nMaxTipWidth <= 0) return text;
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(line, QToolTip::font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+            piece.setLineWidth(m_nMaxTipWidth);
+            lines.append(line.mid(piece.textStart(), piece.textLength()));
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
 }

@@ -14,7 +14,8 @@ class QWidget;
 // A tooltip control: tips registered for windows, each for the whole window
 // or for a rectangle of it under an id, shown while the mouse rests over them
 // in the control's own colours. Tips are plain text, one line per line of
-// the text (never wrapped). The control watches the tooltip requests of its
+// the text; a line wider than the maximum tip width, when one is set, wraps
+// at that width. The control watches the tooltip requests of its
 // windows itself, so nothing has to relay mouse messages to it.
 class CToolTipCtrl : public QObject {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     void Activate(bool active) { m_bActive = active; }
     void SetTipBkColor(COLORREF colour);
     void SetTipTextColor(COLORREF colour);
+    // In pixels; 0 or less: lines never wrap.
+    void SetMaxTipWidth(int width) { m_nMaxTipWidth = width; }
+    int GetMaxTipWidth() const { return m_nMaxTipWidth; }
 
     // A tool of the same window and id is replaced. An empty rectangle stands
     // for the whole window.
@@ -49,9 +53,11 @@ private:
         QString text;
     };
     const Tool* FindTool(const QWidget* window, int id) const;
+    QString Wrapped(const QString& text) const;
 
     QList<Tool> m_tools;
     QPalette m_palette;
     bool m_bCreated = false;
     bool m_bActive = true;
+    int m_nMaxTipWidth = 0;
 };

@@ -1,5 +1,6 @@
 #include "CTreeCtrl.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -57,10 +58,22 @@ QTreeWidgetItem* CTreeCtrl::HitTest(const QPoint& point, unsigned* flags) const 
 // selection to whoever handles the right click.
 void CTreeCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    m_ptPressed = event->position().toPoint();
+    m_pressedIndex = indexAt(m_ptPressed);
     ReportChange([this, event] { QTreeWidget::mousePressEvent(event); });
 }
 
+void CTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
+    QTreeWidget::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) || !m_pressedIndex.isValid()) return;
+    if ((event->position().toPoint() - m_ptPressed).manhattanLength() <= QApplication::startDragDistance()) return;
+    QTreeWidgetItem* item = itemFromIndex(m_pressedIndex);
+    m_pressedIndex = QPersistentModelIndex();
+    emit TVN_BEGINDRAG(item, m_ptPressed);
+}
+
 void CTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressedIndex = QPersistentModelIndex();
     if (event->button() != Qt::RightButton) return QTreeWidget::mouseReleaseEvent(event);
     emit NM_RCLICK(event->globalPosition().toPoint());
 }

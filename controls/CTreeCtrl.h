@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QTreeWidget>
 
 // A tree control that reports a change of its selected item as the framework
@@ -37,9 +39,14 @@ signals:
     void TVN_SELCHANGED(QTreeWidgetItem* newItem);
     // A right click (at its release), at the screen position of the click.
     void NM_RCLICK(const QPoint& globalPos);
+    // A left press on an item followed by a move beyond the drag distance,
+    // once per press, at the viewport position of the press. The tree starts
+    // no drag of its own: whoever handles this runs it.
+    void TVN_BEGINDRAG(QTreeWidgetItem* item, const QPoint& point);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -48,4 +55,6 @@ private:
     void ReportChange(Action action);
 
     QTreeWidgetItem* m_pReported = nullptr;
+    QPersistentModelIndex m_pressedIndex;  // of the left press that may become a drag
+    QPoint m_ptPressed;
 };

@@ -54,6 +54,7 @@ CXPGroupBox& CXPGroupBox::SetGroupStyle(int style) {
 }
 
 CXPGroupBox& CXPGroupBox::SetText(const QString& text) {
+    m_strText = text;
     m_strCaption = QStringLiteral(" ") + text + QStringLiteral(" ");
     return Repaint();
 }

@@ -21,6 +21,8 @@ public:
     CXPGroupBox& SetBackgroundColor(COLORREF colour);
     CXPGroupBox& SetGroupStyle(int style);
     CXPGroupBox& SetText(const QString& text);
+    // The caption as given, without the spaces drawn around it.
+    const QString& GetText() const { return m_strText; }
     CXPGroupBox& SetFontBold(bool bold);
     CXPGroupBox& SetFontName(const QString& face);
     CXPGroupBox& SetFontUnderline(bool underline);
@@ -38,6 +40,7 @@ private:
     QRect DrawGroupStyle(QPainter& painter, const QRect& rc, QSize caption, const QColor& line, const QColor& band) const;
     QRect DrawWindowStyle(QPainter& painter, const QRect& rc, QSize caption, const QColor& line, const QColor& band) const;
 
+    QString m_strText;
     QString m_strCaption;
     int m_nLineThickness = 1;
     QColor m_crBorder;

@@ -7,9 +7,12 @@
 #include <WaitUntil.h>
 #include <WhileOpen.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTest>
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -40,6 +43,33 @@ inline constexpr ChainMember kChain[] = {
     {1008, "吴九", 2, "综合部", -1, 0},   {1009, "郑十", 2, "综合部", 1008, 1},
 };
 
+// T → A → B, with C and D outside the chart.
+namespace SmallChain {
+// D is the signed-in administrator, whom the stand-in must keep knowing.
+enum Uid : int { T = 2001, A = 2002, B = 2003, C = 2004, D = 1001 };
+inline constexpr ChainMember kMembers[] = {
+    {T, "唐总", 1, "研发部", -1, 2}, {A, "安然", 1, "财务部", T, 1}, {B, "白雪", 1, "销售部", A, 1},
+    {C, "程诚", 2, "综合部", 0, 0},  {D, "丁丁", 1, "研发部", 0, 0},
+};
+}  // namespace SmallChain
+
+inline QStringList Entries(const QComboBox* box) {
+    QStringList texts;
+    for (int index = 0; index < box->count(); ++index) texts.append(box->itemText(index));
+    return texts;
+}
+
+// Picks the entry from the open list with the mouse, as the user does.
+inline void PickInList(QComboBox* box, const char* text) {
+    const int row = box->findText(U(text));
+    ASSERT_GE(row, 0) << text;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(WaitUntil([list] { return list->isVisible(); }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    ASSERT_TRUE(WaitUntil([list] { return !list->isVisible(); }));
+}
+
 // Signed in as the administrator 张三 against the stand-in holding the chain
 // above; message boxes are answered at once.
 class ApprovalTest : public ServiceTest {
@@ -48,12 +78,17 @@ protected:
         ServiceTest::SetUp();
         g_AppUtility.SetScale(1.0);
         SetAppMessageBoxHook([](const QMessageBox&) { return IDOK; });
-        UserInfo user;
         QString message;
-        ASSERT_EQ(g_ServiceClient.Login("13800000001", "demo123", user, 1, message), 0) << message.toStdString();
+        ASSERT_EQ(g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message), 0)
+            << message.toStdString();
+        SetChain(kChain);
+    }
+    // The stand-in's members and chain become these.
+    template <typename Members>
+    static void SetChain(const Members& members) {
         QJsonArray users;
         QJsonObject chain;
-        for (const ChainMember& member : kChain) {
+        for (const ChainMember& member : members) {
             users.append(QJsonObject{{"uid", member.uid}, {"name", U(member.name)},
                                      {"mobile", QString("1380000%1").arg(member.uid)}, {"orgId", member.orgId},
                                      {"department", U(member.department)}});

@@ -5,7 +5,6 @@
 #include <CDialogApprovalBatchManagement.h>
 #include <CDropComboBox.h>
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,22 +28,7 @@ protected:
     static QString Status(const Batch& dialog) {
         return dialog.GetDlgItem<QLabel>(ChainChangeDialog::IDC_STATIC_STATUS)->text();
     }
-    static QStringList Entries(const QComboBox* box) {
-        QStringList texts;
-        for (int index = 0; index < box->count(); ++index) texts.append(box->itemText(index));
-        return texts;
-    }
-    // Picks the superior from the open list with the mouse, as the user does.
-    static void PickSuperior(const Batch& dialog, const char* name) {
-        CDropComboBox* box = Superiors(dialog);
-        const int row = box->findText(U(name));
-        ASSERT_GE(row, 0) << name;
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        ASSERT_TRUE(WaitUntil([list] { return list->isVisible(); }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
-        ASSERT_TRUE(WaitUntil([list] { return !list->isVisible(); }));
-    }
+    static void PickSuperior(const Batch& dialog, const char* name) { PickInList(Superiors(dialog), name); }
     static QString Confirm(Batch& dialog) {
         dialog.GetDlgItem<QPushButton>(ChainChangeDialog::IDOK_BUTTON)->click();
         return Status(dialog);

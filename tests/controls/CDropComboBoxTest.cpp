@@ -81,3 +81,43 @@ TEST(DropComboSorted, KeepsItsListInOrderWhileFiltering) {
 }
 
 }  // namespace
+
+namespace {
+
+QStringList ListedIn(const CDropComboBox& box) {
+    QStringList texts;
+    for (int index = 0; index < box.GetCount(); ++index) texts.append(box.GetLBText(index));
+    return texts;
+}
+
+}  // namespace
+
+// DeleteString takes the shown entry away, also from the kept strings that
+// the filter lists again, in a sorted or a filtered box; ResetContent empties
+// the kept strings too.
+TEST_F(DropCombo, DeletingAndEmptyingReachTheStringsTheFilterHides) {
+    CDropComboBox sorted(nullptr, true);
+    sorted.AddStrings({"b", "a"});
+    ASSERT_EQ(ListedIn(sorted), (QStringList{"a", "b"}));
+    EXPECT_EQ(sorted.DeleteString(0), 1);
+    sorted.show();
+    QTest::keyClick(sorted.lineEdit(), 'x');  // matches nothing: the whole kept list shows
+    EXPECT_EQ(ListedIn(sorted), QStringList{"b"});
+    sorted.hidePopup();
+
+    QTest::keyClick(box.lineEdit(), 'x');
+    ASSERT_EQ(Listed(), QStringList{"xab"});
+    box.DeleteString(0);
+    QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(box.lineEdit(), 'b');
+    EXPECT_EQ(Listed(), (QStringList{"abc", "b"})) << "xab is gone from the kept strings";
+
+    QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(box.lineEdit(), 'a');
+    ASSERT_EQ(Listed(), QStringList{"abc"});
+    box.ResetContent();
+    EXPECT_EQ(box.GetCount(), 0);
+    QTest::keyClick(box.lineEdit(), 'b');
+    EXPECT_EQ(box.GetCount(), 0) << "nothing hidden by the filter comes back";
+    box.hidePopup();
+}

@@ -1,7 +1,9 @@
 #include <CToolTipCtrl.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHelpEvent>
+#include <QStringList>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -72,5 +74,31 @@ TEST(CToolTipCtrlTest, ShowsItsTipInItsColours) {
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(240, 220, 248));
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), QColor(80, 0, 200));
     EXPECT_FALSE(RequestTip(window, {150, 50})) << "outside every tool the window's own tip applies";
+    QToolTip::hideText();
+}
+
+// Lines wider than the maximum tip width wrap at it; the text's own line
+// breaks stay, and without a maximum nothing wraps.
+TEST(CToolTipCtrlTest, WrapsLinesAtTheMaximumTipWidth) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString longLine = QString("word ").repeated(60).trimmed();
+    const QString text = "first\n" + longLine;
+    CToolTipCtrl tips;
+    tips.Create(&window);
+    tips.AddTool(&window, text);
+
+    EXPECT_TRUE(RequestTip(window, {50, 50}));
+    EXPECT_EQ(QToolTip::text(), text) << "no maximum: one line per line of the text";
+    tips.SetMaxTipWidth(150);
+    EXPECT_TRUE(RequestTip(window, {50, 50}));
+    const QStringList lines = QToolTip::text().split('\n');
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines[0], "first");
+    const QFontMetrics metrics(QToolTip::font());
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 150) << line.toStdString();
+    EXPECT_EQ(lines.mid(1).join("").remove(' '), QString(longLine).remove(' ')) << "nothing lost";
     QToolTip::hideText();
 }

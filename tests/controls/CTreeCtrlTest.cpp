@@ -3,6 +3,7 @@
 #include <CTreeCtrl.h>
 #include <DialogUnits.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -98,4 +99,41 @@ TEST(CTreeCtrl, HitTestTellsIconAndLabelFromTheRestOfTheRow) {
     EXPECT_EQ(clicks[0][0].toPoint(), tree.viewport()->mapToGlobal(at));
     EXPECT_TRUE(changes.isEmpty());
     EXPECT_EQ(tree.currentItem(), root);
+}
+
+// A left press on an item and a move beyond the drag distance begin a drag
+// once, reported at the press; short moves, the right button and empty
+// space begin none.
+TEST(CTreeCtrl, ReportsTheBeginOfADragOncePerPress) {
+    CTreeCtrl tree;
+    QTreeWidgetItem* root = tree.InsertItem("root");
+    QTreeWidgetItem* child = tree.InsertItem("child", root);
+    root->setExpanded(true);
+    tree.resize(200, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QSignalSpy drags(&tree, &CTreeCtrl::TVN_BEGINDRAG);
+    QWidget* viewport = tree.viewport();
+    const QPoint press = tree.visualItemRect(child).center();
+    const int distance = QApplication::startDragDistance();
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    QTest::mouseMove(viewport, press + QPoint(distance, 0));
+    EXPECT_TRUE(drags.isEmpty()) << "not beyond the drag distance";
+    QTest::mouseMove(viewport, press + QPoint(distance + 1, 0));
+    ASSERT_EQ(drags.size(), 1);
+    EXPECT_EQ(drags[0][0].value<QTreeWidgetItem*>(), child);
+    EXPECT_EQ(drags[0][1].toPoint(), press);
+    QTest::mouseMove(viewport, press + QPoint(3 * distance, 0));
+    EXPECT_EQ(drags.size(), 1) << "once per press";
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(3 * distance, 0));
+
+    const QPoint below(20, tree.visualItemRect(child).bottom() + 30);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, below);
+    QTest::mouseMove(viewport, below + QPoint(3 * distance, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, below + QPoint(3 * distance, 0));
+    QTest::mousePress(viewport, Qt::RightButton, {}, press);
+    QTest::mouseMove(viewport, press + QPoint(3 * distance, 0));
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, press + QPoint(3 * distance, 0));
+    EXPECT_EQ(drags.size(), 1) << "no item, or not the left button";
 }
