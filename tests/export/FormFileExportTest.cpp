@@ -53,6 +53,8 @@ TEST_F(FormFileExportTest, PicturesAreNamedByTheFormsOwnRule) {
     InvoiceInfo flight = Invoice(27, {{"from", "北京"}, {"flightNumber", "XX1"}, {"carrier", "别家"}});
     FieldItem flights;
     flights.field = "flights";
+    flights.value = U("from:成都&0_0&flightNumber:3U1&0_0&carrier:川航");  // an earlier reading
+    flight.fields.append(flights);
     flights.value = U("from:上海&0_0&flightNumber:MU5101&0_0&carrier:东航&&from:广州&0_0&flightNumber:CZ3&0_0&carrier:南航");
     flight.fields.append(flights);
     const QList<InvoiceInfo> invoices = {Numbered(""),
@@ -68,7 +70,16 @@ TEST_F(FormFileExportTest, PicturesAreNamedByTheFormsOwnRule) {
                                             U("A_.jpg"), U("N1_录入员.jpg"), U("上海_MU5101_东航.jpg"),
                                             U("发票影像_202403050001.jpg"), U("发票影像_202403050002.jpg")}))
         << "numbers counted over the numbered names alone, values cut to 20, the invoice's own inputer, the first "
-           "flight";
+           "flight of the last flights";
+
+    // A template that asks for numbers only numbers every picture.
+    ASSERT_TRUE(QDir(folder.path()).mkpath("numbers"));
+    options.strPathName = folder.filePath("numbers/abc");
+    g_AppConfig.NamingTemplates.first().isByGoodsExport = 1;
+    ExportFromForm({Numbered("A"), Numbered("B")});
+    EXPECT_EQ(QDir(folder.filePath("numbers")).entryList(QDir::Files, QDir::Name),
+              QStringList({U("发票影像_202403050001.jpg"), U("发票影像_202403050002.jpg")}));
+    g_AppConfig.NamingTemplates.first().isByGoodsExport = 0;
 
     // The ledger names the same invoices its own way.
     ASSERT_TRUE(QDir(folder.path()).mkpath("ledger"));
