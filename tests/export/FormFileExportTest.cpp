@@ -145,14 +145,17 @@ TEST_F(FormFileExportTest, ConflictsKeepBothSkipCancelOrReplace) {
     EXPECT_EQ(ExportedFiles(), QStringList({"N(副).jpg", "N(副2).jpg", "N.jpg"}));
     EXPECT_EQ(prompts, 1);
 
+    // Skipped invoices still count; the first file written is the one opened.
     onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1535, true); };  // skip, for all
-    ExportFromForm({same, same});
-    EXPECT_EQ(ProgressPosition(), 2);
-    EXPECT_EQ(progress.result(), IDOK);
-    EXPECT_EQ(ExportedFiles().size(), 3);
-
-    onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1536, false); };  // 取 消
     options.bOpenAfterExport = true;
+    ExportFromForm({same, same, Numbered("fresh")});
+    EXPECT_EQ(ProgressPosition(), 3);
+    EXPECT_EQ(progress.result(), IDOK);
+    EXPECT_EQ(ExportedFiles().size(), 4);
+    EXPECT_EQ(opened, QStringList({Exported("fresh.jpg")}));
+
+    opened.clear();
+    onConflict = [](CDlgCopyFile* dlg) { Click(dlg, 1536, false); };  // 取 消
     ExportFromForm({same, Numbered("other")});
     EXPECT_NE(progress.result(), IDOK);
     EXPECT_FALSE(QFile::exists(Exported("other.jpg"))) << "the run ended at the prompt";
@@ -219,6 +222,10 @@ TEST_F(FormPdfExportTest, PagesOfInvoicesVouchersAndAttachmentsInOrder) {
 }
 
 TEST_F(FormPdfExportTest, AnUnreadablePictureGivesItsPageAndACancelKeepsThePagesBegun) {
+    EXPECT_EQ(ExportFromForm({}), "");
+    EXPECT_EQ(boxes, QStringList({U("请选择导出数据!")}));
+    EXPECT_TRUE(ExportedFiles().isEmpty()) << "an empty list writes nothing";
+
     DevService::Instance().StoreFile("inv/junk.jpg", "no picture at all", true);
     EXPECT_EQ(ExportFromForm({Scanned("inv/grey.jpg"), Scanned("inv/junk.jpg"), Scanned("inv/grey.jpg")}), "");
     EXPECT_EQ(PageSizes(Target()).join('|'), "96 x 72|594.3 x 840.51|96 x 72");
