@@ -174,6 +174,9 @@ public:
     // purchase entry's exports do, whatever the invoice holds.
     static QString BuildNameFromTemplate(const InvoiceInfo& invoice, const QList<FieldItem>& namingFields,
                                          bool signedInInputer = false);
+    // The naming fields of the first naming template's group of the invoice's
+    // type; none when the template asks for numbered names only.
+    static QList<FieldItem> GetNamingFields(const InvoiceInfo& invoice);
     static QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index,
                                        bool signedInInputer = false);
     // Keeps the review status column and its reason column together.

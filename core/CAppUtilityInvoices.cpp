@@ -311,16 +311,21 @@ QString CAppUtility::BuildNameFromTemplate(const InvoiceInfo& invoice, const QLi
     return name;
 }
 
-QString CAppUtility::BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index,
-                                         bool signedInInputer) {
-    const ExportTemplate naming =
-        g_AppConfig.NamingTemplates.isEmpty() ? ExportTemplate() : g_AppConfig.NamingTemplates.first();
+QList<FieldItem> CAppUtility::GetNamingFields(const InvoiceInfo& invoice) {
+    if (g_AppConfig.NamingTemplates.isEmpty()) return {};
+    const ExportTemplate& naming = g_AppConfig.NamingTemplates.first();
+    if (naming.isByGoodsExport != 0) return {};
     const auto group = std::find_if(naming.namingGroups.cbegin(), naming.namingGroups.cend(), [&](const FieldGroup& g) {
         return LeadingInteger(g.invoiceType) == invoice.invoiceType;
     });
+    return group == naming.namingGroups.cend() ? QList<FieldItem>() : group->fields;
+}
+
+QString CAppUtility::BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index,
+                                         bool signedInInputer) {
+    const QList<FieldItem> namingFields = GetNamingFields(invoice);
     QString name;
-    if (group != naming.namingGroups.cend() && !group->fields.isEmpty() && naming.isByGoodsExport == 0)
-        name = BuildNameFromTemplate(invoice, group->fields, signedInInputer);
+    if (!namingFields.isEmpty()) name = BuildNameFromTemplate(invoice, namingFields, signedInInputer);
     if (name.isEmpty()) name = prefix + QString::asprintf("%04d", index + 1);
     return name;
 }

@@ -120,6 +120,10 @@ public:
 
     // File names of single invoices.
     QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index) const;
+    // The form export's picture names: the naming fields' values, else the
+    // prefix and the next number of `numberedNames`, the run's count of
+    // numbered names.
+    static QString BuildImageFileName(const InvoiceInfo& invoice, const QString& prefix, int& numberedNames);
     // The value of the key among the display fields, written into text; the
     // type code is not used.
     static void GetFieldValue(int typeCode, const QList<FieldItem>& fields, const QString& key, QString& text);
@@ -177,8 +181,10 @@ private:
     // none when the walk was stopped.
     enum class BaseName { CutAtDot, Whole };
     using PartsWriter = std::function<std::optional<QString>(const InvoiceInfo& invoice, const QString& path)>;
+    using FileNamer = std::function<QString(const InvoiceInfo& invoice, const QString& baseName, int index)>;
     std::optional<QString> WalkPerFile(const QString& title, const QString& prefixPath, const QString& extension,
-                                       BaseName baseNameRule, const PartsWriter& writeParts);
+                                       BaseName baseNameRule, const FileNamer& nameFile, const PartsWriter& writeParts);
+    FileNamer ExportFileNamer() const;
     int StartProgress(const QString& title);
     void AdvanceProgress(int done, int count);
     // Page `page` of the PDF as a JPEG; true only when the image file was written.

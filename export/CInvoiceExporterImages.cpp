@@ -87,7 +87,7 @@ CInvoiceExporter::Conflict CInvoiceExporter::ResolveConflict(QString& path, Conf
 
 std::optional<QString> CInvoiceExporter::WalkPerFile(const QString& title, const QString& prefixPath,
                                                      const QString& extension, BaseName baseNameRule,
-                                                     const PartsWriter& writeParts) {
+                                                     const FileNamer& nameFile, const PartsWriter& writeParts) {
     const int count = StartProgress(title);
     const QString folder = ExportFolderOf(prefixPath);
     QString baseName = ExportFileNameOf(prefixPath);
@@ -97,7 +97,7 @@ std::optional<QString> CInvoiceExporter::WalkPerFile(const QString& title, const
     QString firstPath;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = m_vecSelInvoices[i];
-        QString path = folder + BuildExportFileName(invoice, baseName, i) + extension;
+        QString path = folder + nameFile(invoice, baseName, i) + extension;
         const Conflict conflict = ResolveConflict(path, answer);
         if (conflict == Conflict::Stop) {
             m_dlgProgress.Finish();
@@ -115,6 +115,12 @@ std::optional<QString> CInvoiceExporter::WalkPerFile(const QString& title, const
         AdvanceProgress(i + 1, count);
     }
     return firstPath;
+}
+
+CInvoiceExporter::FileNamer CInvoiceExporter::ExportFileNamer() const {
+    return [this](const InvoiceInfo& invoice, const QString& baseName, int index) {
+        return BuildExportFileName(invoice, baseName, index);
+    };
 }
 
 int CInvoiceExporter::StartProgress(const QString& title) {
@@ -165,6 +171,8 @@ QString CInvoiceExporter::ExportCertificatePages(ExportJobFiles& files, const In
 int CInvoiceExporter::ListAttachments(const InvoiceInfo& invoice, QStringList& names, QString& message) const {
     QStringList uploadNames;
     if (m_host == Host::Purchase) return g_ServiceClient.SelPurAnnex(invoice.annexid, names, uploadNames, message, 0, 1);
+    if (m_host == Host::FormExport)
+        return g_ServiceClient.SelReimAnnex(invoice.annexid, names, uploadNames, message, 0);
     if (invoice.inputType == 1) return g_ServiceClient.SelPurAnnex(invoice.annexid, names, uploadNames, message, 0, 0);
     if (invoice.inputType == 2) return g_ServiceClient.SelReimAnnex(invoice.annexid, names, uploadNames, message, 0);
     return 0;
@@ -201,8 +209,13 @@ bool CInvoiceExporter::ExportAttachments(ExportJobFiles& files, const InvoiceInf
 
 void CInvoiceExporter::ExportImages(CBrantwellSysDoc*) {
     ExportJobFiles files;
+    int numberedNames = 0;
+    const FileNamer formNamer = [&](const InvoiceInfo& invoice, const QString& baseName, int) {
+        return BuildImageFileName(invoice, baseName, numberedNames);
+    };
     const std::optional<QString> firstPath =
         WalkPerFile(QStringLiteral("图片导出:"), m_strImageExportPath, m_strImageExportExt, BaseName::CutAtDot,
+                    m_host == Host::FormExport ? formNamer : ExportFileNamer(),
                     [&](const InvoiceInfo& invoice, const QString& path) -> std::optional<QString> {
                         if (m_bExportInvoice && !ExportInvoicePicture(files, invoice, path)) return std::nullopt;
                         QString current = path;

@@ -67,7 +67,7 @@ bool CInvoiceExporter::ExportOriginalAttachments(ExportJobFiles& files, const In
 
 void CInvoiceExporter::ExportOriginalsAsPdf(CBrantwellSysDoc*) {
     ExportJobFiles files;
-    WalkPerFile(QStringLiteral("PDF文件导出:"), m_strPdfExportPath, m_strPdfExportExt, BaseName::Whole,
+    WalkPerFile(QStringLiteral("PDF文件导出:"), m_strPdfExportPath, m_strPdfExportExt, BaseName::Whole, ExportFileNamer(),
                 [&](const InvoiceInfo& invoice, const QString& path) -> std::optional<QString> {
                     if (m_bExportInvoice && !ExportOriginalInvoice(files, invoice, path)) return std::nullopt;
                     if (m_bExportVoucher && !ExportOriginalCertificate(files, invoice, path)) return std::nullopt;

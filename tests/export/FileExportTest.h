@@ -120,25 +120,30 @@ protected:
         InvoiceExporterTest::TearDown();
     }
 
-    // An attachment group: incoming attachments of the names, numbered from
-    // `firstId`, their files stored unless null; the group's annexid.
-    QString StoreAttachments(int firstId, const QList<std::pair<const char*, QByteArray>>& files) {
+    // An attachment group: attachments of the names in the store (incoming
+    // invoices, or the ledger, whose attachments both look-ups find),
+    // numbered from `firstId`, their files stored unless null; the group's
+    // annexid.
+    QString StoreAttachments(int firstId, const QList<std::pair<const char*, QByteArray>>& files,
+                             const char* store = "purInvoices") {
         QFile seeds(qEnvironmentVariable("BW_SOURCE_DIR") + "/devservice/seeds/invoices.json");
         EXPECT_TRUE(seeds.open(QIODevice::ReadOnly));
         const QJsonObject attachment = QJsonDocument::fromJson(seeds.readAll())["purInvoices"][8].toObject();
         EXPECT_EQ(attachment["id"].toInt(), 9);
         DevService& service = DevService::Instance();
         QStringList ids;
+        QJsonArray records = attachmentRecords[store].toArray();
         int id = firstId;
         for (const auto& [name, bytes] : files) {
             QJsonObject record = attachment;
             record["id"] = id;
             record["imgPath"] = name;
-            attachmentRecords.append(record);
+            records.append(record);
             ids.append(QString::number(id++));
             if (!bytes.isNull()) service.StoreFile(name, bytes, true);
         }
-        service.SetData({{"purInvoices", attachmentRecords}});
+        attachmentRecords[store] = records;
+        service.SetData({{store, records}});
         return ids.join(',');
     }
 
@@ -202,7 +207,7 @@ protected:
     }
 
     std::unique_ptr<CBrantwellSysDoc> document;
-    QJsonArray attachmentRecords;
+    QJsonObject attachmentRecords;  // by store
     QTimer conflictTimer;
     QTimer cancelTimer;
     std::function<void(CDlgCopyFile*)> onConflict;

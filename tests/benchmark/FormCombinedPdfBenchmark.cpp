@@ -1,0 +1,124 @@
+// The combined PDF export (多票) of 100 invoices whose originals are
+// one-page PDF files on the stand-in, each with one JPEG attachment, from
+// the form host and from the ledger host side by side. The hosts differ
+// only in the listing their attachments come from. The times are reported
+// with the export's 30 ms pause before each invoice and each attachment
+// taken off.
+#include "BenchmarkMain.h"
+
+#include <CDlgProgress.h>
+#include <CInvoiceExporter.h>
+#include <CServiceClient.h>
+#include <Globals.h>
+#include <DevService.h>
+#include <NetworkState.h>
+#include <ScratchEnvironment.h>
+#include <ServiceRoot.h>
+#include <TestPdf.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kInvoices = 100;
+constexpr std::chrono::milliseconds kPause(30);
+const QString kAttachmentId = QStringLiteral("112");  // the seeded ledger attachment
+
+QString Scratch(const QString& name) { return QDir(ScratchEnvironment::Root()).filePath(name); }
+QString OriginalName(int index) { return QStringLiteral("originals/%1.pdf").arg(index); }
+
+// A VAT invoice's paper with a coloured box of its own on it.
+QByteArray OriginalOf(int index) {
+    const double shade = double(index % 10) / 10;
+    return BuildTestPdf({{609.4, 396.85, 0, FilledBox(shade, 0.2, 1 - shade, 40, 40, 520, 300)}});
+}
+
+QByteArray AttachmentPicture() {
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = Scratch(QStringLiteral("attachment.jpg"));
+    picture.save(path, "JPEG", 80);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The seeded ledger attachment, with its picture on the stand-in: both
+// attachment listings find it.
+bool StoreTheAttachment() {
+    QFile seeds(qEnvironmentVariable("BW_SOURCE_DIR") + QStringLiteral("/devservice/seeds/invoices.json"));
+    if (!seeds.open(QIODevice::ReadOnly)) return false;
+    for (const QJsonValue& record : QJsonDocument::fromJson(seeds.readAll())["ledgerInvoices"].toArray()) {
+        if (QString::number(record["id"].toInt()) != kAttachmentId) continue;
+        QJsonObject attachment = record.toObject();
+        attachment["imgPath"] = QStringLiteral("attachments/one.jpg");
+        DevService::Instance().StoreFile(QStringLiteral("attachments/one.jpg"), AttachmentPicture(), true);
+        DevService::Instance().SetData({{QStringLiteral("ledgerInvoices"), QJsonArray{attachment}}});
+        return true;
+    }
+    return false;
+}
+
+bool StoreTheOriginals() {
+    qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR);
+    DevService::Instance().Reset();
+    SetServiceRoot(DevService::Instance().RootUrl());
+    NetworkState::ForceOffline(false);
+    QString message;
+    if (g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message) != 0) return false;
+    for (int i = 0; i < kInvoices; ++i) DevService::Instance().StoreFile(OriginalName(i), OriginalOf(i), true);
+    return StoreTheAttachment();
+}
+
+// A scanned purchase invoice: the ledger lists its attachments among the
+// purchase attachments, the form among the reimbursement attachments.
+InvoiceInfo ScannedWithAttachment(int index) {
+    InvoiceInfo invoice;
+    invoice.invoiceType = 1;
+    invoice.collectionType = 1;
+    invoice.inputType = 1;
+    invoice.imgPath = OriginalName(index);
+    invoice.annexid = kAttachmentId;
+    return invoice;
+}
+
+void ExportCombined(benchmark::State& state, CInvoiceExporter::Host host) {
+    CDlgProgress progress;
+    CInvoiceExporter exporter(host, progress);
+    for (int i = 0; i < kInvoices; ++i) exporter.m_vecSelInvoices.append(ScannedWithAttachment(i));
+    exporter.m_bExportInvoice = true;
+    exporter.m_bExportAnnex = true;
+    const QString target = Scratch(QStringLiteral("combined.pdf"));
+    for (auto _ : state) {
+        QFile::remove(target);
+        const auto start = std::chrono::steady_clock::now();
+        exporter.ExportPdfCombined(nullptr, target);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start - 2 * kInvoices * kPause;
+        state.SetIterationTime(spent.count());
+        if (!QFile::exists(target)) state.SkipWithError("nothing written");
+    }
+}
+
+void BM_LedgerCombinedPdfOfPdfOriginals(benchmark::State& state) { ExportCombined(state, CInvoiceExporter::Host::Ledger); }
+void BM_FormCombinedPdfOfPdfOriginals(benchmark::State& state) {
+    ExportCombined(state, CInvoiceExporter::Host::FormExport);
+}
+BENCHMARK(BM_LedgerCombinedPdfOfPdfOriginals)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FormCombinedPdfOfPdfOriginals)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarkProgram(argc, argv,
+                               {.scratch = true, .programFonts = true, .standInSources = BW_SOURCE_DIR,
+                                .standInPython = BW_PYTHON, .prepare = StoreTheOriginals});
+}
