@@ -13,6 +13,5 @@ public:
     void RefreshPage() {}
 };
 
-using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
 using CPageSysManageReimburseTemplate = CPlainSettingsPage<561>;
 using CPageSysManageApprovalManagement = CPlainSettingsPage<339>;
