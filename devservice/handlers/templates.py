@@ -117,7 +117,9 @@ def is_naming_groups(groups):
 
 
 def company_templates(data, org_id):
-    return [template for template in data["exportTemplates"] if template["orgId"] == org_id]
+    """A company's own templates; the system templates belong to none."""
+    return [template for template in data["exportTemplates"]
+            if template["orgId"] == org_id and org_id != SYSTEM_ORG_ID]
 
 
 @signed_in
