@@ -171,11 +171,7 @@ void CPageSysManageFieldExportSet::ShowFirstTemplate() {
         m_nCurTemplateIndex = 0;
         const ExportTemplate* first = TemplateOfName(BoxTextWithoutSpaces());
         if (first != nullptr) m_nCurTemplateId = first->id;
-        CheckTemplateInvoiceTypes();
-        RebuildCandidates();
-        g_AppConfig.ExportFields.clear();
-        LoadChosenFields();
-        LoadGoodsFilter();
+        ShowTemplateColumns();
         ShowGoodsOrInvoiceRows(TemplateAtCurrentIndex());
     }
     ShowNamingSwitch();
@@ -406,16 +402,22 @@ void CPageSysManageFieldExportSet::ShowGoodsOrInvoiceRows(const ExportTemplate* 
     m_radioByInvoice->setChecked(!byGoods);
 }
 
-void CPageSysManageFieldExportSet::OnCbnSelchangeTemplateName(int index) {
-    const ExportTemplate* picked = TemplateOfName(m_comboTemplate->itemText(index));
-    if (picked != nullptr) m_nCurTemplateId = picked->id;
-    m_nCurTemplateIndex = index;
+// The types, candidates, chosen columns and goods names of the current
+// template; the export columns become its columns.
+void CPageSysManageFieldExportSet::ShowTemplateColumns() {
     CheckTemplateInvoiceTypes();
     RebuildCandidates();
     g_AppConfig.ExportFields.clear();
     m_listChosen.DeleteAllItems();
     LoadChosenFields();
     LoadGoodsFilter();
+}
+
+void CPageSysManageFieldExportSet::OnCbnSelchangeTemplateName(int index) {
+    const ExportTemplate* picked = TemplateOfName(m_comboTemplate->itemText(index));
+    if (picked != nullptr) m_nCurTemplateId = picked->id;
+    m_nCurTemplateIndex = index;
+    ShowTemplateColumns();
     m_nEditMode = kModeExisting;
     const ExportTemplate* shown = TemplateOfId(m_nCurTemplateId);
     ApplyEditability(shown);

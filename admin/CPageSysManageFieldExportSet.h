@@ -106,6 +106,7 @@ private:
     void SetUpGoodsColumns();
     void SetUpAllColumns();
     void ShowFirstTemplate();
+    void ShowTemplateColumns();
 
     void LoadFixedColumns();
     void FillInvoiceTypeList();

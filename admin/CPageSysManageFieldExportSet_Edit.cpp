@@ -268,12 +268,7 @@ void CPageSysManageFieldExportSet::OnBnClickedDelete() {
     if (first != nullptr) m_nCurTemplateId = first->id;
     m_listTypes.DeleteAllItems();
     m_nCurTemplateIndex = 0;
-    CheckTemplateInvoiceTypes();
-    RebuildCandidates();
-    g_AppConfig.ExportFields.clear();
-    m_listChosen.DeleteAllItems();
-    LoadChosenFields();
-    LoadGoodsFilter();
+    ShowTemplateColumns();
     ShowGoodsOrInvoiceRows(TemplateAtCurrentIndex());
     m_nEditMode = kModeDeleted;
     ApplyEditability(TemplateAtCurrentIndex());
