@@ -54,7 +54,8 @@ FieldDefine Sub(const char* key, const char* name) {
 }
 
 // Type 1 holds the goods-line field at position 22 behind 21 plain ones;
-// type 20 shares a key and a goods sub-field with it and has flights.
+// type 20 shares a key and a goods sub-field with it and has flights, one
+// of whose sub-fields has a goods sub-field's key under another name.
 QList<InvoiceTypeFields> FieldDictionary() {
     InvoiceTypeFields special{U("增值税专用发票"), 1, {}};
     for (int i = 0; i < 21; ++i) special.fields.append(Field("f" + QString::number(i), "普通"));
@@ -65,7 +66,8 @@ QList<InvoiceTypeFields> FieldDictionary() {
     special.fields.append(Field("totalAmount", "金额"));
     InvoiceTypeFields train{U("火车票"), 20, {}};
     train.fields.append(Field("invoiceNumber", "票号"));
-    train.fields.append(Field("flights", "行程", {Sub("commodityName", "货物名称"), Sub("trainNo", "车次")}));
+    train.fields.append(
+        Field("flights", "行程", {Sub("commodityName", "货物名称"), Sub("trainNo", "车次"), Sub("unit", "件数")}));
     return {special, train};
 }
 
@@ -281,15 +283,15 @@ TEST_F(ExportTemplatePageTest, CheckedTypesOfferTheirFieldsOnceAndTheChosenRowsK
     EXPECT_TRUE(List(Page::IDC_LIST_TYPES).GetHeaderCheck());
     QStringList expected = kFixedKeys;
     for (int i = 0; i < 21; ++i) expected.append("f" + QString::number(i));
-    expected += QStringList{"commodityName", "unit", "invoiceCode", "invoiceNumber", "totalAmount", "trainNo",
-                            "proportion"};
+    expected += QStringList{"commodityName", "unit",    "invoiceCode", "invoiceNumber",
+                            "totalAmount",   "trainNo", "unit",        "proportion"};
     EXPECT_EQ(Column(Page::IDC_LIST_CANDIDATES, 0), expected);
     EXPECT_EQ(Column(Page::IDC_LIST_CANDIDATES, 1).mid(17, 2), (QStringList{U("项目编号"), U("成本中心")}));
 
-    // Unchecking type 20 takes its fields and the tax fields away.
+    // Unchecking type 20 takes its two fields and the tax field away.
     ClickTypeRow(1);
     EXPECT_FALSE(List(Page::IDC_LIST_TYPES).GetHeaderCheck());
-    EXPECT_EQ(Column(Page::IDC_LIST_CANDIDATES, 0).size(), expected.size() - 2);
+    EXPECT_EQ(Column(Page::IDC_LIST_CANDIDATES, 0).size(), expected.size() - 3);
     EXPECT_FALSE(Column(Page::IDC_LIST_CANDIDATES, 0).contains("trainNo"));
 
     // The candidate header does nothing; the type list's check-box header
@@ -297,7 +299,7 @@ TEST_F(ExportTemplatePageTest, CheckedTypesOfferTheirFieldsOnceAndTheChosenRowsK
     CListCtrlCl& candidates = List(Page::IDC_LIST_CANDIDATES);
     QTest::mouseClick(candidates.horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(candidates.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
-    EXPECT_EQ(Column(Page::IDC_LIST_CANDIDATES, 0).size(), expected.size() - 2);
+    EXPECT_EQ(Column(Page::IDC_LIST_CANDIDATES, 0).size(), expected.size() - 3);
     page.OnHdnItemclickInvoiceTypes(NMHEADER{2, 0});
     EXPECT_FALSE(List(Page::IDC_LIST_TYPES).GetCheck(1)) << "not the check-box column";
     page.OnHdnItemclickInvoiceTypes(NMHEADER{0, 0});
