@@ -366,6 +366,31 @@ TEST_F(ExportTemplatePageTest, TheTabShowsTheFirstTemplateAgainWithItsGoodsLineC
     EXPECT_FALSE(List(Page::IDC_LIST_CHOSEN).GetHeaderCtrl()->isEnabled());
 }
 
+TEST_F(ExportTemplatePageTest, GoodsNamesAreChangedAndRemovedOnlyWithARowSelected) {
+    OpenWithOwnTemplates();
+    page.OnGoodsFilterModify();
+    page.OnGoodsFilterDelete();
+    EXPECT_EQ(boxes, (QStringList{U("请选择数据！"), U("请选择数据！")}));
+    EXPECT_EQ(icons, (QList<QMessageBox::Icon>{QMessageBox::Critical, QMessageBox::Critical}));
+    EXPECT_EQ(Column(Page::IDC_LIST_GOODS, 0), (QStringList{U("运输"), U("机票")}));
+
+    QString offered;
+    OnNextModal<CDlgListCellEdit>([&offered](CDlgListCellEdit& editor) {
+        offered = editor.findChild<QLineEdit*>()->text();
+        editor.findChild<QLineEdit*>()->setText(U("高铁"));
+        editor.OnConfirm();
+    });
+    List(Page::IDC_LIST_GOODS).SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    page.OnGoodsFilterModify();
+    EXPECT_EQ(offered, U("机票"));
+    EXPECT_EQ(Column(Page::IDC_LIST_GOODS, 0), (QStringList{U("运输"), U("高铁")}));
+    List(Page::IDC_LIST_GOODS).SetItemState(-1, 0, LVIS_SELECTED);
+    List(Page::IDC_LIST_GOODS).SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    page.OnGoodsFilterDelete();
+    EXPECT_EQ(Column(Page::IDC_LIST_GOODS, 0), QStringList{U("高铁")});
+    EXPECT_EQ(boxes.size(), 2) << "deleted without asking";
+}
+
 TEST_F(ExportTemplatePageTest, DeleteRemovesTheTemplateOnlyWhenConfirmedAndAccepted) {
     OpenWithOwnTemplates();
     answer = IDCANCEL;
