@@ -218,16 +218,11 @@ void CPageSysManageFieldExportSet::SetUpTypeColumns() {
     m_listTypes.InsertColumn(2, Text("发票类型"), LVCFMT_LEFT, kFittedStartWidth);
 }
 
-void CPageSysManageFieldExportSet::SetUpCandidateColumns() {
-    ClearColumns(m_listCandidates);
-    m_listCandidates.InsertColumn(0, QString(), LVCFMT_LEFT, 0);
-    m_listCandidates.InsertColumn(1, Text("字段"), LVCFMT_LEFT, kFittedStartWidth);
-}
-
-void CPageSysManageFieldExportSet::SetUpChosenColumns() {
-    ClearColumns(m_listChosen);
-    m_listChosen.InsertColumn(0, QString(), LVCFMT_LEFT, 0);
-    m_listChosen.InsertColumn(1, Text("字段"), LVCFMT_LEFT, kFittedStartWidth);
+// The candidate and the chosen list: the key hidden, then the name shown.
+void CPageSysManageFieldExportSet::SetUpKeyAndFieldColumns(CListCtrlCl& list) {
+    ClearColumns(list);
+    list.InsertColumn(0, QString(), LVCFMT_LEFT, 0);
+    list.InsertColumn(1, Text("字段"), LVCFMT_LEFT, kFittedStartWidth);
 }
 
 void CPageSysManageFieldExportSet::SetUpGoodsColumns() {
@@ -237,8 +232,8 @@ void CPageSysManageFieldExportSet::SetUpGoodsColumns() {
 
 void CPageSysManageFieldExportSet::SetUpAllColumns() {
     SetUpTypeColumns();
-    SetUpCandidateColumns();
-    SetUpChosenColumns();
+    SetUpKeyAndFieldColumns(m_listCandidates);
+    SetUpKeyAndFieldColumns(m_listChosen);
     SetUpGoodsColumns();
 }
 

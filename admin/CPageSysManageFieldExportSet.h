@@ -101,8 +101,7 @@ private:
     void ConnectControls();
     void SetUpListStyles();
     void SetUpTypeColumns();
-    void SetUpCandidateColumns();
-    void SetUpChosenColumns();
+    void SetUpKeyAndFieldColumns(CListCtrlCl& list);
     void SetUpGoodsColumns();
     void SetUpAllColumns();
     void ShowFirstTemplate();
