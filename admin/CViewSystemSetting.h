@@ -7,6 +7,7 @@
 #include "CPageSysManageCustomField.h"
 #include "CPageSysManageDataPush.h"
 #include "CPageSysManageFeeType.h"
+#include "CPageSysManageFieldExportSet.h"
 #include "CPageSysManageScanSet.h"
 #include <CTabCtrl.h>
 #include "PlainSettingsPages.h"

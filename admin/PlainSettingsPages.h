@@ -13,5 +13,4 @@ public:
     void RefreshPage() {}
 };
 
-using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
 using CPageSysManageReimburseTemplate = CPlainSettingsPage<561>;

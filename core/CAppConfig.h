@@ -62,8 +62,16 @@ public:
     // the first invoice type's fields; none when the list is shorter.
     QList<FieldDefine> GetGoodsLineFields() const;
     // Reloads ExportTemplates, NamingTemplates and ExportFields from the
-    // service; it lives in the service library.
+    // service; a failed call keeps what they held. These three live in the
+    // service library.
     void LoadListTemplate();
+    // Both template lists alone; false, with the service's message, when
+    // the call failed and they were kept.
+    bool ReloadTemplates(QString& message);
+    // Sends the first naming template with the naming switch (1 default
+    // names, 0 names from its fields) and stores the switch once accepted.
+    // The service's result; -1 without a naming template.
+    int SaveNamingTemplate(int namingMode, QString& message);
 
     ::LoginInfo LoginInfo;
     ::ScanPara ScanPara;

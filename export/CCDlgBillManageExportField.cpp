@@ -3,7 +3,6 @@
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
-#include <CServiceClient.h>
 #include <DialogUnits.h>
 #include <Globals.h>
 
@@ -18,7 +17,6 @@ namespace {
 constexpr int kKeyColumn = 0;
 constexpr int kCaptionColumn = 1;
 constexpr int kCaptionWidth = 100;
-const QString kNamingKind = QStringLiteral("2");
 
 // The invoice-record fields every type offers, before the type's own.
 constexpr const char* kExtraFields[][2] = {
@@ -281,13 +279,8 @@ void CCDlgBillManageExportField::OnSave() {
     }
     for (const InvoiceTypeFields& type : std::as_const(g_AppConfig.InvoiceFields))
         if (FindGroup(type.typeName) == nullptr) AppendEmptyGroup(type.typeName, type.typeIndex);
-    const ExportTemplate& naming = g_AppConfig.NamingTemplates.first();
     QString message;
-    const int result = g_ServiceClient.UpdateExpTemplate(
-        QString::number(g_CurrentUser.uid), QString::number(g_CurrentUser.orgId), QString::number(naming.id),
-        kNamingKind, naming.name, QString(), CAppUtility::BuildTemplateFieldsJson(g_AppConfig.NamingTemplates),
-        m_nNamingMode, QString(), message);
-    if (result != 0) {
+    if (g_AppConfig.SaveNamingTemplate(m_nNamingMode, message) != 0) {
         AppMessageBox(this, message, MB_OK | MB_ICONERROR);
         return;
     }

@@ -16,6 +16,7 @@ FORM_KINDS = {1: "差旅费报销单", 2: "费用报销单"}
 TEMPLATE_SWITCHES = ("hasCode", "payeeSwitch", "subsidyTicket")
 ALL_KINDS = 0
 COLUMN_TEMPLATE, NAMING_TEMPLATE = 1, 2
+SYSTEM_ORG_ID = 0
 
 
 def reply_bill_template(template):
@@ -116,14 +117,18 @@ def is_naming_groups(groups):
 
 
 def company_templates(data, org_id):
-    return [template for template in data["exportTemplates"] if template["orgId"] == org_id]
+    """A company's own templates; the system templates belong to none."""
+    return [template for template in data["exportTemplates"]
+            if template["orgId"] == org_id and org_id != SYSTEM_ORG_ID]
 
 
 @signed_in
 def get_export_templates(request, data, _user):
+    """The company's templates and the system templates (orgId 0) every
+    company is offered; only the company's own can be updated or deleted."""
     org_id, kind = int(request.text("orgId")), int(request.text("isWhat"))
-    return ok([dict(template) for template in company_templates(data, org_id)
-               if kind == ALL_KINDS or template["isWhat"] == kind])
+    offered = [template for template in data["exportTemplates"] if template["orgId"] in (org_id, SYSTEM_ORG_ID)]
+    return ok([dict(template) for template in offered if kind == ALL_KINDS or template["isWhat"] == kind])
 
 
 @signed_in

@@ -184,6 +184,45 @@ TEST_F(TemplateCalls, ExportTemplatesOfBothKindsRoundTrip) {
     EXPECT_EQ(columnTemplates.size(), kept) << "not a success: nothing appended";
 }
 
+// The system templates (orgId 0) come with the company's own and cannot be
+// changed or deleted; a reload that fails keeps the templates already held.
+TEST_F(TemplateCalls, SystemTemplatesAreOfferedReadOnlyAndAFailedReloadKeepsTheLists) {
+    QJsonObject system{{"id", 900}, {"orgId", 0}, {"isWhat", 1}, {"name", U("系统模板")}, {"invTypeList", "1"},
+                       {"isByGoodsExport", 0}, {"exportRules", ""}, {"template", U("invoiceNumber#发票号码")}};
+    QJsonObject other{{"id", 901}, {"orgId", 2}, {"isWhat", 1}, {"name", U("他司模板")}, {"invTypeList", "1"},
+                      {"isByGoodsExport", 0}, {"exportRules", ""}, {"template", U("invoiceNumber#号码")}};
+    QJsonObject own{{"id", 902}, {"orgId", 1}, {"isWhat", 1}, {"name", U("本司模板")}, {"invTypeList", "1"},
+                    {"isByGoodsExport", 1}, {"exportRules", "a#b"}, {"template", U("amountTax#金额")}};
+    DevService::Instance().SetData({{"exportTemplates", QJsonArray{system, other, own}}});
+    const QString uid = QString::number(kAdminUid);
+    QString message;
+    g_AppConfig.LoadListTemplate();
+    QStringList names;
+    for (const ExportTemplate& offered : g_AppConfig.ExportTemplates)
+        names.append(offered.name + "/" + QString::number(offered.orgId));
+    EXPECT_EQ(names, (QStringList{U("系统模板/0"), U("本司模板/1")}));
+    ASSERT_EQ(g_AppConfig.ExportFields.size(), 1);
+    EXPECT_EQ(g_AppConfig.ExportFields[0].field, "invoiceNumber");
+
+    EXPECT_EQ(g_ServiceClient.UpdateExpTemplate(uid, "1", "900", "1", U("改"), "1", "a#A", 0, "", message), 10046);
+    EXPECT_EQ(message, U("模板不存在"));
+    EXPECT_EQ(g_ServiceClient.DelTemplate(uid, "1", "900", message), 10046);
+    EXPECT_EQ(g_ServiceClient.DelTemplate(uid, "0", "900", message), 10046) << "no company 0 owns it";
+
+    for (const char* kind : {"code", "noreply"}) {
+        DevService::Instance().InjectFault("/setups/getTemplate", kind, 10099, U("拒绝"));
+        g_AppConfig.LoadListTemplate();
+        EXPECT_EQ(g_AppConfig.ExportTemplates.size(), 2) << kind;
+        EXPECT_EQ(g_AppConfig.ExportFields.size(), 1) << kind;
+    }
+    DevService::Instance().InjectFault("/setups/getTemplate", "code", 10099, U("拒绝"));
+    EXPECT_FALSE(g_AppConfig.ReloadTemplates(message));
+    EXPECT_EQ(message, U("拒绝"));
+    EXPECT_EQ(g_AppConfig.ExportTemplates.size(), 2);
+    EXPECT_TRUE(g_AppConfig.ReloadTemplates(message));
+    EXPECT_EQ(g_AppConfig.ExportTemplates.size(), 2) << "replaced, not appended";
+}
+
 TEST_F(TemplateCalls, ScannerReportSendsItsThreeTexts) {
     EXPECT_EQ(g_ServiceClient.SaveScanInfo("1", "fi-7160", "A1B2C3"), 0);
     const QJsonObject sent = LastRequest()["fields"].toObject();
