@@ -1,5 +1,7 @@
 #include "CDC.h"
 
+#include "SyntheticBold.h"
+
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QTextLayout>
@@ -189,9 +191,27 @@ int CDC::DrawText(const QString& text, const CRect& rect, UINT format) {
     m_painter.setPen(ColorFromRef(m_textColour));
     m_painter.setBackgroundMode(m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.setBackground(ColorFromRef(m_bkColour));
-    m_painter.drawText(rect.ToQRect(), int(horizontal | VerticalAlignment(format)) | Qt::TextSingleLine | Qt::TextDontClip, text);
+    const int flags = int(horizontal | VerticalAlignment(format)) | Qt::TextSingleLine | Qt::TextDontClip;
+    if (SyntheticBold::Needed(m_font->GetQFont())) {
+        const QRect drawn = metrics.boundingRect(rect.ToQRect(), flags, text);
+        DrawBoldLine(QPoint(drawn.left(), drawn.top() + metrics.ascent()), text);
+    } else {
+        m_painter.drawText(rect.ToQRect(), flags, text);
+    }
     m_painter.restore();
     return metrics.height();
+}
+
+// Text of a face without a bold of its own, emboldened; an opaque background
+// covers the text's cell as Qt's own drawing covers it.
+void CDC::DrawBoldLine(const QPoint& baseline, const QString& text) {
+    const QFont& font = m_font->GetQFont();
+    const QFontMetrics metrics(font);
+    if (m_bkMode == OPAQUE)
+        m_painter.fillRect(QRect(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                                 metrics.height()),
+                           ColorFromRef(m_bkColour));
+    SyntheticBold::Draw(m_painter, baseline, text, font, ColorFromRef(m_textColour));
 }
 
 int CDC::DrawWrappedText(const QString& text, const CRect& rect, UINT format, Qt::Alignment horizontal) {
@@ -228,7 +248,8 @@ bool CDC::TextOut(int x, int y, const QString& text) {
     m_painter.setPen(ColorFromRef(m_textColour));
     m_painter.setBackgroundMode(m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.setBackground(ColorFromRef(m_bkColour));
-    m_painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    if (SyntheticBold::Needed(m_font->GetQFont())) DrawBoldLine(QPoint(x, y + metrics.ascent()), text);
+    else m_painter.drawText(QPoint(x, y + metrics.ascent()), text);
     m_painter.restore();
     return true;
 }
