@@ -76,7 +76,7 @@ void CDlgBillInputManualInput::OnInitDialog() {
     BuildFieldForm();
     m_btnOK.LoadStdImage(479, QStringLiteral("PNG"));
     m_btnClear.LoadStdImage(477, QStringLiteral("PNG"));
-    m_btnExit.LoadStdImage(478, QStringLiteral("PNG"));
+    m_btnExit.LoadStdImage(476, QStringLiteral("PNG"));
     UpdateButtons();
 }
 
