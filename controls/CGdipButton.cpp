@@ -24,6 +24,22 @@ QImage TransformColours(const QImage& picture, double scale, double offset) {
     return result;
 }
 
+// Grey by the luminance of each pixel, lightened halfway towards white so that
+// the button reads as unavailable; alpha stays as it is.
+QImage Greyed(const QImage& picture) {
+    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb p = line[x];
+            const double luminance = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
+            const int grey = static_cast<int>(std::lround((luminance + 255) / 2));
+            line[x] = qRgba(grey, grey, grey, qAlpha(p));
+        }
+    }
+    return result;
+}
+
 // The hot look of the alternate set is lifted less than the standard one.
 constexpr double kStdHotOffset = 0.1;
 constexpr double kAltHotOffset = 0.05;
@@ -58,6 +74,11 @@ void CGdipButton::SetAltState(bool alternate) {
     update();
 }
 
+void CGdipButton::SetEnabledLook(bool enabled) {
+    m_bDisabledLook = !enabled;
+    update();
+}
+
 void CGdipButton::OnPressed() {
     if (m_bToggle) m_bAltShown = !m_bAltShown;
 }
@@ -80,6 +101,7 @@ void CGdipButton::BuildSet(LookSet& set, const QSize& size, double hotOffset) {
     set.looks[Normal] = stretched(TransformColours(picture, 1.0, 0));
     set.looks[Pressed] = stretched(TransformColours(picture, 0.9, 0));
     set.looks[Hot] = stretched(TransformColours(picture, 1.05, hotOffset));
+    set.looks[Disabled] = stretched(Greyed(picture));
 }
 
 void CGdipButton::paintEvent(QPaintEvent*) {
@@ -87,7 +109,7 @@ void CGdipButton::paintEvent(QPaintEvent*) {
     // A toggle button flipped its set when the press began; while it is held
     // down it still shows the pressed look of the set it was pressed in.
     const bool alternate = isDown() && m_bToggle ? !m_bAltShown : m_bAltShown;
-    const Look look = isDown() ? Pressed : m_bHot ? Hot : Normal;
+    const Look look = m_bDisabledLook ? Disabled : isDown() ? Pressed : m_bHot ? Hot : Normal;
     const QImage& picture = (alternate ? m_alt : m_std).looks[look];
     if (picture.isNull()) return;  // only the parent's background shows
     QPainter(this).drawImage(0, 0, picture);

@@ -12,6 +12,8 @@
 // from the picture. An optional alternate picture brings its own three looks;
 // the toolbar shows it for the active work area, toggle buttons flip between
 // the two sets on every press. A double click counts as a second press.
+// The disabled look (the shown set in grey) is chosen apart from the window's
+// enabled state: callers pair SetEnabledLook with setEnabled as they need.
 class CGdipButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
     void EnableToggle(bool toggle);
     void SetAltState(bool alternate);
     bool IsAltShown() const { return m_bAltShown; }
+    // false draws the disabled look, true the normal looks again.
+    void SetEnabledLook(bool enabled);
+    bool IsDisabledLook() const { return m_bDisabledLook; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,10 +35,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    enum Look { Normal, Pressed, Hot };
+    enum Look { Normal, Pressed, Hot, Disabled };
     struct LookSet {
         CGdiPlusBitmapResource picture;
-        std::array<QImage, 3> looks;  // by Look, at the button's size when built
+        std::array<QImage, 4> looks;  // by Look, at the button's size when built
     };
 
     bool LoadImage(LookSet& set, int id, const QString& type);
@@ -48,4 +53,5 @@ private:
     bool m_bToggle = false;
     bool m_bHot = false;
     bool m_bAltShown = false;
+    bool m_bDisabledLook = false;
 };

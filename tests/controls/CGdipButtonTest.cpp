@@ -145,3 +145,60 @@ TEST(CGdipButton, ToggleFlipsTheSetOnEveryPressAndADoubleClickIsTwoPresses) {
     EXPECT_EQ(clicks, 4);
     EXPECT_FALSE(button.IsAltShown());
 }
+
+namespace {
+
+// Grey by luminance, lifted halfway towards white, over the background.
+int GreyDeviation(const QImage& shot, const QImage& picture) {
+    int worst = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const double alpha = qAlpha(p) / 255.0;
+            const double grey = (0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p) + 255) / 2;
+            const QColor got = shot.pixelColor(x, y);
+            const auto off = [&](int value, int background) {
+                return std::abs(value - static_cast<int>(std::lround(grey * alpha + background * (1 - alpha))));
+            };
+            worst = std::max({worst, off(got.red(), kBackground.red()), off(got.green(), kBackground.green()),
+                              off(got.blue(), kBackground.blue())});
+        }
+    }
+    return worst;
+}
+
+}  // namespace
+
+TEST(CGdipButton, DisabledLookIsGreyInEveryStateAndApartFromTheEnabledState) {
+    const QImage standard = Picture(kEnabledUser);
+    const QImage alternate = Picture(kDisabledUser);
+    Scene scene(standard.size());
+    CGdipButton& button = *scene.button;
+    ASSERT_TRUE(button.LoadStdImage(kEnabledUser));
+    ASSERT_TRUE(button.LoadAltImage(kDisabledUser));
+    ASSERT_GT(GreyDeviation(scene.Shot(), standard), 20) << "the fixture's picture must be coloured";
+
+    button.setEnabled(false);
+    EXPECT_LE(Deviation(scene.Shot(), standard, kNormal), 2) << "disabling the window alone keeps the normal look";
+    EXPECT_FALSE(button.IsDisabledLook());
+
+    button.setEnabled(true);
+    button.SetEnabledLook(false);
+    EXPECT_TRUE(button.IsDisabledLook());
+    struct State { const char* name; bool alternate, hot, down; };
+    const State states[] = {{"normal", false, false, false}, {"hot", false, true, false},
+                            {"pressed", false, false, true}, {"alternate", true, false, false}};
+    for (const State& state : states) {
+        button.SetAltState(state.alternate);
+        scene.Hover(state.hot);
+        button.setDown(state.down);
+        EXPECT_LE(GreyDeviation(scene.Shot(), state.alternate ? alternate : standard), 2) << state.name;
+    }
+    button.setDown(false);
+    scene.Hover(false);
+    button.SetAltState(false);
+
+    button.SetEnabledLook(true);
+    EXPECT_FALSE(button.IsDisabledLook());
+    EXPECT_LE(Deviation(scene.Shot(), standard, kNormal), 2) << "the normal look comes back";
+}
