@@ -523,3 +523,39 @@ TEST_F(ManualInputTest, TheExitButtonShowsItsOwnCaptionNotTheSharedCancel) {
         EXPECT_NE(shown, drawn(0)) << "a picture is drawn";
     });
 }
+
+// Disabled, "确 定" and "清 空" are drawn grey; typing brings their colours back.
+TEST_F(ManualInputTest, DisabledSendAndClearButtonsShowTheirDisabledPictures) {
+    // The share of clearly coloured pixels of the button as it paints itself.
+    const auto colouredShare = [](CGdipButton* button) {
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int coloured = 0, drawn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 128) continue;
+                ++drawn;
+                if (pixel.hsvSaturation() > 60) ++coloured;
+            }
+        }
+        return drawn == 0 ? 0.0 : double(coloured) / drawn;
+    };
+    CDlgBillInputManualInput dialog;
+    ForView(dialog);
+    WhileOpen(dialog, [&] {
+        Choose(dialog, "增值税普通发票");
+        CGdipButton* ok = Button(dialog, CDlgBillInputManualInput::IDC_BTN_OK);
+        CGdipButton* clear = Button(dialog, CDlgBillInputManualInput::IDC_BTN_CLEAR);
+        ASSERT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(ok->IsDisabledLook());
+        EXPECT_TRUE(clear->IsDisabledLook());
+        EXPECT_LT(colouredShare(ok), 0.02) << "grey while disabled";
+        Fill(dialog, {{"发票代码", "0440"}});
+        ASSERT_TRUE(ok->isEnabled());
+        EXPECT_FALSE(ok->IsDisabledLook());
+        EXPECT_FALSE(clear->IsDisabledLook());
+        EXPECT_GT(colouredShare(ok), 0.5) << "its blue picture once enabled";
+        QTest::mouseClick(clear, Qt::LeftButton);
+        EXPECT_TRUE(ok->IsDisabledLook()) << "emptied, grey again";
+    });
+}
