@@ -382,10 +382,15 @@ TEST_F(UserDialogTest, ASuperAdministratorsNewMobileNumberIsConfirmedBySms) {
 // dialog at the size its layout gives it.
 TEST_F(UserDialogTest, ALongCompanyNameLeavesTheDialogAtItsOwnSize) {
     SignInWithData(kAdmin);
-    QSize usual;
+    // The size the layout asks for, not only the size shown: a window is
+    // never shown larger than two thirds of the screen at first.
+    QSize usual, usualHint;
     {
         Dialog dialog;
-        WhileOpen(dialog, [&] { usual = dialog.size(); });
+        WhileOpen(dialog, [&] {
+            usual = dialog.size();
+            usualHint = dialog.sizeHint();
+        });
     }
     const QString longName = QString(500, QChar(u'长'));
     g_AppConfig.Companies[0].orgName = longName;
@@ -393,6 +398,7 @@ TEST_F(UserDialogTest, ALongCompanyNameLeavesTheDialogAtItsOwnSize) {
     WhileOpen(dialog, [&] {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.size(), usual);
+        EXPECT_EQ(dialog.sizeHint(), usualHint) << "the long name asks for no room";
         auto* company = Item<CElidingComboBox>(dialog, Dialog::IDC_COMBO_COMPANY);
         ASSERT_NE(company, nullptr);
         ASSERT_EQ(company->currentText(), longName);
