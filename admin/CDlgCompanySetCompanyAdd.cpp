@@ -38,9 +38,12 @@ CDlgCompanySetCompanyAdd::CDlgCompanySetCompanyAdd(QWidget* parent) : QDialog(pa
     setObjectName(QString::number(IDD));
     setWindowTitle(Text("新增企业信息"));
     auto* grid = new QGridLayout;
-    for (const Field& field : kFields)
-        AccountDialogControls::AddEditRow(grid, field.id, field.label, AccountDialogControls::EditKind::Text)
-            ->setPlaceholderText(Text(field.cue));
+    for (const Field& field : kFields) {
+        QLineEdit* edit =
+            AccountDialogControls::AddEditRow(grid, field.id, field.label, AccountDialogControls::EditKind::Text);
+        edit->setPlaceholderText(Text(field.cue));
+        connect(edit, &QLineEdit::textChanged, this, &CDlgCompanySetCompanyAdd::OnTextEdited);
+    }
     m_staticStatus = AccountDialogControls::MakeMessageLine(this, IDC_STATIC_STATUS);
     auto* confirm = new QPushButton(Text("确定"));
     confirm->setObjectName(QString::number(IDC_BTN_OK));
@@ -64,6 +67,7 @@ void CDlgCompanySetCompanyAdd::OnInitDialog() {
 }
 
 void CDlgCompanySetCompanyAdd::SetStatus(const QString& text) {
+    m_strShownRefusal.clear();
     m_strStatus = text;
     m_staticStatus->setText(text);
 }
@@ -87,10 +91,26 @@ void CDlgCompanySetCompanyAdd::CopyTextsTo(OrgInfo& company) const {
     company.accountNo = m_strAccountNo;
 }
 
-void CDlgCompanySetCompanyAdd::OnBnClickedOk() {
+void CDlgCompanySetCompanyAdd::ReadTexts() {
     for (const Field& field : kFields) this->*field.member = GetDlgItem<QLineEdit>(field.id)->text();
+}
+
+// A refusal of the checks goes once its cause is mended; the service's
+// message stays until the next "确定".
+void CDlgCompanySetCompanyAdd::OnTextEdited() {
+    if (m_strShownRefusal.isEmpty()) return;
+    ReadTexts();
+    if (CheckInput() != m_strShownRefusal) SetStatus(QString());
+}
+
+void CDlgCompanySetCompanyAdd::OnBnClickedOk() {
+    ReadTexts();
     const QString refusal = CheckInput();
-    if (!refusal.isEmpty()) return SetStatus(refusal);
+    if (!refusal.isEmpty()) {
+        SetStatus(refusal);
+        m_strShownRefusal = refusal;
+        return;
+    }
     OrgInfo company;
     company.setId = m_nSetId;
     company.orgId = m_nOrgId;

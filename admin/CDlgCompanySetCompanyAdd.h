@@ -67,6 +67,9 @@ private:
     // The refusal of the texts, empty when they may be sent.
     QString CheckInput() const;
     void SetStatus(const QString& text);
+    void ReadTexts();
+    void OnTextEdited();
 
     QLabel* m_staticStatus = nullptr;
+    QString m_strShownRefusal;  // the check's refusal on show, empty for none or the service's message
 };

@@ -84,6 +84,8 @@ void CDlgSysMgrFeeTypeFeeAdd::OnBnClickedOk() {
     const QString name = QString(m_editName->text()).remove(QLatin1Char(' '));
     const QString refusal = CheckName(name);
     if (!refusal.isEmpty()) return m_staticMessage->setText(refusal);
+    QString message;
+    if (m_save && !m_save(name, message)) return m_staticMessage->setText(message);
     m_strName = name;
     accept();
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 
@@ -26,6 +28,9 @@ public:
     }
 
     QString m_strName;
+    // Sends the accepted name before the dialog closes. False with the
+    // service's message keeps the dialog open with the name as typed.
+    std::function<bool(const QString& name, QString& message)> m_save;
 
 public slots:
     void OnBnClickedOk();

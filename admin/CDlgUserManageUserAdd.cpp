@@ -9,6 +9,7 @@
 #include <CCDlgUserInfo.h>
 #include <CCheckCombox.h>
 #include <CDlgBillManageGetLevelDelete.h>
+#include <CElidingComboBox.h>
 #include <CServiceClient.h>
 #include <Globals.h>
 
@@ -53,9 +54,12 @@ CDlgUserManageUserAdd::CDlgUserManageUserAdd(QWidget* parent) : QDialog(parent) 
 
 void CDlgUserManageUserAdd::CreateControls() {
     auto* form = new QGridLayout;
-    m_comboCompany = Named(new QComboBox, IDC_COMBO_COMPANY);
+    // Long company and department names must not widen the dialog.
+    m_comboCompany = Named(new CElidingComboBox, IDC_COMBO_COMPANY);
     m_comboDepartment = Named(new QComboBox, IDC_COMBO_DEPARTMENT);
     m_comboDepartment->setEditable(true);
+    m_comboDepartment->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_comboDepartment->setMinimumContentsLength(CElidingComboBox::kMinimumCharacters);
     m_comboRole = Named(new QComboBox, IDC_COMBO_ROLE);
     m_editName = Named(new QLineEdit, IDC_EDIT_NAME);
     m_editMobile = Named(new QLineEdit, IDC_EDIT_MOBILE);
@@ -383,6 +387,7 @@ void CDlgUserManageUserAdd::OnBnClickedOk() {
         !ConfirmNewSuperAdminMobile(mobile))
         return;
     if (RoleText() == kFinance) {
+        m_vecChargeOrgId.clear();  // a save refused before must not count its ticks twice
         for (int row = 0; row < m_listCharge.GetItemCount(); ++row) {
             if (!m_listCharge.GetCheck(row)) continue;
             const int orgId = CAppUtility::GetOrgIdByName(m_listCharge.GetItemText(row, 1));
@@ -392,6 +397,8 @@ void CDlgUserManageUserAdd::OnBnClickedOk() {
     const UserInfo user = CollectUser();
     if (m_bAddMode != 0) return AddUser(user);
     m_vecQuota = user.quota;
+    QString refusal;
+    if (m_saveModification && !m_saveModification(refusal)) return SetStatus(refusal);
     accept();
 }
 

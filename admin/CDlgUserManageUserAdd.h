@@ -5,6 +5,8 @@
 #include <ReimburseBillInfo.h>
 
 #include <QDialog>
+
+#include <functional>
 #include <QList>
 #include <QString>
 
@@ -72,6 +74,9 @@ public:
     QList<OrgInfo> m_vecChargeCompany;
     QList<int> m_vecChargeOrgId;
     QString m_strOldMobile;
+    // Modify mode: sends the user as typed, before the dialog closes. False
+    // with the service's message keeps the dialog open with what was typed.
+    std::function<bool(QString& message)> m_saveModification;
     bool m_bChargeEditable = false;
     int m_nEditRow = -1;
     int m_nEditCol = -1;

@@ -443,8 +443,9 @@ void CPageSysManageBillCheckSet::LayoutControls() {
     const int listButtonWidth = u * 80 / 35;
     const int templateButtonWidth = u * 80 / 30;
     const int listRight = left + columnWidth - 20;
+    // Both lists stand 10 right of their buttons, so that they line up.
     const auto layoutArea = [&](int frame, int areaStart, int areaHeight, int switchId, int loadId, int downloadId,
-                                const int (&listButtons)[3], CListCtrlCl& list, int listGap, int listHeight) {
+                                const int (&listButtons)[3], CListCtrlCl& list, int listHeight) {
         box(item(frame), left + 10, areaStart, columnWidth, areaHeight);
         QWidget* check = item(switchId);
         const int y = areaStart + 10 + check->height() / 2;
@@ -454,19 +455,19 @@ void CPageSysManageBillCheckSet::LayoutControls() {
         box(item(downloadId), templateX, y + u + 5, templateButtonWidth, u);
         const int buttonX = templateX + templateButtonWidth + 10;
         for (int i = 0; i < 3; ++i) box(item(listButtons[i]), buttonX, y + i * (u + 5), listButtonWidth, u);
-        const int listX = buttonX + listButtonWidth + listGap;
+        const int listX = buttonX + listButtonWidth + 10;
         box(&list, listX, y, listRight - listX, listHeight);
     };
     const int orgSwitchHeight = item(IDC_CHECK_ORG_BLACKLIST)->height();
     layoutArea(IDC_FRAME_ORG_AREA, areaTop, b / 2, IDC_CHECK_ORG_BLACKLIST, IDC_BTN_LOAD_ORG_EXCEL,
-               IDC_BTN_DOWNLOAD_ORG_TEMPLATE, {IDC_BTN_ADD_ORG, IDC_BTN_MODIFY_ORG, IDC_BTN_DELETE_ORG}, m_listOrg, 10,
+               IDC_BTN_DOWNLOAD_ORG_TEMPLATE, {IDC_BTN_ADD_ORG, IDC_BTN_MODIFY_ORG, IDC_BTN_DELETE_ORG}, m_listOrg,
                b - (orgSwitchHeight / 2 + b / 2) - 20);
     const int goodsTop = areaTop + b / 2 - orgSwitchHeight / 2;
     const int goodsHeight = areaBottom - goodsTop;
     const int goodsSwitchHeight = item(IDC_CHECK_GOODS_BLACKLIST)->height();
     layoutArea(IDC_FRAME_GOODS_AREA, goodsTop, goodsHeight, IDC_CHECK_GOODS_BLACKLIST, IDC_BTN_LOAD_GOODS_EXCEL,
                IDC_BTN_DOWNLOAD_GOODS_TEMPLATE, {IDC_BTN_ADD_GOODS, IDC_BTN_MODIFY_GOODS, IDC_BTN_DELETE_GOODS},
-               m_listGoods, 20, goodsHeight - goodsSwitchHeight / 2 - 20);
+               m_listGoods, goodsHeight - goodsSwitchHeight / 2 - 20);
 
     // The invoice settings on the right; the frame ends at the margin.
     const int settingsLeft = s + 180;

@@ -138,8 +138,10 @@ void CViewSysMgrFeeTypeTree::SelectFeeType(const QString& name) {
         if (root->child(i)->text(0) == name) return m_tree.SelectItem(root->child(i));
 }
 
-bool CViewSysMgrFeeTypeTree::SendList(const QList<FeeTypeInfo>& feeTypes, const QString& selectName, bool refill) {
-    if (g_ServiceClient.UpdFeeTypelist(g_AppConfig.InvoiceSetup.setId, g_CurrentUser.uid, BuildFeeTypeJson(feeTypes)) != 0)
+bool CViewSysMgrFeeTypeTree::SendList(const QList<FeeTypeInfo>& feeTypes, const QString& selectName, bool refill,
+                                      QString& message) {
+    if (g_ServiceClient.UpdFeeTypelist(g_AppConfig.InvoiceSetup.setId, g_CurrentUser.uid, BuildFeeTypeJson(feeTypes),
+                                       message) != 0)
         return false;
     g_ServiceClient.SelInvoiceSetups(g_CurrentUser.orgId);
     if (refill) {
@@ -149,12 +151,15 @@ bool CViewSysMgrFeeTypeTree::SendList(const QList<FeeTypeInfo>& feeTypes, const 
     return true;
 }
 
+// The dialog sends the list itself, so that a refusal keeps it open.
 void CViewSysMgrFeeTypeTree::OnBnClickedAdd() {
     CDlgSysMgrFeeTypeFeeAdd dialog(this);
-    if (dialog.DoModal() != IDOK) return;
-    QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
-    feeTypes.append(FeeTypeInfo{dialog.m_strName, {}});
-    SendList(feeTypes, dialog.m_strName, true);
+    dialog.m_save = [this](const QString& name, QString& message) {
+        QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
+        feeTypes.append(FeeTypeInfo{name, {}});
+        return SendList(feeTypes, name, true, message);
+    };
+    dialog.DoModal();
 }
 
 // The fee type's invoices are renamed only when the list took the new name.
@@ -164,12 +169,15 @@ void CViewSysMgrFeeTypeTree::OnBnClickedModify() {
     const QString oldName = item->text(0);
     CDlgSysMgrFeeTypeFeeAdd dialog(this);
     dialog.m_strName = oldName;
-    if (dialog.DoModal() != IDOK) return;
-    QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
-    for (FeeTypeInfo& feeType : feeTypes)
-        if (feeType.name == oldName) feeType.name = dialog.m_strName;
-    if (SendList(feeTypes, dialog.m_strName, true))
-        g_ServiceClient.UpdateFeeType(g_CurrentUser.uid, oldName, dialog.m_strName);
+    dialog.m_save = [this, &oldName](const QString& name, QString& message) {
+        QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
+        for (FeeTypeInfo& feeType : feeTypes)
+            if (feeType.name == oldName) feeType.name = name;
+        if (!SendList(feeTypes, name, true, message)) return false;
+        g_ServiceClient.UpdateFeeType(g_CurrentUser.uid, oldName, name);
+        return true;
+    };
+    dialog.DoModal();
 }
 
 void CViewSysMgrFeeTypeTree::OnBnClickedDelete() {
@@ -179,7 +187,8 @@ void CViewSysMgrFeeTypeTree::OnBnClickedDelete() {
     const QString name = item->text(0);
     QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
     feeTypes.removeIf([&name](const FeeTypeInfo& feeType) { return feeType.name == name; });
-    if (!SendList(feeTypes, QString(), false)) return;
+    QString message;
+    if (!SendList(feeTypes, QString(), false, message)) return;
     if (item->parent() != nullptr) delete item;
 }
 
@@ -187,6 +196,7 @@ void CViewSysMgrFeeTypeTree::SaveFeeType(FeeTypeInfo feeType) {
     QList<FeeTypeInfo> feeTypes = g_AppConfig.FeeTypes;
     for (FeeTypeInfo& stored : feeTypes)
         if (stored.name == feeType.name) stored = feeType;
-    if (!SendList(feeTypes, feeType.name, true)) return;
+    QString message;
+    if (!SendList(feeTypes, feeType.name, true, message)) return;
     AppMessageBox(this, Text("更新已完成！"), MB_ICONINFORMATION);
 }

@@ -55,7 +55,7 @@ private:
     void LayoutControls();
     // The list sent; on success the configuration reloaded and the tree
     // refilled with the fee type of that name selected.
-    bool SendList(const QList<FeeTypeInfo>& feeTypes, const QString& selectName, bool refill);
+    bool SendList(const QList<FeeTypeInfo>& feeTypes, const QString& selectName, bool refill, QString& message);
     void SelectFeeType(const QString& name);
     CViewSysMgrFeeTypeList* RuleEditor() const;
 

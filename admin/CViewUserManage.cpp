@@ -360,6 +360,7 @@ void CViewUserManage::QueryUsers(const QString& role, const QString& name) {
     m_vecUser.clear();
     if (g_ServiceClient.GetUsers(CompanyIdList(), 1, kUserPageLength, role, name, m_vecUser) != 0) m_vecUser.clear();
     FillUserList();
+    AutoSizeColumns();  // every refill, so that no new text is cut
 }
 
 void CViewUserManage::ReloadDepartments() {
@@ -427,31 +428,22 @@ void CViewUserManage::ModifyUser(int row) {
     dialog.m_vecQuota = shown.quota;
     dialog.SetOldMobile(shown.mobile);
     dialog.m_vecChargeCompany = ChargeCompaniesOf(shown);
-    if (dialog.DoModal() != IDOK) return;
-
+    // The dialog sends the modification itself, so that a refusal keeps it
+    // open with what was typed; nothing here changes before the service took it.
     UserInfo user;
-    user.uid = dialog.m_strUid.toInt();
-    user.orgId = dialog.m_strOrgId.toInt();
-    user.userRole = dialog.m_strPrivilege;
-    user.department = dialog.m_strDepartment;
-    user.name = dialog.m_strUserName;
-    user.mobile = dialog.m_strMobile;
-    user.email = dialog.m_strEmail;
-    user.orgName = dialog.m_strCompany;
-    user.quota = dialog.m_vecQuota;
-    QList<int> added;
-    QList<int> removed;
-    if (user.userRole == kFinance && g_CurrentUser.userRole != kFinance) {
-        added = dialog.m_vecChargeOrgId;
-        removed = m_mapUserCharge.value(user.uid);
-        DropCommonIds(added, removed);
-    }
     UserInfo updated;
-    QString message;
-    if (g_ServiceClient.UpdateUser(user, updated, added, removed, message) != 0) {
-        AppMessageBox(this, message, MB_ICONERROR);
-        return;
-    }
+    dialog.m_saveModification = [&](QString& message) {
+        user = ModifiedUser(dialog);
+        QList<int> added;
+        QList<int> removed;
+        if (user.userRole == kFinance && g_CurrentUser.userRole != kFinance) {
+            added = dialog.m_vecChargeOrgId;
+            removed = m_mapUserCharge.value(user.uid);
+            DropCommonIds(added, removed);
+        }
+        return g_ServiceClient.UpdateUser(user, updated, added, removed, message) == 0;
+    };
+    if (dialog.DoModal() != IDOK) return;
     ReloadCharges();
     if (updated.uid == g_CurrentUser.uid) UpdateSignedInUser(updated);
     UserInfo& stored = m_vecUser[row];
@@ -466,6 +458,21 @@ void CViewUserManage::ModifyUser(int row) {
     if (!DepartmentKnown(user.department)) ReloadDepartments();
     BuildRowLookups();
     SetUserRow(false, stored);
+    AutoSizeColumns();
+}
+
+UserInfo CViewUserManage::ModifiedUser(const CDlgUserManageUserAdd& dialog) {
+    UserInfo user;
+    user.uid = dialog.m_strUid.toInt();
+    user.orgId = dialog.m_strOrgId.toInt();
+    user.userRole = dialog.m_strPrivilege;
+    user.department = dialog.m_strDepartment;
+    user.name = dialog.m_strUserName;
+    user.mobile = dialog.m_strMobile;
+    user.email = dialog.m_strEmail;
+    user.orgName = dialog.m_strCompany;
+    user.quota = dialog.m_vecQuota;
+    return user;
 }
 
 void CViewUserManage::UpdateSignedInUser(const UserInfo& updated) {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class CDlgUserManageUserAdd;
+
 class CGdipButton;
 class QComboBox;
 class QGroupBox;
@@ -132,6 +134,7 @@ private:
     void ReloadDepartments();
     void ReloadCharges();
     QList<OrgInfo> ChargeCompaniesOf(const UserInfo& user) const;
+    static UserInfo ModifiedUser(const CDlgUserManageUserAdd& dialog);
     void UpdateSignedInUser(const UserInfo& updated);
     // The row selected in the company list; -1 (after the message) for none.
     int ChosenCompanyRow(const QString& message);

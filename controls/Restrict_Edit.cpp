@@ -1,5 +1,7 @@
 #include "Restrict_Edit.h"
 
+#include "CEditBalloonTip.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -71,11 +73,19 @@ bool Restrict_Edit::AcceptsInNumberMode(char32_t character) const {
     return !(m_fMaxValue < static_cast<float>(LeadingNumber(wouldBe)));
 }
 
+// A number edit says why a typed sign went nowhere, as a Windows number edit
+// does; a digit above the bound and the control characters go quietly.
+void Restrict_Edit::Refuse(char32_t character) {
+    if (m_nNumberMode && !IsDigit(character) && character >= U' ')
+        CEditBalloonTip::Show(this, CEditBalloonTip::kDigitsOnlyText);
+}
+
 void Restrict_Edit::keyPressEvent(QKeyEvent* event) {
     if (HandleNavigationKey(event)) return;
     const std::optional<char32_t> character = TypedCharacter(event);
     if (character && !AcceptsCharacter(*character)) {
-        event->accept();  // dropped
+        Refuse(*character);
+        event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -112,7 +122,10 @@ void Restrict_Edit::inputMethodEvent(QInputMethodEvent* event) {
     // Each committed character passes the filter on its own, against the
     // text as the characters before it left it.
     for (const char32_t character : committed.toUcs4()) {
-        if (!AcceptsCharacter(character)) continue;
+        if (!AcceptsCharacter(character)) {
+            Refuse(character);
+            continue;
+        }
         QInputMethodEvent single;
         single.setCommitString(QString::fromUcs4(&character, 1));
         QLineEdit::inputMethodEvent(&single);

@@ -25,6 +25,7 @@ private:
     bool AcceptsCharacter(char32_t character) const;
     bool AcceptsInNumberMode(char32_t character) const;
     bool HandleNavigationKey(QKeyEvent* event);
+    void Refuse(char32_t character);
 
     float m_fMaxValue = 0.0f;
     int m_nNumberMode = 0;

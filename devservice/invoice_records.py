@@ -44,6 +44,7 @@ ANNEX_TYPES = {1: "合同", 2: "送货单", 3: "其他"}
 REIMBURSEMENT_STATES = {0: "未提交", 1: "审批中", 2: "已通过", 3: "已驳回"}
 
 PENDING = 4
+FAILED = 1
 VERIFIED = 2
 NO_VERIFICATION = 3
 ATTACHMENT = 101

@@ -76,7 +76,7 @@ void CDlgBillInputManualInput::OnInitDialog() {
     BuildFieldForm();
     m_btnOK.LoadStdImage(479, QStringLiteral("PNG"));
     m_btnClear.LoadStdImage(477, QStringLiteral("PNG"));
-    m_btnExit.LoadStdImage(478, QStringLiteral("PNG"));
+    m_btnExit.LoadStdImage(476, QStringLiteral("PNG"));
     UpdateButtons();
 }
 
@@ -103,8 +103,7 @@ void CDlgBillInputManualInput::BuildFieldForm() {
         y += 2 * h;
     }
     const bool attachment = type != nullptr && type->typeName == QStringLiteral("附件");
-    m_btnOK.setEnabled(attachment);
-    m_btnClear.setEnabled(attachment);
+    EnableSendAndClear(attachment);
     PlaceButtons(y);
     y += 2 * h;
     setFixedSize(m_nClientWidth + 6, y + 3 * h);
@@ -181,8 +180,15 @@ void CDlgBillInputManualInput::UpdateButtons() {
         const auto* edit = qobject_cast<const QLineEdit*>(input);
         return edit != nullptr && !edit->text().isEmpty();
     });
-    m_btnOK.setEnabled(typed);
-    m_btnClear.setEnabled(typed);
+    EnableSendAndClear(typed);
+}
+
+// The pictures show the state: a disabled button is drawn greyed.
+void CDlgBillInputManualInput::EnableSendAndClear(bool enabled) {
+    for (CGdipButton* button : {&m_btnOK, &m_btnClear}) {
+        button->setEnabled(enabled);
+        button->SetEnabledLook(enabled);
+    }
 }
 
 void CDlgBillInputManualInput::OnBnClickedClear() { ClearInputs(); }

@@ -78,6 +78,7 @@ private:
     void PlaceButtons(int y);
     void OnEnChange(int id);
     void UpdateButtons();
+    void EnableSendAndClear(bool enabled);
     void ClearInputs();
 
     static bool IsOneOf(int type, std::initializer_list<int> types);

@@ -158,7 +158,7 @@ public:
                               int subsidyTicket, int returnVoucher, QString& message);
     int UpdOrgBlacklist(int setId, int uid, QStringList names, QString& message);
     int UpdGoodsBlacklist(int setId, int uid, QStringList names, QString& message);
-    int UpdFeeTypelist(int setId, int uid, const QString& feeTypelist);
+    int UpdFeeTypelist(int setId, int uid, const QString& feeTypelist, QString& message);
     int UpdateFeeType(int uid, const QString& oldName, const QString& newName);
     int AddBlacklistModel(int uploadType, const QString& blackOrgName, QString& message);
     int SetPushDate(int setId, int uid, int openPush, const QString& pushLink, int imgPush, QString& message);

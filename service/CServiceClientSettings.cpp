@@ -209,12 +209,12 @@ int CServiceClient::UpdGoodsBlacklist(int setId, int uid, QStringList names, QSt
     return ResultOf(reply, message);
 }
 
-int CServiceClient::UpdFeeTypelist(int setId, int uid, const QString& feeTypelist) {
+int CServiceClient::UpdFeeTypelist(int setId, int uid, const QString& feeTypelist, QString& message) {
     CJsonParser reply;
     const QString body = FillBody("setId=%s&uid=%s&feeTypelist=%s&mome=''&format=json",
                                   {CodeValue(setId), CodeValue(uid), CodeValue(feeTypelist)});
     if (!PostCall("/setups/updfeeTypelist", body, reply)) return -1;
-    return CodeOf(reply);
+    return ResultOf(reply, message);
 }
 
 int CServiceClient::UpdateFeeType(int uid, const QString& oldName, const QString& newName) {

@@ -1,5 +1,6 @@
 #include "AccountDialogControls.h"
 
+#include <CEditBalloonTip.h>
 #include <CGdipButton.h>
 #include <ControlDefs.h>
 
@@ -20,9 +21,9 @@ namespace {
 
 constexpr COLORREF kMessageText = 255;  // red
 
-// Drops the keys that would type anything but a digit. Shortcuts such as
-// Ctrl+V pass, and pasted text goes in as it is, blanks included; the
-// dialogs decide what to make of it.
+// Refuses the keys that would type anything but a digit, with the balloon
+// that says so. Shortcuts such as Ctrl+V pass, and pasted text goes in as it
+// is, blanks included; the dialogs decide what to make of it.
 class TypedDigitsOnly : public QObject {
 public:
     using QObject::QObject;
@@ -33,8 +34,10 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
         const QString typed = key->text();
-        return !typed.isEmpty() && typed.front().isPrint() &&
-               !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const bool refused = !typed.isEmpty() && typed.front().isPrint() &&
+                             !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (refused) CEditBalloonTip::Show(static_cast<QWidget*>(watched), CEditBalloonTip::kDigitsOnlyText);
+        return refused;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <FatalSignalDump.h>
 #include <ProgramFontConfig.h>
+#include <QtChineseTranslations.h>
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int RunBrantwellSys(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     UseProgramFontConfig();
     QApplication app(argc, argv);
+    InstallQtChineseTranslations(app);
     CBrantwellSysApp theApp;
     return theApp.Run();
 }

@@ -16,6 +16,7 @@ from handlers.account import EXPIRED, fail, locked, ok, signed_in_user
 NOT_FOUND = (30001, "查无此票")
 MISMATCH = (30002, "发票信息不一致:{}")
 USED_CAR = 15
+EXCEL = 3
 BAD_VALUES = (20010, "发票信息格式错误")
 UNKNOWN_CHECK = (20015, "该检测项不存在")
 
@@ -62,6 +63,11 @@ def _take_verified(record, invoice_type, val, repeat):
                    "checkCode": val.get("checkCode", "")})
 
 
+def _take_refused(record, invoice_type, fields):
+    record.update({"invoiceType": invoice_type, "val": dict(fields), "checks": {}, **fields,
+                   "amountTax": fields["totalAmount"]})
+
+
 def _user_fields(data, uid):
     user = next((user for user in data["users"] if user["uid"] == uid), {})
     return {"uid": uid, "inputer": user.get("name", ""), "depId": user.get("depId", 0)}
@@ -85,21 +91,35 @@ def verify(list_key, form_keys):
             record = records.find(invoices, inv_id)
             if record is None:
                 return fail(20004, "发票不存在或已删除")
-        issued = _issued(data, fields["invoiceCode"], fields["invoiceNumber"])
-        if issued is None:
-            return fail(*NOT_FOUND)
-        wrong = _mismatch(issued[0], issued[1], fields)
-        if wrong is not None:
-            if record is not None:
-                record["examineState"] = 1
-                record.setdefault("checks", {})["autoVer"] = [2, f"查验不一致:{wrong}不符"]
-            return fail(MISMATCH[0], MISMATCH[1].format(wrong))
-        if record is None:
+        def new_record():
             record = {"id": records.next_id(invoices), "collectionType": collection_type, "annexid": "", "angle": 0,
                       "mome": {}, "imgPath": "", "origFileName": "", "pushState": 0,
                       "orgId": org_id or 0, "bid": bid, **_user_fields(data, uid)}
             record["vid"] = 50000 + record["id"]
             invoices.append(record)
+            return record
+
+        def refused(code, message, check_message, marks_stored):
+            # A new scan-gun or typed invoice stays as the list's failed row;
+            # the spreadsheet import reports its refused rows itself.
+            target = record if marks_stored else None
+            if record is None and collection_type != EXCEL:
+                target = new_record()
+                _take_refused(target, invoice_type, fields)
+                target.update(extra)
+            if target is not None:
+                target["examineState"] = records.FAILED
+                target.setdefault("checks", {})["autoVer"] = [2, check_message]
+            return fail(code, message)
+
+        issued = _issued(data, fields["invoiceCode"], fields["invoiceNumber"])
+        if issued is None:
+            return refused(*NOT_FOUND, NOT_FOUND[1], marks_stored=False)
+        wrong = _mismatch(issued[0], issued[1], fields)
+        if wrong is not None:
+            return refused(MISMATCH[0], MISMATCH[1].format(wrong), f"查验不一致:{wrong}不符", marks_stored=True)
+        if record is None:
+            record = new_record()
         repeat = _is_repeat(invoices, fields["invoiceCode"], fields["invoiceNumber"], record)
         _take_verified(record, issued[0] or invoice_type, issued[1], repeat)
         record.update(extra)

@@ -139,14 +139,15 @@ void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int tripMode, bool
     ResetScrollBar();
     ClearControls();
     m_addTripButton.hide();
+    // A type the dictionary does not list leaves the combo empty, so that
+    // neither the previous invoice's type nor its fields stay behind.
+    m_typeCombo.setCurrentIndex(-1);
     const QList<InvoiceTypeFields>& types = g_AppConfig.InvoiceFields;
-    for (int i = 0; i < types.size(); ++i) {
-        if (types[i].typeIndex != m_invoice.invoiceType) continue;
-        m_typeCombo.setCurrentIndex(i);
-        ResetScrollBar();
-        m_rebuildMode = 0;
-        BuildControls();
-    }
+    for (int i = 0; i < types.size(); ++i)
+        if (types[i].typeIndex == m_invoice.invoiceType) m_typeCombo.setCurrentIndex(i);
+    ResetScrollBar();
+    m_rebuildMode = 0;
+    BuildControls();
     const int fee = m_feeCombo.findText(m_invoice.costType, Qt::MatchExactly);
     if (fee >= 0) m_feeCombo.setCurrentIndex(fee);
     ShowFeeType();
@@ -223,6 +224,9 @@ void CDlgBillInputModifyEdit::BuildControls() {
     ClearControls();
     const InvoiceTypeFields* type = SelectedType();
     if (type == nullptr) {
+        m_addDetailButton.hide();
+        m_detailGroup.hide();
+        m_tripGroup.hide();
         m_layoutY = y;
         return;
     }

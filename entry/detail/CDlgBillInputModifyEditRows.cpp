@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -38,6 +39,14 @@ QString ChildCaption(const FieldItem& detailField, const QString& key) {
     for (const FieldDefine& child : detailField.children)
         if (child.field == key) caption = child.fieldCn;
     return caption;
+}
+
+// A caption longer than its place ends in "…" instead of losing its start
+// (it is right-aligned); the whole caption is its tooltip.
+void ShowEndEllipsis(QLabel& caption, const QString& text) {
+    const QString shown = caption.fontMetrics().elidedText(text, Qt::ElideRight, caption.width());
+    caption.setText(shown);
+    if (shown != text) caption.setToolTip(text);
 }
 
 }  // namespace
@@ -94,12 +103,13 @@ int CDlgBillInputModifyEdit::WalkDetailRows(int y, const FieldItem& detailField,
             if (j % 2 == 0) y += static_cast<int>(1.5 * h);
             if (!create) continue;
             const QString& key = pieces[0];
-            auto* caption = new QLabel(ChildCaption(detailField, key));
+            auto* caption = new QLabel;
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             caption->setFont(font());
             PlaceControl(*caption, this,
                          Span(dl + static_cast<int>(dw * c), y, dl + static_cast<int>(dw * (c + 0.15)), y + h),
                          m_nextControlId++);
+            ShowEndEllipsis(*caption, ChildCaption(detailField, key));
             items.append({key, caption});
             auto* edit = new QLineEdit(DetailValue(pieces));
             edit->setFont(font());

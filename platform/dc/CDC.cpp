@@ -1,5 +1,7 @@
 #include "CDC.h"
 
+#include "SyntheticBold.h"
+
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QTextLayout>
@@ -203,9 +205,27 @@ int CDC::DrawText(const QString& text, const CRect& rect, UINT format) {
     m_painter.setBackgroundMode(m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.setBackground(ColorFromRef(m_bkColour));
     const QString shown = (format & DT_END_ELLIPSIS) ? metrics.elidedText(text, Qt::ElideRight, rect.Width()) : text;
-    m_painter.drawText(rect.ToQRect(), int(horizontal | VerticalAlignment(format)) | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    const int flags = int(horizontal | VerticalAlignment(format)) | Qt::TextSingleLine | Qt::TextDontClip;
+    if (SyntheticBold::Needed(m_font->GetQFont())) {
+        const QRect drawn = metrics.boundingRect(rect.ToQRect(), flags, shown);
+        DrawBoldLine(QPoint(drawn.left(), drawn.top() + metrics.ascent()), shown);
+    } else {
+        m_painter.drawText(rect.ToQRect(), flags, shown);
+    }
     m_painter.restore();
     return metrics.height();
+}
+
+// Text of a face without a bold of its own, emboldened; an opaque background
+// covers the text's cell as Qt's own drawing covers it.
+void CDC::DrawBoldLine(const QPoint& baseline, const QString& text) {
+    const QFont& font = m_font->GetQFont();
+    const QFontMetrics metrics(font);
+    if (m_bkMode == OPAQUE)
+        m_painter.fillRect(QRect(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                                 metrics.height()),
+                           ColorFromRef(m_bkColour));
+    SyntheticBold::Draw(m_painter, baseline, text, font, ColorFromRef(m_textColour));
 }
 
 int CDC::DrawWrappedText(const QString& text, const CRect& rect, UINT format, Qt::Alignment horizontal) {
@@ -242,7 +262,8 @@ bool CDC::TextOut(int x, int y, const QString& text) {
     m_painter.setPen(ColorFromRef(m_textColour));
     m_painter.setBackgroundMode(m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.setBackground(ColorFromRef(m_bkColour));
-    m_painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    if (SyntheticBold::Needed(m_font->GetQFont())) DrawBoldLine(QPoint(x, y + metrics.ascent()), text);
+    else m_painter.drawText(QPoint(x, y + metrics.ascent()), text);
     m_painter.restore();
     return true;
 }

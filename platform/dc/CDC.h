@@ -87,6 +87,7 @@ public:
     QPainter* GetPainter() { return m_painter.isActive() ? &m_painter : nullptr; }
 
 private:
+    void DrawBoldLine(const QPoint& baseline, const QString& text);
     void Record(const QString& call, const QString& text, const CRect& box, UINT format = 0);
     QPen CurrentQPen() const;
     int DrawWrappedText(const QString& text, const CRect& rect, UINT format, Qt::Alignment horizontal);

@@ -8,6 +8,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <type_traits>
@@ -18,9 +19,11 @@ namespace {
 const QString kStoreService = QStringLiteral("BrantwellSys");
 const QString kStoreKey = QStringLiteral("settings-protection-key");
 const QString kKeyFileName = QStringLiteral("protection.key");
-// A secret store that never answers (a locked keyring with no prompt) must
-// not hang the sign-in; after this the key file serves instead.
-constexpr int kStoreTimeoutMs = 30000;
+// A secret store that does not answer (a keyring waiting behind a prompt
+// nobody sees, on a virtual screen) must not hold up the sign-in: after this
+// it counts as absent for the rest of the run, and the key file serves.
+constexpr int kStoreTimeoutMs = 2000;
+std::atomic<bool> g_storeSilent{false};
 
 struct JobResult {
     bool finished = false;
@@ -44,6 +47,7 @@ JobResult RunJob(Job* job) {
     job->setAutoDelete(true);
     job->start();
     if (!result.finished) loop.exec();
+    if (!result.finished) g_storeSilent = true;
     return result;
 }
 
@@ -82,7 +86,7 @@ bool ProtectionKey::Obtain(const QString& keyFileFolder) {
 }
 
 bool ProtectionKey::FromSecretStore() {
-    if (!QCoreApplication::instance()) return false;
+    if (!QCoreApplication::instance() || g_storeSilent) return false;
     auto* read = new QKeychain::ReadPasswordJob(kStoreService);
     read->setKey(kStoreKey);
     JobResult found = RunJob(read);

@@ -1,6 +1,6 @@
 #include "SaneDevice.h"
 
-#include <libintl.h>
+#include "SaneMessageCatalog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,10 +25,10 @@ constexpr std::chrono::milliseconds kReaderCancelWait{250};
 
 void LetReaderSettle() { std::this_thread::sleep_for(kReaderSettleTime); }
 
-// Option texts in the user's language, as SANE's translations give them.
+// Option texts in Chinese, as SANE's translations give them.
 QString Translated(const char* text) {
     if (text == nullptr || *text == '\0') return {};
-    return QString::fromUtf8(dgettext("sane-backends", text));
+    return SaneMessageCatalog::Chinese().Translate(text);
 }
 
 bool IsSingleValue(const SANE_Option_Descriptor& descriptor) {
@@ -183,6 +183,7 @@ std::vector<ScanOption> CSaneDevice::Options() const {
         ScanOption option;
         option.name = descriptor->name;
         option.title = Translated(descriptor->title);
+        if (option.title.isEmpty()) option.title = QString::fromUtf8(descriptor->name);
         option.description = Translated(descriptor->desc);
         option.group = group;
         option.unit = UnitText(descriptor->unit);

@@ -147,3 +147,27 @@ TEST_F(CompanyDialogTest, AChangeIsPostedWithTheCompanysId) {
     EXPECT_EQ(change.m_nOrgId, 2);
     EXPECT_EQ(change.m_strAddress, Utf8("北京市朝阳区新址3号"));
 }
+
+// A refusal of the checks goes as soon as its cause is mended, not before.
+TEST_F(CompanyDialogTest, ARefusalGoesOnceItsCauseIsMended) {
+    SignInWithData(kAdmin);
+    CDlgCompanySetCompanyAdd dialog;
+    WhileOpen(dialog, [&] {
+        const auto status = [&dialog] {
+            return dialog.GetDlgItem<QLabel>(CDlgCompanySetCompanyAdd::IDC_STATIC_STATUS)->text();
+        };
+        auto* name = dialog.GetDlgItem<QLineEdit>(CDlgCompanySetCompanyAdd::IDC_EDIT_NAME);
+        auto* dutyNo = dialog.GetDlgItem<QLineEdit>(CDlgCompanySetCompanyAdd::IDC_EDIT_DUTY_NO);
+        dialog.OnBnClickedOk();
+        ASSERT_EQ(status(), QString::fromUtf8("请输入公司名称!"));
+        QTest::keyClicks(dutyNo, "9131");
+        EXPECT_EQ(status(), QString::fromUtf8("请输入公司名称!")) << "another field mends nothing";
+        name->insert(QString::fromUtf8("新公司"));
+        EXPECT_EQ(status(), QString()) << "the name was typed";
+        dialog.OnBnClickedOk();
+        EXPECT_EQ(status(), QString::fromUtf8("纳税人识别号格式不正确!"));
+        QTest::keyClicks(name, "x");
+        EXPECT_EQ(status(), QString::fromUtf8("纳税人识别号格式不正确!"));
+        dialog.reject();
+    });
+}

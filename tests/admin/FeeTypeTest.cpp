@@ -72,7 +72,8 @@ protected:
     void OpenPage(const QString& feeTypelist = {}) {
         SignIn(kAdmin);
         if (!feeTypelist.isEmpty()) {
-            ASSERT_EQ(g_ServiceClient.UpdFeeTypelist(11, g_CurrentUser.uid, feeTypelist), 0);
+            QString message;
+            ASSERT_EQ(g_ServiceClient.UpdFeeTypelist(11, g_CurrentUser.uid, feeTypelist, message), 0);
         }
         g_CurrentWorkArea = 2;
         g_AppConfig.SaveOtherSettings();
@@ -315,6 +316,7 @@ TEST_F(FeeTypeTest, ARefusedSaveChangesNothingHere) {
     ClickFeeType(Utf8("交通费"));
     NameNextDialog(Utf8("市内交通费"));
     ClickTree(Tree::IDC_BTN_MODIFY);
+    EXPECT_EQ(dialogMessage, Utf8("费用类型格式错误")) << "the dialog stayed open with the service's message";
     EXPECT_TRUE(RequestsTo("/setups/updateFeeType").isEmpty()) << "the invoices keep their fee type";
     EXPECT_EQ(TreeNames(), names);
 

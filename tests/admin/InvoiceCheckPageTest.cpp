@@ -292,6 +292,9 @@ TEST_F(InvoiceCheckPageTest, TheBlacklistsAreListedAndFollowTheirSwitches) {
     ASSERT_FALSE(g_AppConfig.OrgBlacklist.isEmpty());
     EXPECT_EQ(page->m_listOrg.GetHeaderText(0), Utf8("企业名称"));
     EXPECT_EQ(page->m_listGoods.GetHeaderText(0), Utf8("货物名称"));
+    EXPECT_EQ(page->m_listGoods.x(), page->m_listOrg.x()) << "the two lists line up";
+    EXPECT_EQ(page->m_listGoods.width(), page->m_listOrg.width());
+    EXPECT_GT(page->m_listGoods.y(), page->m_listOrg.geometry().bottom());
     const int orgControls[] = {Page::IDC_BTN_ADD_ORG, Page::IDC_BTN_MODIFY_ORG, Page::IDC_BTN_DELETE_ORG,
                                Page::IDC_BTN_DOWNLOAD_ORG_TEMPLATE, Page::IDC_BTN_LOAD_ORG_EXCEL};
     for (int id : orgControls) EXPECT_FALSE(page->GetDlgItem<QWidget>(id)->isEnabled()) << id;

@@ -4,14 +4,20 @@
 #include "DialogTest.h"
 
 #include <CDlgBillManageGetLevelDelete.h>
+#include <CEditBalloonTip.h>
+#include <CElidingComboBox.h>
 #include <CDlgUserManageUserAdd.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -242,11 +248,19 @@ TEST_F(UserDialogTest, QuotaRowsCarryTheUsersAmountsAndTheEditorTakesDigitsOnly)
         EXPECT_EQ(editor->text(), "300");
         const QRect list(quota.mapTo(&dialog, QPoint(0, 0)), quota.size());
         EXPECT_LE(editor->geometry().right() + 1, list.left() + list.width() - list.width() * 8 / 100);
-        QTest::keyClicks(editor, "12a3");
-        EXPECT_EQ(editor->text(), "123");
+        QTest::keyClicks(editor, "12.");
+        EXPECT_EQ(editor->text(), "12") << "the point is refused, not dropped later";
+        QWidget* balloon = CEditBalloonTip::Shown(editor);
+        ASSERT_NE(balloon, nullptr) << "the refusal is shown";
+        EXPECT_EQ(static_cast<QLabel*>(balloon)->text(), Utf8("只能在此处键入数字。"));
+        EXPECT_TRUE(balloon->geometry().intersects(QRect(editor->mapTo(&dialog, QPoint(0, 0)), editor->size())
+                                                       .adjusted(0, 0, 0, balloon->height())))
+            << "at the edit";
+        QTest::keyClicks(editor, "5a3");
+        EXPECT_EQ(editor->text(), "1253");
         Item<QLineEdit>(dialog, Dialog::IDC_EDIT_NAME)->setFocus();
         ASSERT_TRUE(WaitUntil([editor] { return !editor->isVisible(); }));
-        EXPECT_EQ(quota.GetItemText(1, 1), "123");
+        EXPECT_EQ(quota.GetItemText(1, 1), "1253");
     });
 }
 
@@ -362,4 +376,40 @@ TEST_F(UserDialogTest, ASuperAdministratorsNewMobileNumberIsConfirmedBySms) {
             EXPECT_TRUE(RequestsTo("/users/addUser").isEmpty());
         }
     }
+}
+
+// A company's long name is cut in the box, whole in its tip, and leaves the
+// dialog at the size its layout gives it.
+TEST_F(UserDialogTest, ALongCompanyNameLeavesTheDialogAtItsOwnSize) {
+    SignInWithData(kAdmin);
+    // The size the layout asks for, not only the size shown: a window is
+    // never shown larger than two thirds of the screen at first.
+    QSize usual, usualHint;
+    {
+        Dialog dialog;
+        WhileOpen(dialog, [&] {
+            usual = dialog.size();
+            usualHint = dialog.sizeHint();
+        });
+    }
+    const QString longName = QString(500, QChar(u'长'));
+    g_AppConfig.Companies[0].orgName = longName;
+    Dialog dialog;
+    WhileOpen(dialog, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.size(), usual);
+        EXPECT_EQ(dialog.sizeHint(), usualHint) << "the long name asks for no room";
+        auto* company = Item<CElidingComboBox>(dialog, Dialog::IDC_COMBO_COMPANY);
+        ASSERT_NE(company, nullptr);
+        ASSERT_EQ(company->currentText(), longName);
+        const QString shown = company->ShownText();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "cut with an ellipsis";
+        EXPECT_LE(company->fontMetrics().horizontalAdvance(shown), company->width());
+        QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), company->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(company, &tip);
+        EXPECT_EQ(QToolTip::text(), longName) << "whole in the tip";
+        QToolTip::hideText();
+        EXPECT_EQ(company->itemData(0, Qt::ToolTipRole).toString(), longName) << "and in the list";
+        EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+    });
 }

@@ -240,17 +240,28 @@ TEST_F(UserManageViewTest, AFinanceUsersChargesChangeByTheirDifference) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
-TEST_F(UserManageViewTest, ARefusedChangeShowsTheMessageAndKeepsTheRow) {
+// The refusal shows in the dialog, which stays open with what was typed;
+// the view changes nothing until the service took the change.
+TEST_F(UserManageViewTest, ARefusedChangeKeepsTheDialogOpenWithTheMessageAndTheTypedValues) {
     Open(kAdmin);
     ClickUserRow(1);
-    DevService::Instance().InjectFault("/users/updateUser", "code", 10024, Utf8("该手机号已存在"));
-    OnNextModal<CDlgUserManageUserAdd>([](CDlgUserManageUserAdd& dialog) {
-        dialog.GetDlgItem<QLineEdit>(CDlgUserManageUserAdd::IDC_EDIT_NAME)->setText(Utf8("李四四"));
+    DevService::Instance().InjectFault("/users/updateUser", "code", 10024, Utf8("手机号已被注册"));
+    OnNextModal<CDlgUserManageUserAdd>([this](CDlgUserManageUserAdd& dialog) {
+        auto* name = dialog.GetDlgItem<QLineEdit>(CDlgUserManageUserAdd::IDC_EDIT_NAME);
+        auto* mobile = dialog.GetDlgItem<QLineEdit>(CDlgUserManageUserAdd::IDC_EDIT_MOBILE);
+        name->setText(Utf8("李四四"));
+        mobile->setText("13900000111");
         dialog.OnBnClickedOk();
+        EXPECT_TRUE(dialog.isVisible()) << "still open";
+        EXPECT_EQ(dialog.GetDlgItem<QLabel>(CDlgUserManageUserAdd::IDC_STATIC_STATUS)->text(), Utf8("手机号已被注册"));
+        EXPECT_EQ(name->text(), Utf8("李四四"));
+        EXPECT_EQ(mobile->text(), "13900000111");
+        EXPECT_EQ(view->m_vecUser[1].name, Utf8("李四")) << "nothing changed behind the open dialog";
+        dialog.reject();
     });
     Click(View::IDC_BTN_MODIFY_USER);
-    EXPECT_EQ(boxes, QStringList{Utf8("该手机号已存在")});
-    EXPECT_EQ(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(RequestsTo("/users/updateUser").size(), 1);
     EXPECT_EQ(view->m_listUser.GetItemText(1, 3), Utf8("李四"));
     EXPECT_EQ(view->m_vecUser[1].name, Utf8("李四"));
 
@@ -429,4 +440,23 @@ TEST_F(UserManageFrameTest, ASavedPersonalInformationQueriesTheUsersOnce) {
     frame->findChild<CViewToolBar*>()->findChild<QAction*>(QString::number(CViewToolBar::ID_USER_INFO))->trigger();
     EXPECT_EQ(RequestsTo("/users/getUsers").size(), before + 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// A refill brings texts the columns were not fitted to; they are fitted again.
+TEST_F(UserManageViewTest, EveryRefillFitsTheColumnsToTheirTexts) {
+    Open(kAdmin);
+    const int fitted = view->m_listUser.GetColumnWidth(3);
+    UserInfo tester;
+    tester.orgId = g_AppConfig.Companies.first().orgId;
+    tester.userRole = Utf8("员工权限");
+    tester.department = Utf8("财务部");
+    tester.name = "Tester With Long Name";
+    tester.mobile = "13900000222";
+    AddUserResult result;
+    QString message;
+    ASSERT_EQ(g_ServiceClient.AddUser({tester}, {{}}, result, message), 0) << message.toStdString();
+    Click(View::IDC_BTN_SEARCH);
+    const int row = int(Column(view->m_listUser, 3).indexOf(tester.name));
+    ASSERT_GE(row, 0);
+    EXPECT_GT(view->m_listUser.GetColumnWidth(3), fitted) << "widened for the longer name";
 }

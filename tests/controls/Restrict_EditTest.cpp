@@ -1,10 +1,13 @@
+#include <CEditBalloonTip.h>
 #include <QtPrinters.h>
 #include <Restrict_Edit.h>
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,52 @@ TEST(RestrictEdit, FiltersTypedCharactersByMode) {
         }
         EXPECT_EQ(edit.text(), QString::fromUtf8(c.expected)) << c.name;
     }
+}
+
+// A sign refused by a number edit is not lost without a word: the balloon of
+// a Windows number edit says why, and goes after two seconds.
+TEST(RestrictEdit, ARefusedSignInANumberEditShowsTheDigitsOnlyBalloon) {
+    struct BalloonCase {
+        const char* name;
+        int numberMode;
+        bool chineseLetters;
+        const char* typed;
+        const char* expected;
+        bool balloon;
+    };
+    const BalloonCase cases[] = {
+        {"a second point", 1, false, "1.2.", "1.2", true},
+        {"a letter", 1, false, "1a", "1", true},
+        {"a digit above the bound goes quietly", 1, false, "1001", "100", false},
+        {"accepted signs only", 1, false, "12.5", "12.5", false},
+        {"a digit refused by the letters mode", 0, true, "a1", "a", false},
+    };
+    for (const BalloonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(300, 120);
+        auto* edit = new Restrict_Edit(&window);
+        edit->setGeometry(10, 10, 120, 24);
+        edit->SetMaxValue(100);
+        edit->SetNumberMode(c.numberMode, 1);
+        edit->SetChineseLetterMode(c.chineseLetters);
+        window.show();
+        for (const char32_t character : QString::fromUtf8(c.typed).toUcs4()) TypeCharacter(*edit, character);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.expected));
+        QWidget* balloon = CEditBalloonTip::Shown(edit);
+        ASSERT_EQ(balloon != nullptr, c.balloon);
+        if (balloon == nullptr) continue;
+        EXPECT_EQ(static_cast<QLabel*>(balloon)->text(), QString::fromUtf8("只能在此处键入数字。"));
+        EXPECT_GE(balloon->y(), edit->geometry().bottom()) << "under the edit";
+        EXPECT_EQ(balloon->findChild<QTimer*>()->interval(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(CEditBalloonTip::Shown(edit) == nullptr, 4000);
+    }
+
+    Restrict_Edit committed;
+    committed.SetNumberMode(1, 0);
+    Commit(committed, "1x");
+    EXPECT_EQ(committed.text(), "1");
+    EXPECT_NE(CEditBalloonTip::Shown(&committed), nullptr) << "an input method's sign too";
 }
 
 TEST(RestrictEdit, InputMethodCommitsPassTheSameFilter) {

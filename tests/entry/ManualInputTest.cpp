@@ -474,3 +474,88 @@ TEST_F(ManualInputTest, TheCompanyMenuOpensTheDialogForAWaitingManualEntry) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "\"退 出\" ends it";
     EXPECT_EQ(view->m_nInputKind, 0);
 }
+
+// The service keeps a refused attempt as a failed row of the list, so a typed
+// invoice the verification refuses is not lost: the polling brings it.
+TEST_F(ManualInputTest, ARefusedTypedInvoiceReachesTheListWithItsFailedCheckThroughThePolling) {
+    QTimer::singleShot(0, [this] {
+        auto* dialog = qobject_cast<CDlgBillInputManualInput*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        Choose(*dialog, "增值税普通发票");
+        Fill(*dialog, {{"发票代码", "044031900999"}, {"发票号码", "87654321"}, {"开票日期", "2020-05-06"},
+                       {"校验码", "123456"}});
+        Confirm(*dialog);
+        EXPECT_TRUE(boxes.isEmpty()) << "the dialog does not report the outcome";
+        QTest::mouseClick(Button(*dialog, CDlgBillInputManualInput::IDC_BTN_EXIT), Qt::LeftButton);
+    });
+    QTest::mouseClick(view->GetDlgItem<CGdipButton>(CViewBillInputPurchase::IDC_BTN_MANUAL), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return view->InputWorkerCount() == 0; }, 20000));
+    const auto refused = [this]() -> const InvoiceInfo* {
+        for (const InvoiceInfo& invoice : std::as_const(view->m_vecInvoice))
+            if (invoice.invoiceNumber == "87654321") return &invoice;
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return refused() != nullptr; }, 10000)) << "shown after the next poll";
+    const InvoiceInfo& row = *refused();
+    EXPECT_EQ(row.examineState, 1);
+    EXPECT_EQ(row.invoiceType, 4);
+    EXPECT_EQ(row.collectionTypeDesc, U("手动录入"));
+    const auto failed = std::find_if(row.linkInfo.cbegin(), row.linkInfo.cend(),
+                                     [](const CheckItem& check) { return check.code == 2; });
+    ASSERT_NE(failed, row.linkInfo.cend());
+    EXPECT_EQ(failed->msg, U("查无此票"));
+}
+
+TEST_F(ManualInputTest, TheExitButtonShowsItsOwnCaptionNotTheSharedCancel) {
+    CDlgBillInputManualInput dialog;
+    ForView(dialog);
+    WhileOpen(dialog, [&] {
+        CGdipButton* exit = Button(dialog, CDlgBillInputManualInput::IDC_BTN_EXIT);
+        EXPECT_EQ(exit->text(), U("退 出"));
+        const auto drawn = [exit](int picture) {
+            CGdipButton button;
+            button.resize(exit->size());
+            button.LoadStdImage(picture);
+            return button.grab().toImage();
+        };
+        const QImage shown = exit->grab().toImage();
+        EXPECT_NE(shown, drawn(478)) << "the shared grey button reads 取消";
+        EXPECT_NE(shown, drawn(0)) << "a picture is drawn";
+    });
+}
+
+// Disabled, "确 定" and "清 空" are drawn grey; typing brings their colours back.
+TEST_F(ManualInputTest, DisabledSendAndClearButtonsShowTheirDisabledPictures) {
+    // The share of clearly coloured pixels of the button as it paints itself.
+    const auto colouredShare = [](CGdipButton* button) {
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int coloured = 0, drawn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 128) continue;
+                ++drawn;
+                if (pixel.hsvSaturation() > 60) ++coloured;
+            }
+        }
+        return drawn == 0 ? 0.0 : double(coloured) / drawn;
+    };
+    CDlgBillInputManualInput dialog;
+    ForView(dialog);
+    WhileOpen(dialog, [&] {
+        Choose(dialog, "增值税普通发票");
+        CGdipButton* ok = Button(dialog, CDlgBillInputManualInput::IDC_BTN_OK);
+        CGdipButton* clear = Button(dialog, CDlgBillInputManualInput::IDC_BTN_CLEAR);
+        ASSERT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(ok->IsDisabledLook());
+        EXPECT_TRUE(clear->IsDisabledLook());
+        EXPECT_LT(colouredShare(ok), 0.02) << "grey while disabled";
+        Fill(dialog, {{"发票代码", "0440"}});
+        ASSERT_TRUE(ok->isEnabled());
+        EXPECT_FALSE(ok->IsDisabledLook());
+        EXPECT_FALSE(clear->IsDisabledLook());
+        EXPECT_GT(colouredShare(ok), 0.5) << "its blue picture once enabled";
+        QTest::mouseClick(clear, Qt::LeftButton);
+        EXPECT_TRUE(ok->IsDisabledLook()) << "emptied, grey again";
+    });
+}

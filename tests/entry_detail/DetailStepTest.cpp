@@ -3,6 +3,7 @@
 #include <AppMessageBox.h>
 #include <PostedMessage.h>
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTest>
 
@@ -128,4 +129,60 @@ TEST_F(Step, AnAttachmentRecordIsSavedWithItsStoredFields) {
     EXPECT_EQ(Field(sent[0], "val"), R"({"amountTax":"","companySeal":"章","remarks":"说明"})");
     EXPECT_EQ(Field(sent[0], "invoiceType"), "101");
     EXPECT_EQ(dialog->m_curInvoice.id, 8);
+}
+
+// A type that the field dictionary does not list (the train ticket of the
+// demo data) shows only the fixed controls, placed as for any other type.
+TEST_F(Step, ATypeWithoutDictionaryFieldsShowsTheFixedControlsLaidOutAndCancelsWithoutAQuestion) {
+    StorePurchases({PurchaseRecord(7, "", 1), PurchaseRecord(8, "", 20)});
+    InvoiceInfo train = Typed(20, {});
+    train.id = 8;
+    auto dialog = OpenPage(Vat(7), {Vat(7), train});
+    CDlgBillInputModifyEdit& editor = dialog->m_dlgEdit;
+    const QRect typeRowOfVat = editor.GetDlgItem<QWidget>(CDlgBillInputModifyEdit::IDC_COMBO_TYPE)->geometry();
+    const QRect forceEditOfVat = editor.m_forceEditButton.geometry();
+    dialog->m_btnNext.click();
+    ASSERT_EQ(dialog->m_curInvoice.invoiceType, 20);
+    auto* type = editor.GetDlgItem<QComboBox>(CDlgBillInputModifyEdit::IDC_COMBO_TYPE);
+    EXPECT_EQ(type->currentIndex(), -1) << "not the previous invoice's type";
+    EXPECT_EQ(editor.GetSelectedTypeName(), QString());
+    EXPECT_EQ(type->geometry(), typeRowOfVat);
+    EXPECT_EQ(editor.m_forceEditButton.geometry(), forceEditOfVat) << "not spread over the editor";
+    EXPECT_TRUE(editor.GetDlgItem<QWidget>(CDlgBillInputModifyEdit::IDC_BTN_ADD_DETAIL)->isHidden());
+    EXPECT_TRUE(editor.m_detailGroup.isHidden());
+    EXPECT_TRUE(editor.m_fieldEditors.isEmpty());
+    dialog->m_btnCancel.click();
+    EXPECT_TRUE(boxes.isEmpty()) << "nothing was typed";
+    EXPECT_EQ(dialog->result(), IDCANCEL);
+}
+
+// Opened first: an editable one shows no forced edit; a verified one of a
+// verifiable type has its button on the type row, as any type from the list.
+TEST_F(Step, ATypeWithoutDictionaryFieldsOpenedFirstPlacesItsForcedEditButtonOnTheTypeRow) {
+    StorePurchases({PurchaseRecord(8, "", 20), PurchaseRecord(9, "", 3)});
+    InvoiceInfo train = Typed(20, {});
+    train.id = 8;
+    auto editable = OpenPage(train, {train});
+    ASSERT_EQ(editable->m_bEditable, 1);
+    EXPECT_TRUE(editable->m_dlgEdit.m_forceEditButton.isHidden()) << "not spread over the editor";
+    EXPECT_TRUE(editable->m_dlgEdit.GetDlgItem<QWidget>(CDlgBillInputModifyEdit::IDC_BTN_ADD_DETAIL)->isHidden());
+
+    InvoiceInfo vehicle = Typed(3, {});
+    vehicle.id = 9;
+    auto dialog = OpenPage(vehicle, {vehicle});
+    ASSERT_EQ(dialog->m_bEditable, 0);
+    CDlgBillInputModifyEdit& editor = dialog->m_dlgEdit;
+    ASSERT_FALSE(editor.m_forceEditButton.isHidden());
+    const QRect combo = editor.GetDlgItem<QWidget>(CDlgBillInputModifyEdit::IDC_COMBO_TYPE)->geometry();
+    const QRect button = editor.m_forceEditButton.geometry();
+    EXPECT_LT(button.height(), 2 * combo.height());
+    EXPECT_LT(button.width(), editor.width() / 3);
+    EXPECT_GT(button.left(), combo.right()) << "at the right";
+    EXPECT_LE(button.top(), combo.top()) << "on the type row";
+    EXPECT_GE(button.bottom(), combo.bottom());
+    EXPECT_EQ(editor.GetDlgItem<QComboBox>(CDlgBillInputModifyEdit::IDC_COMBO_TYPE)->currentIndex(), -1);
+    EXPECT_TRUE(editor.GetDlgItem<QWidget>(CDlgBillInputModifyEdit::IDC_BTN_ADD_DETAIL)->isHidden());
+    dialog->m_btnCancel.click();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(dialog->result(), IDCANCEL);
 }

@@ -210,12 +210,14 @@ TEST_F(Fields, AnotherTypeShowsTheValuesLastCollectedAndItsOwnRowsOnlyForItsOwnT
     EXPECT_EQ(editor.m_rowsText, "commodityName:笔") << "its own rows as stored";
     ASSERT_EQ(editor.m_detailRowEditors.size(), 1);
 
-    // A type outside the configuration keeps the selection and shows no field.
+    // A type outside the configuration selects nothing, not the previous
+    // invoice's type, and shows no field.
     InvoiceInfo unknown = Typed(25, {});
     unknown.invoiceType = 77;
     editor.SetInvoice(unknown, 2, true, 1);
-    EXPECT_EQ(editor.GetSelectedTypeName(), TypeName(1));
+    EXPECT_TRUE(editor.GetSelectedTypeName().isEmpty());
     EXPECT_TRUE(editor.m_fieldEditors.isEmpty());
+    EXPECT_TRUE(editor.m_detailRowEditors.isEmpty());
     auto& fresh = Fill(unknown);
     EXPECT_TRUE(fresh.GetSelectedTypeName().isEmpty()) << "nothing selected by filling the combo";
 }

@@ -78,6 +78,25 @@ TEST_F(Rows, TheRowsTextGivesOneFramedRowPerPieceAndOneEditorPerField) {
     EXPECT_EQ(flights.GetDlgItem<QPushButton>(CDlgBillInputModifyEdit::IDC_BTN_ADD_DETAIL)->text(), "添加航程");
 }
 
+// A right-aligned caption cut at its left end reads as another word
+// ("务名称"); it ends in an ellipsis instead, whole in its tip.
+TEST_F(Rows, ACaptionLongerThanItsPlaceEndsInAnEllipsisAndIsWholeInItsTip) {
+    LoadDictionary({{1,
+                     {{"invoiceLists", "明细列表"},
+                      {"commodityName", "货物或应税劳务名称", true, 0, "invoiceLists"},
+                      {"amount", "金额", true, 0, "invoiceLists"}}}});
+    auto& editor = Fill(Typed(1, {{"invoiceLists", "commodityName:笔&0_0&amount:1"}}));
+    ASSERT_EQ(editor.m_detailRowItems.size(), 1);
+    auto* longCaption = qobject_cast<QLabel*>(editor.m_detailRowItems[0][2].control);
+    EXPECT_TRUE(longCaption->text().startsWith(QStringLiteral("货物"))) << longCaption->text().toStdString();
+    EXPECT_TRUE(longCaption->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(longCaption->fontMetrics().horizontalAdvance(longCaption->text()), longCaption->width());
+    EXPECT_EQ(longCaption->toolTip(), QStringLiteral("货物或应税劳务名称"));
+    auto* shortCaption = qobject_cast<QLabel*>(editor.m_detailRowItems[0][3].control);
+    EXPECT_EQ(shortCaption->text(), QStringLiteral("金额"));
+    EXPECT_TRUE(shortCaption->toolTip().isEmpty());
+}
+
 TEST_F(Rows, AddingAndDeletingRowsKeepTheLimitAndTheOtherRows) {
     auto& editor = Fill(Typed(1, {{"invoiceLists", Rows13()}}));
     auto* add = editor.GetDlgItem<QPushButton>(CDlgBillInputModifyEdit::IDC_BTN_ADD_DETAIL);

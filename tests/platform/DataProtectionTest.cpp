@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -88,16 +89,9 @@ public:
 
     // Empty when the keyring answers on the bus, else why not.
     QString Start() {
-        const QString busDaemon = QStandardPaths::findExecutable("dbus-daemon");
         const QString keyringDaemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
-        if (busDaemon.isEmpty() || keyringDaemon.isEmpty()) return "dbus-daemon or gnome-keyring-daemon not installed";
-        QDir(m_folder.path()).mkpath("runtime");
-        QFile::setPermissions(m_folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        m_bus.start(busDaemon, {"--session", "--nofork", "--print-address=1",
-                                "--address=unix:path=" + m_folder.filePath("bus")});
-        if (!m_bus.waitForReadyRead(5000)) return "dbus-daemon gave no address";
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        if (keyringDaemon.isEmpty()) return "gnome-keyring-daemon not installed";
+        if (QString why = StartBus(); !why.isEmpty()) return why;
 
         m_keyring.setProcessEnvironment(Environment());
         m_keyring.start(keyringDaemon, {"--unlock", "--components=secrets", "--foreground"});
@@ -115,6 +109,16 @@ public:
         return "the secret service did not appear on the bus";
     }
 
+    // Instead of the keyring, a secret service that never answers a call.
+    QString StartSilentService() {
+        if (QString why = StartBus(); !why.isEmpty()) return why;
+        m_keyring.setProcessEnvironment(Environment());
+        m_keyring.start(BW_SILENT_SECRET_SERVICE, QStringList());
+        if (!m_keyring.waitForReadyRead(5000) || !m_keyring.readLine().startsWith("ready"))
+            return "the silent secret service did not take its name: " + m_keyring.readAllStandardError();
+        return {};
+    }
+
     QProcessEnvironment Environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
@@ -124,6 +128,18 @@ public:
     }
 
 private:
+    QString StartBus() {
+        const QString busDaemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (busDaemon.isEmpty()) return "dbus-daemon not installed";
+        QDir(m_folder.path()).mkpath("runtime");
+        QFile::setPermissions(m_folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_bus.start(busDaemon, {"--session", "--nofork", "--print-address=1",
+                                "--address=unix:path=" + m_folder.filePath("bus")});
+        if (!m_bus.waitForReadyRead(5000)) return "dbus-daemon gave no address";
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        return {};
+    }
+
     QTemporaryDir m_folder;
     QProcess m_bus;
     QProcess m_keyring;
@@ -152,6 +168,26 @@ TEST(DataProtection, KeyLivesInTheDesktopSecretStoreWhereOneRuns) {
     EXPECT_EQ(RunProbe(keyring.Environment(), "unprotect", folder.path(), stored), kSecret);
     // Without the secret store the key file serves, which holds another key.
     EXPECT_EQ(RunProbe(QProcessEnvironment::systemEnvironment(), "unprotect", folder.path(), stored), QString());
+}
+
+// A keyring behind a prompt on a virtual screen: the store is given two
+// seconds, then the key file serves, and the store is not waited for again.
+TEST(DataProtection, ASecretStoreThatNeverAnswersCountsAsAbsentAfterTwoSeconds) {
+    PrivateKeyring silent;
+    const QString why = silent.StartSilentService();
+    if (!why.isEmpty()) GTEST_SKIP() << "no private D-Bus session: " << why.toStdString();
+
+    QTemporaryDir folder;
+    QElapsedTimer clock;
+    clock.start();
+    const QString stored = RunProbe(silent.Environment(), "protect", folder.path(), kSecret);
+    const qint64 protectMs = clock.restart();
+    ExpectNoTraceOfSecret(stored);
+    EXPECT_TRUE(QFile::exists(ProtectionKey::KeyFilePath(folder.path()))) << "the key file served";
+    EXPECT_GE(protectMs, 1500) << "the store was asked first";
+    EXPECT_LT(protectMs, 4500);
+    EXPECT_EQ(RunProbe(silent.Environment(), "unprotect", folder.path(), stored), kSecret);
+    EXPECT_LT(clock.elapsed(), 4500);
 }
 
 }  // namespace

@@ -67,6 +67,51 @@ TEST(DeviceContext, FaceNamesMapOntoTheInstalledCjkFonts) {
         EXPECT_EQ(QFontInfo(MakeGdiFont(QString::fromUtf8(c.face), 20)).family(), QString::fromUtf8(c.family)) << c.face;
 }
 
+// The mapped faces have no bold of their own; bold must still look bold, at
+// the sizes of the drawn invoices' titles too.
+TEST(DeviceContext, BoldWeightsDrawBolderInFacesWithoutABoldFace) {
+    struct Drawn {
+        qint64 darkness = 0;
+        QRect bounds;
+    };
+    const auto draw = [](const QString& face, int height, int weight, bool inBox) {
+        QImage image = WhitePage(4 * height, 2 * height);
+        {
+            CDC dc(&image);
+            CFont font;
+            font.CreateFont(height, 0, weight, face);
+            dc.SelectObject(&font);
+            if (inBox)
+                dc.DrawText(QStringLiteral("发票联"), CRect(0, 0, image.width(), image.height()),
+                            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            else
+                dc.TextOut(height / 4, height / 4, QStringLiteral("发票联"));
+        }
+        Drawn drawn{0, InkBounds(image)};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) drawn.darkness += 255 - qGray(image.pixel(x, y));
+        return drawn;
+    };
+    for (const char* face : {"楷体", "宋体", "华文楷体"}) {
+        for (int height : {24, 60, 90, 140}) {
+            for (bool inBox : {false, true}) {
+                const Drawn regular = draw(QString::fromUtf8(face), height, FW_NORMAL, inBox);
+                ASSERT_GT(regular.darkness, 0);
+                for (int weight : {600, int(FW_BOLD)}) {
+                    SCOPED_TRACE(testing::Message() << face << " cell " << height << " weight " << weight
+                                                    << (inBox ? " in a box" : " at a point"));
+                    const Drawn bold = draw(QString::fromUtf8(face), height, weight, inBox);
+                    EXPECT_GE(double(bold.darkness) / double(regular.darkness), 1.15);
+                    EXPECT_LE((bold.bounds.center() - regular.bounds.center()).manhattanLength(), 2 + height / 20)
+                        << "in the same place";
+                }
+            }
+        }
+    }
+    const Drawn hei = draw(kHei, 90, FW_BOLD, false);
+    EXPECT_GE(double(hei.darkness) / double(draw(kHei, 90, FW_NORMAL, false).darkness), 1.15) << "黑体 has its bold";
+}
+
 TEST_F(ScreenScale, PointFontsFollowTheDevicesResolution) {
     QImage image = WhitePage();
     image.setDotsPerMeterY(11811);  // a picture's own 300 dpi does not count

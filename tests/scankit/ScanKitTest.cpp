@@ -13,8 +13,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFormLayout>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QSettings>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -322,6 +324,14 @@ TEST_F(ScanKitTest, SettingsDialogChangesTheDeviceAndItKeepsThem) {
     OpenSession();
     OnNextDialog([](CScanOptionsDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), kTestDevice);
+        // The backend's titles in Chinese, whatever the locale of the tests.
+        const auto caption = [&dialog](const char* name) {
+            auto* editor = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+            auto* form = qobject_cast<QFormLayout*>(editor->parentWidget()->layout());
+            return qobject_cast<QLabel*>(form->labelForField(editor))->text();
+        };
+        EXPECT_EQ(caption("mode"), QString::fromUtf8("扫描模式"));
+        EXPECT_EQ(caption("resolution"), QString::fromUtf8("扫描分辨率"));
         Choose(dialog, "mode", "Color");
         Choose(dialog, "source", "Flatbed");
         dialog.accept();

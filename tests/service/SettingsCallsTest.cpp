@@ -137,9 +137,12 @@ TEST_F(SettingsCalls, BlacklistsFormSwitchesPushAndFeeTypesAreStored) {
     ASSERT_EQ(g_ServiceClient.UpdFeeTypelist(
                   kHeadSetId, kAdminUid,
                   U(R"([{"key":"住宿费","value":[{"name":"销方名称","fieldKey":"salesName","fieldValue":"酒店#宾馆"},)"
-                    R"({"name":"备注","fieldKey":"remarks","fieldValue":""}]},{"key":"会议费"}])")),
+                    R"({"name":"备注","fieldKey":"remarks","fieldValue":""}]},{"key":"会议费"}])"),
+                  message),
               0);
-    EXPECT_EQ(g_ServiceClient.UpdFeeTypelist(kHeadSetId, kAdminUid, "not json"), 10036);
+    message.clear();
+    EXPECT_EQ(g_ServiceClient.UpdFeeTypelist(kHeadSetId, kAdminUid, "not json", message), 10036);
+    EXPECT_EQ(message, U("费用类型格式错误"));
 
     Reload();
     EXPECT_EQ(g_AppConfig.OrgBlacklist, (QStringList{U("甲公司"), U("乙公司")}));

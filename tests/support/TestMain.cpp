@@ -1,9 +1,11 @@
 // The main of every test executable: a scratch environment, a QApplication
-// (widgets run offscreen) and GoogleTest.
+// (widgets run offscreen) with Qt's Chinese texts, as the program has them,
+// and GoogleTest.
 #include "DevService.h"
 #include "ScratchEnvironment.h"
 
 #include <ProgramFontConfig.h>
+#include <QtChineseTranslations.h>
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     ScratchEnvironment::Prepare();
     UseProgramFontConfig();
     QApplication app(argc, argv);
+    InstallQtChineseTranslations(app);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new DevServiceEnvironment);
     const int result = RUN_ALL_TESTS();
