@@ -3,10 +3,12 @@
 #include <AdminViewClasses.h>
 #include <EntryViewClasses.h>
 #include <LedgerViewClasses.h>
+#include <ReviewViewClasses.h>
 
 int main(int argc, char** argv) {
     RegisterEntryViewClasses();
     RegisterLedgerViewClasses();
     RegisterAdminViewClasses();
+    RegisterReviewViewClasses();
     return RunBrantwellSys(argc, argv);
 }
