@@ -25,12 +25,10 @@ QString FeeTypeColumnKey() {
 
 }  // namespace
 
-CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent), m_list(this), m_editCell(this) {
+CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent), m_list(this) {
     EnsureReviewResources();
     setObjectName(QStringLiteral("CViewExpenseManageList"));
     m_list.setObjectName(QString::number(IDC_LIST_INVOICES));
-    m_editCell.setObjectName(QString::number(IDC_EDIT_CELL));
-    m_editCell.hide();
     CHeaderCtrlCl* header = m_list.GetHeaderCtrl();
     connect(header, &CHeaderCtrlCl::NM_RCLICK, this, &CViewExpenseManageList::OnHeaderRightClick);
     // The header finishes the drag before the new order is read.
@@ -51,7 +49,6 @@ void CViewExpenseManageList::showEvent(QShowEvent* event) {
 
 void CViewExpenseManageList::OnInitialUpdate() {
     m_bInitialUpdateDone = true;
-    m_editCell.hide();
     BuildColumns();
     LayoutList();
     for (int png : {546, 547, 592, 587, 586}) m_list.AddImage(png, QStringLiteral("PNG"));

@@ -4,7 +4,6 @@
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
 #include <ReimburseBillInfo.h>
-#include <Restrict_Edit.h>
 
 #include <QList>
 #include <QMap>
@@ -20,7 +19,7 @@ class ReviewKeyFilter;
 class CViewExpenseManageList : public QWidget {
     Q_OBJECT
 public:
-    enum : int { IDD = 373, IDC_LIST_INVOICES = 1283, IDC_EDIT_CELL = 1763 };
+    enum : int { IDD = 373, IDC_LIST_INVOICES = 1283 };
     enum : int { ID_COLUMN_MENU_FIRST = 6000, ID_COLUMN_MENU_LAST = 6500 };
     static constexpr unsigned WM_LIST_COLUMN_ORDER = 0x4c9;
     // The list's pictures, by their 1-based numbers.
@@ -59,10 +58,8 @@ public:
     bool m_bFilling = false;
     int m_nMaxOrder = 0;
     QMap<QString, int> m_sortRules;  // column key → 1 ascending, 0 descending
-    int m_nEditRow = -1, m_nEditColumn = -1;
     bool m_bReviewDlgShown = false;
     QList<QList<TitleFieldInfo>> m_columnGroups;
-    Restrict_Edit m_editCell;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -41,9 +41,14 @@ void CViewExpenseManageTree::CreateControls() {
     connect(&m_treeMonths, &CTreeCtrl::TVN_SELCHANGED, this, &CViewExpenseManageTree::OnTvnSelchangedMonths);
     connect(&m_treeQuery, &CTreeCtrl::TVN_SELCHANGED, this, &CViewExpenseManageTree::OnTvnSelchangedQuery);
     connect(&m_treeMonths, &QTreeWidget::itemExpanded, this, &CViewExpenseManageTree::OnMonthItemExpanded);
-    connect(&m_treeQuery, &QTreeWidget::itemExpanded, this, [this] {
-        if (m_bQueryMode) UpdateItemImages(m_treeQuery, m_treeQuery.topLevelItem(0));
+    // A folder's picture follows it open and closed.
+    connect(&m_treeMonths, &QTreeWidget::itemCollapsed, this, [this] {
+        if (!m_bQueryMode) UpdateItemImages(m_treeMonths, m_treeMonths.topLevelItem(0));
     });
+    for (auto signal : {&QTreeWidget::itemExpanded, &QTreeWidget::itemCollapsed})
+        connect(&m_treeQuery, signal, this, [this] {
+            if (m_bQueryMode) UpdateItemImages(m_treeQuery, m_treeQuery.topLevelItem(0));
+        });
     connect(&m_treeMonths, &CTreeCtrl::NM_RCLICK, this,
             [this](const QPoint& at) { OnNMRClickTree(m_treeMonths, at); });
     connect(&m_treeQuery, &CTreeCtrl::NM_RCLICK, this, [this](const QPoint& at) { OnNMRClickTree(m_treeQuery, at); });

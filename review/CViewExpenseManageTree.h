@@ -111,14 +111,20 @@ private:
     void StartMonthLoad(QTreeWidgetItem* month);
     QTreeWidgetItem* FindMonthNode(int orgId, const QString& monthText) const;
     // Reads the form whole and hands it out; a failed read shows the
-    // service's message and empties the panes instead.
+    // service's message and empties the panes instead. The other panes take
+    // it through these operations, in this order: the title's
+    // "SetTitleText" (text), "SetStamp" (state), "SetExamineCount" (count)
+    // and "SetBill" (form, invoices); the list's SetBill; the verdict pane's
+    // "SetBill" (form, resize panes), "ClearReviewMarks" and "SetLocked"
+    // (bool); the approval process's "LoadApprovalProcess" (bid); the main
+    // table's "SetBill" (form).
     void LoadForm(ReimburseBillInfo& form, const QString& nodeText, bool remember);
     void HandOut(const ReimburseBillInfo& form, const QList<InvoiceInfo>& invoices, const QString& nodeText);
     ReimburseBillInfo* FindMonthBill(int bid);
     ReimburseBillInfo* FindQueryBill(const QTreeWidgetItem* formNode);
     void MergeMonthBills(const QList<ReimburseBillInfo>& forms);
-    // The query with the edit's text; false when the service refused it.
-    bool RunQuery();
+    // The query with the edit's text; a refusal keeps the mode.
+    void RunQuery();
     void DeApproveInMonthTree();
     void DeApproveInQueryTree();
     bool SendDeApprove(int bid);

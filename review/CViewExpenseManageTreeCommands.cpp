@@ -21,17 +21,16 @@ void CViewExpenseManageTree::OnBnClickedQuery() {
 }
 
 // A refused query keeps the mode the tree is in.
-bool CViewExpenseManageTree::RunQuery() {
+void CViewExpenseManageTree::RunQuery() {
     m_mapQueryBills.clear();
     QString message;
     if (g_ServiceClient.GetBillByBillName(g_CurrentUser.orgId, m_strQueryText, m_mapQueryBills, message) != 0) {
         AppMessageBox(this, message, MB_OK | MB_ICONERROR);
-        return false;
+        return;
     }
     m_bQueryMode = true;
     ShowActiveTree();
     BuildQueryTree();
-    return true;
 }
 
 void CViewExpenseManageTree::OnBnClickedExitQuery() {
