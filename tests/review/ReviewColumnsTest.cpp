@@ -6,22 +6,7 @@
 #include <CHeaderCtrlCl.h>
 #include <ListColumnSettings.h>
 
-
 namespace {
-
-TitleFieldInfo Column(const char* key, const char* caption, int order, bool shown, int category = 0,
-                      const char* categoryName = "基本信息") {
-    TitleFieldInfo column;
-    column.key = QString::fromLatin1(key);
-    column.caption = U(caption);
-    column.CategoryID = category;
-    column.CategoryCN = U(categoryName);
-    column.bShow = shown ? 8 | 2 : 2;
-    column.bVisible = 8 | 2;
-    column.strVisible = QStringLiteral("1101");
-    column.OrderIndex = QStringLiteral("777666777") + QStringLiteral("%1").arg(order, 3, 10, QChar('0')) + "555";
-    return column;
-}
 
 QString ReviewOrder(const TitleFieldInfo& column) { return column.OrderIndex.mid(9, 3); }
 

@@ -10,21 +10,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kAmber = RGB(237, 175, 31);
 
-// A column of the review list (set 4); the other lists' digits must stay.
-TitleFieldInfo Column(const char* key, const char* caption, int order, bool shown = true, int category = 0,
-                      const char* categoryName = "基本信息") {
-    TitleFieldInfo column;
-    column.key = QString::fromLatin1(key);
-    column.caption = U(caption);
-    column.CategoryID = category;
-    column.CategoryCN = U(categoryName);
-    column.bShow = shown ? 8 | 1 : 1;
-    column.bVisible = 8 | 1;
-    column.strVisible = QStringLiteral("1001");
-    column.OrderIndex = QStringLiteral("777777777") + QStringLiteral("%1").arg(order, 3, 10, QChar('0')) + "555";
-    return column;
-}
-
 FieldItem DisplayField(const char* key, const QString& value) {
     FieldItem field;
     field.field = QString::fromLatin1(key);

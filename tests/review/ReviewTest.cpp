@@ -67,6 +67,20 @@ void ReviewTest::SetForms(const QJsonArray& forms, const QJsonArray& invoices) {
     DevService::Instance().SetData({{"forms", forms}, {"formInvoices", invoices}});
 }
 
+TitleFieldInfo ReviewTest::Column(const char* key, const char* caption, int order, bool shown, int category,
+                                  const char* categoryName) {
+    TitleFieldInfo column;
+    column.key = QString::fromLatin1(key);
+    column.caption = U(caption);
+    column.CategoryID = category;
+    column.CategoryCN = U(categoryName);
+    column.bShow = shown ? 8 | 2 : 2;
+    column.bVisible = 8 | 2;
+    column.strVisible = QStringLiteral("1101");
+    column.OrderIndex = QStringLiteral("777666777") + QStringLiteral("%1").arg(order, 3, 10, QChar('0')) + "555";
+    return column;
+}
+
 void ReviewTest::OpenWorkArea() {
     host = std::make_unique<QWidget>();
     host->resize(1400, 900);

@@ -82,6 +82,10 @@ public:
                             const char* month = "5");
     static QJsonObject FormInvoice(int id, int bid, int reimbursementState = 2);
     static void SetForms(const QJsonArray& forms, const QJsonArray& invoices = {});
+    // A column of the review list (set 4), also offered in the ledger (set 2)
+    // whose digits must stay: OrderIndex "777666777", the order, "555".
+    static TitleFieldInfo Column(const char* key, const char* caption, int order, bool shown = true, int category = 0,
+                                 const char* categoryName = "基本信息");
 
 protected:
 
