@@ -91,7 +91,7 @@ void CViewExpenseManageTree::ReloadTree() {
 void CViewExpenseManageTree::InitImageList() {
     const int icons[] = {355, 368, 365, 363, 364, 354, 526, 525};
     for (size_t i = 0; i < m_imageList.size(); ++i)
-        m_imageList[i] = QIcon(QStringLiteral(":/PNG/%1").arg(icons[i]));
+        m_imageList[i] = QIcon(QStringLiteral(":/ICON/%1").arg(icons[i]));
     for (CTreeCtrl* tree : {&m_treeMonths, &m_treeQuery}) tree->setIconSize(QSize(24, 24));
 }
 
