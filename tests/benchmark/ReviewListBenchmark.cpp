@@ -155,8 +155,9 @@ void BM_AppendMonthToLoadedForms(benchmark::State& state) {
     const QList<ReimburseBillInfo> month = Forms(kLoadedForms + 1, kMonthForms);
     for (auto _ : state) {
         state.PauseTiming();
-        QList<ReimburseBillInfo> forms = loaded;
-        forms.detach();
+        // Grown one form at a time, as the merge grows its list.
+        QList<ReimburseBillInfo> forms;
+        for (const ReimburseBillInfo& form : loaded) forms.append(form);
         state.ResumeTiming();
         for (const ReimburseBillInfo& form : month) forms.append(form);
         benchmark::DoNotOptimize(forms);
