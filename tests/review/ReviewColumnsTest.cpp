@@ -25,14 +25,7 @@ protected:
                                    Column("cause", "事由", 5, true, 1, "发票信息")};
         g_AppConfig.CustomTitleFields = {Column("mome1", "项目编号", 6, true, 0, ""),
                                          Column("mome2", "成本中心", 999, false, 0, "")};
-        list = std::make_unique<CViewExpenseManageList>();
-        list->resize(1200, 500);
-        list->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-    }
-    void TearDown() override {
-        list.reset();
-        ReviewTest::TearDown();
+        OpenList();
     }
     CHeaderCtrlCl* Header() const { return list->m_list.GetHeaderCtrl(); }
     QStringList Captions() const {
@@ -52,8 +45,6 @@ protected:
     QMap<QString, MenuEntry> HeaderMenu(const QString& choice = {}) {
         return RightClick(Header()->viewport(), QPoint(Header()->sectionViewportPosition(1) + 5, 5), choice);
     }
-
-    std::unique_ptr<CViewExpenseManageList> list;
 };
 
 TEST_F(ReviewColumns, TheHeaderAndTheColumnsPictures) {

@@ -41,14 +41,7 @@ protected:
                                    Column("collectionType", "采集方式", 3), Column("totalAmount", "金额", 4),
                                    Column("rejectInfo", "驳回原因", 5), Column("invoiceLists", "货物明细", 6),
                                    Column("index", "序号", 7)};
-        list = std::make_unique<CViewExpenseManageList>();
-        list->resize(1200, 500);
-        list->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-    }
-    void TearDown() override {
-        list.reset();
-        ReviewTest::TearDown();
+        OpenList();
     }
     void Show(const QList<InvoiceInfo>& invoices) {
         ReimburseBillInfo form;
@@ -62,8 +55,6 @@ protected:
     COLORREF Colour(int row, int column) const {
         return list->m_list.Model().TextColor(row, column).value_or(RGB(1, 2, 3));
     }
-
-    std::unique_ptr<CViewExpenseManageList> list;
 };
 
 TEST_F(ReviewList, RowsByColumnKeyWithTheirColours) {

@@ -38,6 +38,7 @@ void ReviewTest::SetUp() {
 }
 
 void ReviewTest::TearDown() {
+    list.reset();
     host.reset();
     document.reset();
     for (const char* name : kRecordedPanes) RegisterViewClass(QString::fromLatin1(name), {});
@@ -91,6 +92,13 @@ void ReviewTest::OpenWorkArea() {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     ASSERT_NE(Tree(), nullptr);
     ASSERT_NE(List(), nullptr);
+}
+
+void ReviewTest::OpenList() {
+    list = std::make_unique<CViewExpenseManageList>();
+    list->resize(1200, 500);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
 }
 
 CViewExpenseManageTree* ReviewTest::Tree() const {

@@ -91,6 +91,8 @@ protected:
 
     // Makes and shows the work area; the panes' first show is their initial update.
     void OpenWorkArea();
+    // A list of its own, outside the work area, shown (its initial update).
+    void OpenList();
     CViewExpenseManageTree* Tree() const;
     CViewExpenseManageList* List() const;
     RecordingPane* Pane(const char* name) const;
@@ -121,6 +123,7 @@ protected:
 
     std::unique_ptr<CBrantwellSysDoc> document;
     std::unique_ptr<QWidget> host;
+    std::unique_ptr<CViewExpenseManageList> list;
     CDlgExpenseMgrWorkArea* area = nullptr;
     QStringList calls;
     QList<Box> boxes;
