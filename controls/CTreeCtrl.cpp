@@ -1,6 +1,7 @@
 #include "CTreeCtrl.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -41,8 +42,9 @@ QTreeWidgetItem* CTreeCtrl::HitTest(const QPoint& point, unsigned* flags) const 
         const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
         const int iconRight = row.left() + (item->icon(0).isNull() ? 0 : iconSize().width() + 2 * margin);
         const int labelRight = iconRight + fontMetrics().horizontalAdvance(item->text(0)) + 2 * margin;
+        const bool expandable = item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
         if (point.x() < row.left())
-            where = TVHT_ONITEMINDENT;
+            where = expandable && point.x() >= row.left() - indentation() ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
         else if (point.x() < iconRight)
             where = TVHT_ONITEMICON;
         else if (point.x() < labelRight)
@@ -54,13 +56,19 @@ QTreeWidgetItem* CTreeCtrl::HitTest(const QPoint& point, unsigned* flags) const 
     return item;
 }
 
+QPoint CTreeCtrl::CursorPoint() const {
+    return m_mousePoint ? *m_mousePoint : viewport()->mapFromGlobal(QCursor::pos());
+}
+
 // Only the left button chooses an item; the right button's press leaves the
 // selection to whoever handles the right click.
 void CTreeCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     m_ptPressed = event->position().toPoint();
     m_pressedIndex = indexAt(m_ptPressed);
+    m_mousePoint = event->position().toPoint();
     ReportChange([this, event] { QTreeWidget::mousePressEvent(event); });
+    m_mousePoint.reset();
 }
 
 void CTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -72,10 +80,16 @@ void CTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
     emit TVN_BEGINDRAG(item, m_ptPressed);
 }
 
+// The style may expand an item at the release of the click on its button.
 void CTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     m_pressedIndex = QPersistentModelIndex();
-    if (event->button() != Qt::RightButton) return QTreeWidget::mouseReleaseEvent(event);
-    emit NM_RCLICK(event->globalPosition().toPoint());
+    if (event->button() == Qt::RightButton) {
+        emit NM_RCLICK(event->globalPosition().toPoint());
+        return;
+    }
+    m_mousePoint = event->position().toPoint();
+    QTreeWidget::mouseReleaseEvent(event);
+    m_mousePoint.reset();
 }
 
 void CTreeCtrl::keyPressEvent(QKeyEvent* event) {

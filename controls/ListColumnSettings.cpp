@@ -4,6 +4,8 @@
 
 #include <CAppConfig.h>
 
+#include <QMenu>
+
 namespace ListColumnSettings {
 
 namespace {
@@ -57,6 +59,50 @@ void StoreHeaderOrder(const CHeaderCtrlCl& header, int list) {
             for (TitleFieldInfo& info : *definitions)
                 if (info.caption == caption) SetOrder(info, list, p);
     }
+}
+
+void StoreReviewHeaderOrder(const CHeaderCtrlCl& header) {
+    constexpr int kReviewList = 4;
+    for (int p = 0; p < header.GetItemCount(); ++p) {
+        const QString caption = header.GetItemText(header.OrderToIndex(p)).remove(QLatin1Char(' '));
+        if (caption.isEmpty()) continue;
+        for (TitleFieldInfo& info : g_AppConfig.TitleFields)
+            if (info.caption == caption) SetOrder(info, kReviewList, p + 1);
+        for (TitleFieldInfo& info : g_AppConfig.CustomTitleFields)
+            if (info.caption == caption) SetOrder(info, kReviewList, p);
+    }
+}
+
+void BuildColumnMenu(QMenu& menu, const QList<QList<TitleFieldInfo>>& groups, int list, int firstCommand,
+                     const std::function<void(int command)>& onCommand, const ColumnMenuStyle& style) {
+    QList<QMenu*> deferred;
+    int command = firstCommand;
+    for (const QList<TitleFieldInfo>& group : groups) {
+        const bool topLevel = group.first().CategoryID == 0;
+        QMenu* target = topLevel ? &menu : new QMenu(group.first().CategoryCN, &menu);
+        for (const TitleFieldInfo& info : group) {
+            const int id = command++;
+            QAction* action = target->addAction(info.caption, &menu, [onCommand, id] { onCommand(id); });
+            action->setCheckable(true);
+            action->setChecked(IsShown(info, list));
+            if (topLevel && !style.lockedKey.isEmpty() && info.key == style.lockedKey) action->setEnabled(false);
+        }
+        if (topLevel) continue;
+        if (style.submenusLast)
+            deferred.append(target);
+        else
+            menu.addMenu(target);
+    }
+    for (QMenu* submenu : std::as_const(deferred)) menu.addMenu(submenu);
+}
+
+bool ToggleMenuColumn(const QList<QList<TitleFieldInfo>>& groups, int n, int maxShownOrder, int list) {
+    if (n < 0) return false;
+    for (const QList<TitleFieldInfo>& group : groups) {
+        if (n < group.size()) return ToggleColumn(group[n].caption, maxShownOrder, list);
+        n -= group.size();
+    }
+    return false;
 }
 
 }  // namespace ListColumnSettings

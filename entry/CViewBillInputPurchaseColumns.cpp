@@ -32,28 +32,15 @@ void CViewBillInputPurchase::OnHeaderRightClick(const QPoint&) {
     CAppUtility::GetColumnGroups(m_vecColumnGroups, kListNumber);
     if (customChanged) RefillList();
     QMenu menu(this);
-    int n = 0;
-    for (const QList<TitleFieldInfo>& group : std::as_const(m_vecColumnGroups)) {
-        const bool topLevel = group.first().CategoryID == 0;
-        QMenu* target = topLevel ? &menu : new QMenu(group.first().CategoryCN, &menu);
-        for (const TitleFieldInfo& info : group) {
-            const int id = ID_COLUMN_MENU_FIRST + n++;
-            QAction* action = target->addAction(info.caption, this, [this, id] { OnCommand(id); });
-            action->setCheckable(true);
-            action->setChecked(ListColumnSettings::IsShown(info, kListNumber));
-            action->setEnabled(!(topLevel && info.key == QLatin1String("examineState")));
-        }
-        if (!topLevel) menu.addMenu(target);
-    }
+    ListColumnSettings::BuildColumnMenu(menu, m_vecColumnGroups, kListNumber, ID_COLUMN_MENU_FIRST,
+                                        [this](int id) { OnCommand(id); }, {QStringLiteral("examineState"), false});
     menu.exec(QCursor::pos());
 }
 
 void CViewBillInputPurchase::OnColumnMenuCommand(int id) {
-    const int n = id - ID_COLUMN_MENU_FIRST;
-    QList<TitleFieldInfo> offered;
-    for (const QList<TitleFieldInfo>& group : std::as_const(m_vecColumnGroups)) offered += group;
-    if (n >= offered.size()) return;
-    if (!ListColumnSettings::ToggleColumn(offered[n].caption, m_nMaxColumnOrder, kListNumber)) return;
+    if (!ListColumnSettings::ToggleMenuColumn(m_vecColumnGroups, id - ID_COLUMN_MENU_FIRST, m_nMaxColumnOrder,
+                                              kListNumber))
+        return;
     InitListColumns();
     for (const InvoiceInfo& invoice : std::as_const(m_vecInvoice)) AddInvoiceRow(invoice, true, 0);
     AutoSizeColumns();

@@ -28,29 +28,15 @@ void CViewBillManage::OnHeaderRightClick(const QPoint&) {
     }
     CAppUtility::GetColumnGroups(m_vecMenuGroups, kLedgerList);
     QMenu menu(this);
-    QList<QMenu*> categories;
-    int n = 0;
-    for (const QList<TitleFieldInfo>& group : std::as_const(m_vecMenuGroups)) {
-        const bool topLevel = group.first().CategoryID == 0;
-        QMenu* target = topLevel ? &menu : new QMenu(group.first().CategoryCN, &menu);
-        for (const TitleFieldInfo& info : group) {
-            const int id = ID_COLUMN_MENU_FIRST + n++;
-            QAction* action = target->addAction(info.caption, this, [this, id] { OnColumnMenuCommand(id); });
-            action->setCheckable(true);
-            action->setChecked(ListColumnSettings::IsShown(info, kLedgerList));
-        }
-        if (!topLevel) categories.append(target);
-    }
-    for (QMenu* category : std::as_const(categories)) menu.addMenu(category);
+    ListColumnSettings::BuildColumnMenu(menu, m_vecMenuGroups, kLedgerList, ID_COLUMN_MENU_FIRST,
+                                        [this](int id) { OnColumnMenuCommand(id); }, {QString(), true});
     menu.exec(QCursor::pos());
 }
 
 void CViewBillManage::OnColumnMenuCommand(int id) {
-    const int n = id - ID_COLUMN_MENU_FIRST;
-    QList<TitleFieldInfo> offered;
-    for (const QList<TitleFieldInfo>& group : std::as_const(m_vecMenuGroups)) offered += group;
-    if (n < 0 || n >= offered.size()) return;
-    if (!ListColumnSettings::ToggleColumn(offered[n].caption, m_nMaxColumnOrder, kLedgerList)) return;
+    if (!ListColumnSettings::ToggleMenuColumn(m_vecMenuGroups, id - ID_COLUMN_MENU_FIRST, m_nMaxColumnOrder,
+                                              kLedgerList))
+        return;
     SetupListColumns();
     FillList();
 }

@@ -339,6 +339,9 @@ public:
     // the invoice that lists them; a form's own list and "shown" leave out
     // the attachments that are bound to an invoice.
     int GetReimByBid(int bid, ReimburseBillInfo& form, QList<InvoiceInfo>& invoices, const InvoiceSortMap& sort);
+    // The same with the reply's message; an unreadable reply leaves it as it was.
+    int GetReimByBid(int bid, ReimburseBillInfo& form, QList<InvoiceInfo>& invoices, const InvoiceSortMap& sort,
+                     QString& message);
     // filter: 0 all, 1 failed checks, 2 verified, 3 manual review, 4 suspected;
     // invoices of examine state 4 pass every filter. On a failure "shown" is
     // rebuilt from "all" as the caller gave it.

@@ -34,6 +34,12 @@ bool PassesExamineFilter(const InvoiceInfo& invoice, int filter) {
 
 int CServiceClient::GetReimByBid(int bid, ReimburseBillInfo& form, QList<InvoiceInfo>& invoices,
                                  const InvoiceSortMap& sort) {
+    QString message;
+    return GetReimByBid(bid, form, invoices, sort, message);
+}
+
+int CServiceClient::GetReimByBid(int bid, ReimburseBillInfo& form, QList<InvoiceInfo>& invoices,
+                                 const InvoiceSortMap& sort, QString& message) {
     form.invoices.clear();
     form.userfee.clear();
     form.billInfo.allopatry.clear();
@@ -42,7 +48,7 @@ int CServiceClient::GetReimByBid(int bid, ReimburseBillInfo& form, QList<Invoice
     CJsonParser reply;
     int result = -1;
     if (PostCall("/reimbillManage/getReimByBid", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply)) {
-        result = CodeOf(reply);
+        result = ResultOf(reply, message);
         if (IsSuccess(reply)) {
             const FormInvoiceReader reader(FormInvoiceSource::ByBid);
             const Json::Value data = reply.GetValue("data");

@@ -46,6 +46,14 @@ std::vector<Call> FormCalls() {
              return Checked(kept, [&] { return g_ServiceClient.GetReimByBid(501, form, invoices, {}); },
                             [&](int) { return invoices.isEmpty() && form.billName == "kept"; });
          }},
+        {"/reimbillManage/getReimByBid", true,
+         [](QString& m, bool& kept) {
+             ReimburseBillInfo form;
+             form.billName = "kept";
+             QList<InvoiceInfo> invoices{Invoice(1, 2)};
+             return Checked(kept, [&] { return g_ServiceClient.GetReimByBid(501, form, invoices, {}, m); },
+                            [&](int) { return invoices.isEmpty() && form.billName == "kept"; });
+         }},
         {"/invoicereim/getReim", true,
          [](QString& m, bool& kept) {
              QList<InvoiceInfo> shown, all{Invoice(1, 2), Invoice(2, 3)};

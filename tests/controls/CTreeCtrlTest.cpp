@@ -71,6 +71,7 @@ TEST(CTreeCtrl, HitTestTellsIconAndLabelFromTheRestOfTheRow) {
     tree.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     const QRect row = tree.visualItemRect(child);
+    const QRect rootRow = tree.visualItemRect(root);
     const int labelWidth = tree.fontMetrics().horizontalAdvance("2023-7");
     struct Case {
         QPoint at;
@@ -79,6 +80,7 @@ TEST(CTreeCtrl, HitTestTellsIconAndLabelFromTheRestOfTheRow) {
     };
     const Case cases[] = {
         {{row.left() - 5, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMINDENT},
+        {{rootRow.left() - 5, rootRow.center().y()}, root, CTreeCtrl::TVHT_ONITEMBUTTON},
         {{row.left() + 4, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMICON},
         {{row.left() + 30 + labelWidth / 2, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMLABEL},
         {{row.left() + 40 + labelWidth, row.center().y()}, child, CTreeCtrl::TVHT_ONITEMRIGHT},

@@ -1,0 +1,113 @@
+#include "CViewExpenseManageList.h"
+
+#include "ReviewKeyFilter.h"
+#include "ReviewPanes.h"
+#include "ReviewResources.h"
+
+#include <CAppConfig.h>
+#include <PostedMessage.h>
+#include <ViewClassRegistry.h>
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kPendingReview = 2;
+
+// The standard column that the form's invoices are sorted by at first; with
+// several of that caption the last one counts.
+QString FeeTypeColumnKey() {
+    QString key;
+    for (const TitleFieldInfo& column : std::as_const(g_AppConfig.TitleFields))
+        if (column.caption == QString::fromUtf8("费用类型")) key = column.key;
+    return key;
+}
+
+}  // namespace
+
+CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent), m_list(this) {
+    EnsureReviewResources();
+    setObjectName(QStringLiteral("CViewExpenseManageList"));
+    m_list.setObjectName(QString::number(IDC_LIST_INVOICES));
+    CHeaderCtrlCl* header = m_list.GetHeaderCtrl();
+    connect(header, &CHeaderCtrlCl::NM_RCLICK, this, &CViewExpenseManageList::OnHeaderRightClick);
+    // The header finishes the drag before the new order is read.
+    connect(header, &CHeaderCtrlCl::HDN_ENDDRAG, this, [this] { PostAppMessage(this, WM_LIST_COLUMN_ORDER); });
+    m_pKeys = new ReviewKeyFilter(this, [this](ReviewKeyFilter::Key key) {
+        if (key == ReviewKeyFilter::Key::CtrlEnter) ReviewPanes(this).PostFormShortcut();
+    });
+}
+
+CViewExpenseManageList::~CViewExpenseManageList() = default;
+
+// The work area makes its panes before any is shown: the first show is the
+// framework's initial update.
+void CViewExpenseManageList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_bInitialUpdateDone) OnInitialUpdate();
+}
+
+void CViewExpenseManageList::OnInitialUpdate() {
+    m_bInitialUpdateDone = true;
+    BuildColumns();
+    LayoutList();
+    for (int png : {546, 547, 592, 587, 586}) m_list.AddImage(png, QStringLiteral("PNG"));
+    m_bReviewDlgShown = false;
+    m_sortRules = {{FeeTypeColumnKey(), 0}};
+}
+
+void CViewExpenseManageList::SetBill(const ReimburseBillInfo& form, const QList<InvoiceInfo>& allItems) {
+    m_bill = form;
+    m_allItems = allItems;
+    m_list.setVisible(!m_bill.userName.isEmpty());
+    m_bFilling = true;
+    RefillRows();
+    m_bFilling = false;
+    if (!m_bill.invoices.isEmpty())
+        SelectNextPendingInvoice(-1);
+    else
+        HideReviewDialog();
+    AutoSizeColumns();
+}
+
+void CViewExpenseManageList::FillList() { RefillRows(); }
+
+void CViewExpenseManageList::RefillRows() {
+    m_list.DeleteAllItems();
+    for (const InvoiceInfo& invoice : std::as_const(m_bill.invoices)) FillRow(invoice, true, 0);
+}
+
+bool CViewExpenseManageList::SelectNextPendingInvoice(int after) {
+    const int rows = m_list.GetItemCount();
+    if (rows < after) return false;
+    for (int r = after + 1; r < rows && r < m_bill.invoices.size(); ++r) {
+        if (m_bill.invoices[r].reimbursementState != kPendingReview) continue;
+        m_list.SetItemState(r, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        return true;
+    }
+    HideReviewDialog();
+    return false;
+}
+
+void CViewExpenseManageList::HideReviewDialog() {
+    ShowInvoiceReviewDialog(SW_HIDE);
+    m_bReviewDlgShown = false;
+}
+
+void CViewExpenseManageList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0) LayoutList();
+}
+
+void CViewExpenseManageList::LayoutList() { m_list.setGeometry(rect().adjusted(5, 5, -5, -5)); }
+
+void CViewExpenseManageList::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}
+
+void CViewExpenseManageList::customEvent(QEvent* event) {
+    if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);
+    const auto* message = static_cast<CPostedMessageEvent*>(event);
+    if (message->message() == WM_LIST_COLUMN_ORDER) OnListColumnOrder(message->wParam(), message->lParam());
+}

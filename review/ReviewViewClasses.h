@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the review work area create this library's panes by class name.
+void RegisterReviewViewClasses();
