@@ -2,6 +2,8 @@
 // (widgets run offscreen) and GoogleTest.
 #include "DevService.h"
 #include "ScratchEnvironment.h"
+#include "StandInOutput.h"
+#include "UpdateService.h"
 
 #include <ProgramFontConfig.h>
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new DevServiceEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new StandInOutput({DevService::Script(), UpdateService::Script()}));
     const int result = RUN_ALL_TESTS();
     QDir(ScratchEnvironment::Root()).removeRecursively();
     return result;
