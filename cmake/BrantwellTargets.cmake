@@ -84,6 +84,7 @@ set(BW_PCH_HEADERS_Qt6::Gui <QColor> <QFont> <QImage> <QKeyEvent> <QPainter>)
 set(BW_PCH_HEADERS_Qt6::Widgets
   <QApplication> <QCheckBox> <QComboBox> <QDialog> <QLabel> <QLineEdit> <QMessageBox> <QPushButton> <QWidget>)
 set(BW_PCH_HEADERS_GTest::gtest <gtest/gtest.h>)
+set(BW_PCH_HEADERS_bw_testsupport <QtPrinters.h>)
 
 function(bw_register_precompiled_headers target)
   if(BW_PRECOMPILED_HEADERS)

@@ -165,6 +165,13 @@ class Handler(BaseHTTPRequestHandler):
             spec = json.loads(body or b"{}")
             self.server.store.set_file_delay(spec["name"], int(spec.get("ms", 0)))
             self._send_json({"ok": True})
+        elif name in ("fileHold", "fileRelease"):
+            spec = json.loads(body or b"{}")
+            if name == "fileHold":
+                self.server.store.hold_file(spec["name"])
+            else:
+                self.server.store.release_file(spec["name"])
+            self._send_json({"ok": True})
         elif name == "reset":
             control.reset()
             self.server.store.reset()

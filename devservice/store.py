@@ -2,7 +2,9 @@
 
 Besides the file itself, every *.json file in the folder "seeds" beside it
 adds its top-level members, so that each group of calls keeps its demo data
-in a file of its own.
+in a file of its own. The files below "seeds/pictures" are the seeded
+invoices' pictures, stored under their paths there as the service stores
+pictures (scrambled); scripts/draw-seed-pictures draws them.
 """
 
 import copy
@@ -11,6 +13,8 @@ import json
 import os
 import threading
 import time
+
+from protocol import scramble
 
 
 def load_seed(seed_path: str) -> dict:
@@ -23,7 +27,16 @@ def load_seed(seed_path: str) -> dict:
         if clashes:
             raise ValueError(f"{extra_path} repeats the demo data members {sorted(clashes)}")
         seed.update(extra)
+    seed["files"] = seeded_pictures(os.path.join(os.path.dirname(seed_path), "seeds", "pictures"))
     return seed
+
+
+def seeded_pictures(folder: str) -> dict:
+    pictures = {}
+    for path in sorted(glob.glob(os.path.join(folder, "**", "*.*"), recursive=True)):
+        with open(path, "rb") as picture:
+            pictures[os.path.relpath(path, folder).replace(os.sep, "/")] = scramble(picture.read())
+    return pictures
 
 
 class Store:
@@ -31,10 +44,14 @@ class Store:
         self._seed = load_seed(seed_path)
         self.lock = threading.RLock()
         self.data = copy.deepcopy(self._seed)
+        self._held = {}
 
     def reset(self) -> None:
         with self.lock:
             self.data = copy.deepcopy(self._seed)
+            held, self._held = self._held, {}
+        for release in held.values():
+            release.set()
 
     def replace_members(self, members: dict) -> None:
         """Replaces top-level members of the data (tests set up a case with it)."""
@@ -69,6 +86,24 @@ class Store:
     def file_delay_ms(self, name: str) -> int:
         with self.lock:
             return self.data.get("fileDelays", {}).get(name, 0)
+
+    def hold_file(self, name: str) -> None:
+        """Every download of the name waits until the name is released (or the
+        data reset), so that a test knows the download is running."""
+        with self.lock:
+            self._held.setdefault(name, threading.Event())
+
+    def release_file(self, name: str) -> None:
+        with self.lock:
+            release = self._held.pop(name, None)
+        if release is not None:
+            release.set()
+
+    def wait_while_held(self, name: str) -> None:
+        with self.lock:
+            release = self._held.get(name)
+        if release is not None:
+            release.wait()
 
     def stored_file(self, name: str):
         with self.lock:

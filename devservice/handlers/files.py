@@ -2,7 +2,8 @@
 
 Stored files are put in by tests (POST /__test__/file) and kept as the
 service keeps them: pictures scrambled. A test may make every download of a
-name answer late (POST /__test__/fileDelay). Downloads and templates are sent as
+name answer late (POST /__test__/fileDelay), or hold them until it releases
+the name (POST /__test__/fileHold and /__test__/fileRelease). Downloads and templates are sent as
 they are, not coded. The upload echo tells what arrived in a multipart post,
 for tests.
 """
@@ -42,6 +43,7 @@ def download_img(request):
     delay_ms = request.store.file_delay_ms(name)
     if delay_ms > 0:
         time.sleep(delay_ms / 1000)
+    request.store.wait_while_held(name)
     stored = request.store.stored_file(name)
     if stored is None:
         return RawReply(b"no such file", "text/plain", 404)

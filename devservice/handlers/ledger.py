@@ -7,7 +7,8 @@ Tests set the granted seconds with the store member "deleteGrantSeconds".
 
 An invoice sent to be verified again is in state 1 for the next
 "recheckReads" getInvoices reads (2 by default), then in the state
-"recheckFinalState" (0 by default).
+"recheckFinalState" (0 by default). An invoice that a test stores in state 1
+ends alike, counted from the first read that finds it.
 """
 
 import time
@@ -62,6 +63,8 @@ def count_recheck_read(data):
     final_state = data.get("recheckFinalState", DEFAULT_RECHECK_FINAL_STATE)
     for record in data["ledgerInvoices"]:
         left = record.get("recheckReadsLeft")
+        if left is None and record.get("veragainState") == RECHECKING:
+            left = data.get("recheckReads", DEFAULT_RECHECK_READS)
         if left is None:
             continue
         if left <= 1:

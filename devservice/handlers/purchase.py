@@ -172,12 +172,13 @@ def _push_one(data, job):
 @locked
 def push_process(request, data):
     """Reports the push as it stands, then lets more invoices go: the store
-    member "pushPerPoll" of them, one by default."""
+    member "pushPerPoll" of them, all by default, so that a push is over by
+    the second poll; a test that watches a push go by sets a small number."""
     if signed_in_user(request, data) is None:
         return fail(*EXPIRED)
     job = data.get("pushJob") or {"list": "purInvoices", "waiting": [], "finished": []}
     reply = ok({"notOverNum": len(job["waiting"]), "overIdList": list(job["finished"])})
-    for _ in range(data.get("pushPerPoll", 1)):
+    for _ in range(data.get("pushPerPoll", len(job["waiting"]))):
         if not job["waiting"]:
             break
         _push_one(data, job)

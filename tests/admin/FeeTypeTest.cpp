@@ -11,6 +11,7 @@
 #include <CViewSysMgrFeeTypeList.h>
 #include <CViewSysMgrFeeTypeTree.h>
 #include <CViewSystemSetting.h>
+#include <Present.h>
 #include <ShellGlobals.h>
 #include <ViewClassRegistry.h>
 #include <WorkbookTestSupport.h>
@@ -102,7 +103,7 @@ protected:
         ASSERT_NE(editor, nullptr);
     }
 
-    QTreeWidgetItem* Root() const { return tree->m_tree.topLevelItem(0); }
+    QTreeWidgetItem* Root() const { return Present(tree->m_tree.topLevelItem(0), "the fee type tree's root"); }
     QStringList TreeNames() const {
         QStringList names;
         for (int i = 0; i < Root()->childCount(); ++i) names.append(Root()->child(i)->text(0));
@@ -245,6 +246,7 @@ TEST_F(FeeTypeTest, NamesAreEscapedCheckedAndRenamedEverywhere) {
     EXPECT_EQ(RequestField(rename, "oldName"), Utf8("交通费"));
     EXPECT_EQ(RequestField(rename, "newName"), Utf8("市内交通费"));
     EXPECT_TRUE(TreeNames().contains(Utf8("市内交通费")));
+    ASSERT_NE(tree->m_tree.GetSelectedItem(), nullptr);
     EXPECT_EQ(tree->m_tree.GetSelectedItem()->text(0), Utf8("市内交通费"));
     // The stand-in renamed the fee type of the invoices that had it.
     ReimburseBillInfo form;

@@ -7,6 +7,7 @@
 #include <CBrantwellSysDoc.h>
 #include <CMainFrame.h>
 #include <CViewSystemSetting.h>
+#include <Present.h>
 #include <ShellGlobals.h>
 #include <ViewClassRegistry.h>
 
@@ -197,7 +198,7 @@ TEST_F(SettingsLayoutTest, TabControlAndPageRectangleFollowTheViewAndTheScale) {
         EXPECT_EQ(view.m_tabCtrl.GetItemHeight(), 27);
         EXPECT_EQ(view.m_tabCtrl.GetItemRect(0).height(), 27);
         for (const QString& id : kCreationOrder) {
-            const QRect page = view.m_tabCtrl.findChild<CSettingsPage*>(id)->geometry();
+            const QRect page = Present(view.m_tabCtrl.findChild<CSettingsPage*>(id), "a settings page")->geometry();
             EXPECT_EQ(page.left(), 2) << id.toStdString();
             EXPECT_EQ(page.top(), c.pageTop) << id.toStdString();
             EXPECT_EQ(page.left() + page.width(), 977) << "right edge " << id.toStdString();

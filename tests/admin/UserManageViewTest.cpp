@@ -10,6 +10,7 @@
 #include <CDlgUserManageUserAdd.h>
 #include <CMainFrame.h>
 #include <CViewToolBar.h>
+#include <Present.h>
 #include <ShellGlobals.h>
 #include <ViewClassRegistry.h>
 #include <WorkbookTestSupport.h>
@@ -404,7 +405,9 @@ protected:
         return qobject_cast<CViewUserManage*>(frame->GetWorkArea(5));
     }
     QString ShownUserName() const {
-        return frame->findChild<CViewToolBar*>()->findChild<QLabel*>(QString::number(CViewToolBar::IDC_STATIC_USER_NAME))->text();
+        CViewToolBar* toolBar = Present(frame->findChild<CViewToolBar*>(), "the toolbar");
+        return Present(toolBar->findChild<QLabel*>(QString::number(CViewToolBar::IDC_STATIC_USER_NAME)), "the user name")
+            ->text();
     }
 
     std::unique_ptr<CMainFrame> frame;
@@ -437,7 +440,11 @@ TEST_F(UserManageFrameTest, ASavedPersonalInformationQueriesTheUsersOnce) {
         QTest::mouseClick(dialog.findChild<QAbstractButton*>(QString::number(CCDlgUserInfo::IDC_BTN_OK)),
                           Qt::LeftButton);
     });
-    frame->findChild<CViewToolBar*>()->findChild<QAction*>(QString::number(CViewToolBar::ID_USER_INFO))->trigger();
+    CViewToolBar* toolBar = frame->findChild<CViewToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    QAction* userInfo = toolBar->findChild<QAction*>(QString::number(CViewToolBar::ID_USER_INFO));
+    ASSERT_NE(userInfo, nullptr);
+    userInfo->trigger();
     EXPECT_EQ(RequestsTo("/users/getUsers").size(), before + 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }

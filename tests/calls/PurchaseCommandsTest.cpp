@@ -60,6 +60,7 @@ TEST_F(PurchaseCommands, StoringDeletingAndMovingIncomingInvoices) {
 }
 
 TEST_F(PurchaseCommands, PushProgressCountsDownToTheFinishedIds) {
+    DevService::Instance().SetData({{"pushPerPoll", 1}});
     QString message;
     ASSERT_EQ(g_ServiceClient.PurDataPush("3,7", 1, message), 0);
     EXPECT_EQ(LastBody(), "invoiceIds=" + Coded("3,7") + "&isAsync=" + Coded("1") + "&mome=''&format=json");

@@ -1,4 +1,5 @@
 #include <CDateTimeCtrlEX.h>
+#include <Present.h>
 #include <QtPrinters.h>
 
 #include <QLineEdit>
@@ -16,13 +17,13 @@ TEST(DateTimeCtrl, NoDateShowsBlankUntilADateIsSet) {
     QDate date;
     EXPECT_EQ(picker.GetTime(date), CDateTimeCtrlEX::GDT_NONE);
     EXPECT_EQ(picker.GetWindowText(), "");
-    EXPECT_EQ(picker.findChild<QLineEdit*>()->text().trimmed(), "") << "nothing shows";
+    EXPECT_EQ(Present(picker.findChild<QLineEdit*>(), "the date box")->text().trimmed(), "") << "nothing shows";
 
     picker.SetTime(QDate(2024, 3, 5));
     EXPECT_EQ(picker.GetTime(date), CDateTimeCtrlEX::GDT_VALID);
     EXPECT_EQ(date, QDate(2024, 3, 5));
     EXPECT_EQ(picker.GetWindowText(), "2024-03-05");
-    EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), "2024-03-05");
+    EXPECT_EQ(Present(picker.findChild<QLineEdit*>(), "the date box")->text(), "2024-03-05");
 
     QTest::keyClick(&picker, Qt::Key_Delete);
     EXPECT_EQ(picker.GetTime(date), CDateTimeCtrlEX::GDT_NONE);

@@ -1,12 +1,20 @@
 // The GoogleTest side of the stand-in: it starts on first use, answers on its
 // root, and its log and faults are reachable from C++ tests.
 #include <DevService.h>
+#include <WaitUntil.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
 
 namespace {
 
@@ -41,4 +49,37 @@ TEST(DevServiceEnvironment, AnswersLogsAndFailsOnRequest) {
     service.InjectFault("/__test__/echo", "http500");
     PostEcho(root, &error);
     EXPECT_NE(error, QNetworkReply::NoError);
+}
+
+// Run only by the test below, in an executable of its own: it starts the
+// stand-in and then crashes.
+TEST(DevServiceCrashProbe, DISABLED_DereferencesNullWithTheStandInRunning) {
+    const QString root = DevService::Instance().RootUrl();
+    std::cout << "stand-in " << root.toStdString() << std::endl;
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
+// A crashing test ends its executable at once, reported as a crash, and the
+// stand-in it started ends with it instead of keeping the test's output open.
+TEST(DevServiceEnvironment, ACrashingTestEndsAtOnceAndTakesTheStandInAlong) {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DevServiceCrashProbe.*"});
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    const QByteArray output = probe.readAll();
+    const QRegularExpressionMatch started = QRegularExpression("stand-in (http://\\S+/)").match(QString::fromUtf8(output));
+    ASSERT_TRUE(started.hasMatch()) << output.toStdString();
+    QNetworkAccessManager manager;
+    const auto answers = [&] {
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(started.captured(1) + "__test__/log"))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        return finished.wait(5000) && reply->error() == QNetworkReply::NoError;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !answers(); }, 5000)) << "the stand-in outlived the crashed test";
 }

@@ -10,6 +10,8 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "devservice"))
 
+from protocol import decode_reply, encode_text  # noqa: E402
+
 
 class DevServiceProcess:
     def __init__(self):
@@ -56,6 +58,11 @@ class DevServiceProcess:
         self.request("POST", "/__test__/reset")
 
 
+def form(values):
+    """A form-encoded body of coded values, as the client posts it."""
+    return "&".join(f"{key}={encode_text(str(value))}" for key, value in values.items()).encode("gbk")
+
+
 class DevServiceTestCase(unittest.TestCase):
     """One stand-in for the test class, reset before every test."""
 
@@ -69,3 +76,17 @@ class DevServiceTestCase(unittest.TestCase):
 
     def setUp(self):
         self.service.reset()
+
+
+class SignedInTestCase(DevServiceTestCase):
+    """Signed in as the demo user 张三 before every test."""
+
+    def setUp(self):
+        super().setUp()
+        _, body = self.service.request("POST", "/users/login", form({"mobile": "13800000001", "password": "demo123"}))
+        self.token = decode_reply(body)["data"]["accessToken"]
+
+    def call(self, path, values):
+        """The decoded reply of a signed-in call."""
+        _, body = self.service.request("POST", path, form(values), {"accessToken": encode_text(self.token)})
+        return decode_reply(body)

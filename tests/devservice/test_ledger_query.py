@@ -5,8 +5,7 @@ the seeded ledger."""
 import json
 import unittest
 
-from devservice_process import DevServiceTestCase
-from protocol import decode_reply, encode_text
+from devservice_process import SignedInTestCase
 
 LEDGER_KEYS = ("orgId", "year", "month", "day", "name", "billingDate", "invoiceType", "inputType", "collectionType",
                "invoiceCode", "invoiceNumber", "amountTax", "endamountTax", "salesName", "purchaserName",
@@ -14,22 +13,11 @@ LEDGER_KEYS = ("orgId", "year", "month", "day", "name", "billingDate", "invoiceT
                "orderBy", "sortType")
 
 
-def form(values):
-    return "&".join(f"{key}={encode_text(str(value))}" for key, value in values.items()).encode("gbk")
-
-
-class LedgerQueryTest(DevServiceTestCase):
-    def setUp(self):
-        super().setUp()
-        _, body = self.service.request("POST", "/users/login", form({"mobile": "13800000001", "password": "demo123"}))
-        self.token = decode_reply(body)["data"]["accessToken"]
-
+class LedgerQueryTest(SignedInTestCase):
     def ids(self, **filters):
         values = {key: "" for key in LEDGER_KEYS}
         values.update({"orgId": 0, "length": 100}, **filters)
-        _, body = self.service.request("POST", "/invoices/getInvoices", form(values),
-                                       {"accessToken": encode_text(self.token)})
-        reply = decode_reply(body)
+        reply = self.call("/invoices/getInvoices", values)
         return [invoice["invId"] for invoice in reply["data"]["invoices"]] if reply["code"] == 0 else reply["code"]
 
     def test_filters_of_the_branch_ledger(self):

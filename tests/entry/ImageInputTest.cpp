@@ -4,6 +4,7 @@
 #include "EntryViewTest.h"
 
 #include <AppFileDialog.h>
+#include <InvoiceFixtures.h>
 #include <PrepareInvoiceFile.h>
 
 #include <QFileDialog>
@@ -63,6 +64,8 @@ protected:
 }  // namespace
 
 TEST_F(ImageInputTest, ChosenFilesArePreparedAndUploadedUnderTheUsersNames) {
+    // An invoice without a picture: the preview downloads nothing into the temporary folder.
+    InvoiceFixtures::StorePurchases({InvoiceFixtures::PurchaseRecord(1, "")});
     OpenView();
     const QByteArray garbage = "no picture at all, only bytes";
     chosen = {Picture("a.PNG", "PNG"), Write("b.pdf", "%PDF-1.4 a document"), Write("c.jpg", garbage)};

@@ -248,6 +248,7 @@ TEST_F(PollingTest, AFailedPollKeepsRowsCountsAndTheTimer) {
 // finds it over reloads the page, rewriting the pushed rows, and stops.
 TEST_F(PollingTest, PushProgressShowsEachTickAndReloadsWhenThePushIsOver) {
     Seed(3);
+    DevService::Instance().SetData({{"pushPerPoll", 1}});  // one invoice a tick, so that each tick shows
     OpenView();
     QString message;
     ASSERT_EQ(g_ServiceClient.PurDataPush("1,3", 1, message), 0);

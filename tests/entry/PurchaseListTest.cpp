@@ -1,6 +1,7 @@
 #include "EntryViewTest.h"
 
 #include <AppMessageBox.h>
+#include <Present.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,7 +232,7 @@ TEST_F(PurchaseListTest, RefillKeepsTheFilterTextsAndResetsTheCompany) {
     Seed(80);
     OpenView();
     Choose(View::IDC_COMBO_EXAMINE_STATE, 1);
-    view->m_treeCompany.setCurrentItem(view->m_treeCompany.topLevelItem(0)->child(0));
+    view->m_treeCompany.setCurrentItem(Present(view->m_treeCompany.topLevelItem(0), "the company tree's root")->child(0));
     ASSERT_EQ(RequestField(LastListRequest(), "orgId"), QString::number(g_AppConfig.Companies.first().orgId));
     view->m_nCurPage = 2;
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <PostedMessage.h>
+#include <Present.h>
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(ViewLayoutTest, CompaniesAndPushDecideWhatIsShown) {
         const int areaWidth = int(view->width() * 0.6 - 10);
         EXPECT_EQ(list.left(), c.tree ? int(5 + areaWidth * 0.2) : 5) << name;
         EXPECT_EQ(list.width(), c.tree ? int(areaWidth * 0.8) : areaWidth) << name;
-        EXPECT_EQ(view->m_treeCompany.topLevelItem(0)->childCount(), c.companies + 1) << name << ": and 未归属发票";
+        EXPECT_EQ(Present(view->m_treeCompany.topLevelItem(0), "the company tree's root")->childCount(), c.companies + 1) << name << ": and 未归属发票";
     }
 }
 

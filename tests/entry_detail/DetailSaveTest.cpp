@@ -322,6 +322,32 @@ TEST_F(Save, IgnoringTheChosenWarningMarksTheInvoiceVerified) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(Save, ARefusedIgnoreKeepsTheChecksAndShowsTheServicesMessage) {
+    QJsonObject record = PurchaseRecord(7, "", 25);
+    record["checks"] = QJsonObject{{"repeatEntry", QJsonArray{6, "发票已录入"}}};
+    StorePurchases({record});
+    InvoiceInfo invoice = Typed(25, {});
+    CheckItem warning = Check(6, "重复录入检测", "发票已录入");
+    warning.checkKey = "repeatEntry";
+    invoice.linkInfo[3] = warning;
+    invoice.examineState = 1;
+    invoice.examineStateDesc = "查验失败";
+    auto dialog = Open(invoice, 1, {invoice});
+    ASSERT_EQ(dialog->m_curCheck.checkKey, "repeatEntry");
+    DevService::Instance().InjectFault("/invoicepur/IgnoreWarning", "code", 20015, QString::fromUtf8("该检测项不存在"));
+    dialog->m_btnIgnoreWarning.click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "该检测项不存在");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    for (const InvoiceInfo* kept : {&dialog->m_curInvoice, &dialog->m_invoices[0]}) {
+        EXPECT_EQ(kept->examineState, 1);
+        EXPECT_EQ(kept->examineStateDesc, "查验失败");
+        ASSERT_EQ(kept->linkInfo.size(), invoice.linkInfo.size());
+        EXPECT_EQ(kept->linkInfo[3].code, 6) << "the warning still stands";
+    }
+    EXPECT_EQ(dialog->m_curCheck.checkKey, "repeatEntry");
+}
+
 TEST_F(Save, ATravelFormsTripsCarryTheTrueAmountOnTheirFirstLine) {
     g_AppConfig.AccessToken.Set({});
     QString message;

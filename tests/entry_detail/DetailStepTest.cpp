@@ -70,7 +70,7 @@ TEST_F(Step, ALoneInvoiceOffersNoStepAndAMissingOneStepsToTheFirst) {
     EXPECT_FALSE(alone->m_btnPrev.isEnabled());
     EXPECT_FALSE(alone->m_btnNext.isEnabled());
     for (qintptr key : {33, 34}) PostAppMessage(alone.get(), CDlgBillInputModify::WM_FORM_SHORTCUT, 0, key);
-    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(RequestsTo("/invoicepur/getPur").isEmpty()) << "PageUp and PageDown do nothing";
 
     Store({8, 9});

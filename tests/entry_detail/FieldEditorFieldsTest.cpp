@@ -3,6 +3,7 @@
 #include <AppMessageBox.h>
 #include <CDateTimeCtrlEX.h>
 #include <PostedMessage.h>
+#include <Present.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -275,7 +276,7 @@ TEST_F(Fields, KeysReachTheDetailDialogOncePerStroke) {
         SCOPED_TRACE(c.name);
         posts.clear();
         c.strokes();
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(posts, c.expected);
     }
     EXPECT_EQ(place->text(), "上海x") << "Delete went no further; the letter was typed";
@@ -309,7 +310,7 @@ TEST_F(Fields, TheViewScrollsByTheStepsOfEachInput) {
     EXPECT_TRUE(movedBy(0));
 
     auto& small = Fill(Typed(25, {}));
-    ASSERT_TRUE(small.findChild<QScrollBar*>()->isHidden());
+    ASSERT_TRUE(Present(small.findChild<QScrollBar*>(), "the scroll bar")->isHidden());
     const QList<int> before = Positions(small);
     QApplication::sendEvent(&small, &down);
     EXPECT_EQ(Positions(small), before) << "nothing to scroll";

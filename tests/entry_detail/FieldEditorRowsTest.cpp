@@ -1,6 +1,7 @@
 #include "FieldEditorTest.h"
 
 #include <CDateTimeCtrlEX.h>
+#include <Present.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -129,7 +130,7 @@ TEST_F(Rows, AddingADetailRowScrollsOnlyWhenTheContentNoLongerFits) {
     ASSERT_EQ(fits.m_detailRowEditors.size(), 2);
     EXPECT_EQ(fits.m_scrollOffset, 0);
     EXPECT_EQ(EditorOf(fits.m_fieldEditors, "passenger")->y(), top) << "nothing scrolled";
-    EXPECT_TRUE(fits.findChild<QScrollBar*>()->isHidden());
+    EXPECT_TRUE(Present(fits.findChild<QScrollBar*>(), "the scroll bar")->isHidden());
 
     auto& longer = Fill(Typed(1, {{"invoiceLists", "commodityName:a&&commodityName:b&&commodityName:c"}}));
     auto* add = longer.GetDlgItem<QPushButton>(CDlgBillInputModifyEdit::IDC_BTN_ADD_DETAIL);

@@ -11,6 +11,7 @@
 #include <CBrantwellSysDoc.h>
 #include <CDlgCopyFile.h>
 #include <CRawImage.h>
+#include <Present.h>
 #include <TestPdf.h>
 
 #include <QAbstractButton>
@@ -185,17 +186,20 @@ protected:
     // is in work: the PDF exports fetch the pictures of the next invoices at
     // once, so the order in which their downloads reach the service is not
     // fixed. Past the download's one-second time-out the picture is drawn.
-    void CancelWhilePictureIsFetched(QList<InvoiceInfo>& invoices, int position, int lateMs = 1500) {
+    // `onCancel` runs once the cancel has been pressed.
+    void CancelWhilePictureIsFetched(QList<InvoiceInfo>& invoices, int position, int lateMs = 1500,
+                                     std::function<void()> onCancel = {}) {
         DevService& service = DevService::Instance();
         service.StoreFile("inv/late.jpg", FileExportFixtures::JpegOf(400, 300, 0x40), true);
         service.DelayFile("inv/late.jpg", lateMs);
         invoices[position].imgPath = "inv/late.jpg";
         cancelTimer.setInterval(10);
-        QObject::connect(&cancelTimer, &QTimer::timeout, [this, position] {
+        QObject::connect(&cancelTimer, &QTimer::timeout, [this, position, onCancel] {
             auto* bar = progress.findChild<QProgressBar*>("1547");
             if (bar == nullptr || bar->value() != position) return;
-            progress.findChild<QPushButton*>("1561")->click();
+            Present(progress.findChild<QPushButton*>("1561"), "the cancel button")->click();
             cancelTimer.stop();
+            if (onCancel) onCancel();
         });
         cancelTimer.start();
     }

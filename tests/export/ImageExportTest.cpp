@@ -2,6 +2,8 @@
 // conflicts, certificate pages, attachments, the cancel and a failed write.
 #include "FileExportTest.h"
 
+#include <Present.h>
+
 using namespace ExportedFileReaders;
 using namespace FileExportFixtures;
 
@@ -143,7 +145,7 @@ TEST_F(ImageExportTest, ACancelFinishesTheInvoiceAndAnUnwritableTargetEndsTheJob
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
     onConflict = [this](CDlgCopyFile* dlg) {
-        progress.findChild<QPushButton*>("1561")->click();
+        Present(progress.findChild<QPushButton*>("1561"), "the cancel button")->click();
         Click(dlg, 1531, false);
     };
     EXPECT_EQ(exporter.RunExportCommand(), U("已终止导出"));

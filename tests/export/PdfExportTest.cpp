@@ -4,7 +4,6 @@
 
 #include <CodePage.h>
 
-#include <QElapsedTimer>
 
 using namespace ExportedFileReaders;
 using namespace FileExportFixtures;
@@ -278,12 +277,19 @@ TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArrive
     QList<InvoiceInfo> grey(8, Scanned("inv/grey.jpg"));
     grey[4].imgPath = "ahead/slow.jpg";
     service.StoreFile("ahead/slow.jpg", JpegOf(100, 80, 0x40), true);
-    service.DelayFile("ahead/slow.jpg", 800);
-    CancelWhilePictureIsFetched(grey, 2, 500);
-    QElapsedTimer clock;
-    clock.start();
+    service.HoldFile("ahead/slow.jpg");
+    // The held download runs on after the cancel, until it is let go a little later.
+    bool released = false;
+    QObject releaser;
+    CancelWhilePictureIsFetched(grey, 2, 500, [&] {
+        QTimer::singleShot(300, &releaser, [&] {
+            released = true;
+            service.ReleaseFile("ahead/slow.jpg");
+        });
+    });
     EXPECT_EQ(Run(kSplitMultiInvoice, grey), U("已终止导出"));
-    EXPECT_GE(clock.elapsed(), 800) << "the download still running when the export stopped was waited for";
+    EXPECT_TRUE(released) << "the download still running when the export stopped was waited for";
+    service.ReleaseFile("ahead/slow.jpg");
     EXPECT_TRUE(Downloads().contains("ahead/slow.jpg")) << "the picture after the next was on its way";
     EXPECT_EQ(PageCount(target), 3) << "the pages of the three invoices begun";
 }

@@ -237,12 +237,13 @@ TEST_F(Deletion, TheTreeMenuOffersExportAndForMonthsAndDaysDeletion) {
         const QPoint at = c.onLabel ? QPoint(row.left() + 24 + 12, row.center().y()) : QPoint(row.right() - 2, row.center().y());
         ForgetRequests();
         QTest::mouseClick(view->m_treeTime.viewport(), Qt::RightButton, {}, at);
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(menuShown, !c.menu.isEmpty());
         EXPECT_EQ(offered, c.menu);
         EXPECT_EQ(view->m_treeTime.currentItem(), c.selects ? Node(c.path) : before);
         EXPECT_EQ(Queries().size(), c.selects && before != Node(c.path) ? 1 : 0) << "listed before the menu opens";
     }
+    ASSERT_NE(view->m_treeTime.currentItem(), nullptr);
     EXPECT_EQ(view->m_treeTime.currentItem()->text(0), U("7.15"));
     EXPECT_TRUE(boxes.isEmpty());
 }

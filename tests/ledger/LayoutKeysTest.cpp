@@ -1,6 +1,8 @@
 // The one-time layout, the keys of the view and the paging controls.
 #include "LedgerViewTest.h"
 
+#include <Present.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,7 +101,7 @@ TEST_F(LayoutKeys, ThePageEditGoesToAPageInRangeAndTheButtonsStopAtTheEnds) {
 TEST_F(LayoutKeys, OnASinglePageThePagingButtonsSendNothing) {
     OpenView();
     view->m_strPageLength = "20";
-    view->m_treeTime.SelectItem(view->m_treeTime.topLevelItem(0)->child(0));
+    view->m_treeTime.SelectItem(Present(view->m_treeTime.topLevelItem(0), "the time tree's root")->child(0));
     ASSERT_EQ(view->m_nPageCount, 1);
     ForgetRequests();
     view->m_nPageChecked = 4;

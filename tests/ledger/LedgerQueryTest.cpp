@@ -38,9 +38,10 @@ TEST_F(LedgerQuery, UntouchedFiltersSendTheirOpenValues) {
 
 TEST_F(LedgerQuery, CheckedTypesDatesAndARangeWithOnlyItsUpperBound) {
     OpenView();
-    ASSERT_EQ(view->m_comboInvoiceType.GetCount(), 4);
+    ASSERT_EQ(view->m_comboInvoiceType.GetCount(), 15) << "全部 and the demo dictionary's 14 types";
+    ASSERT_EQ(view->m_comboInvoiceType.GetLBText(6), U("电子发票(普通发票)"));
     view->m_comboInvoiceType.SetCheck(1, 1);
-    view->m_comboInvoiceType.SetCheck(2, 1);
+    view->m_comboInvoiceType.SetCheck(6, 1);
     Item<CDateTimeCtrlEX>(CViewBillManage::IDC_DATE_FROM)->SetTime(QDate(2024, 1, 5));
     Item<CDateTimeCtrlEX>(CViewBillManage::IDC_DATE_TO)->SetTime(QDate(2024, 3, 20));
     Item<QComboBox>(CViewBillManage::IDC_COMBO_BUY_SALE)->setCurrentIndex(2);

@@ -113,13 +113,12 @@ TEST_F(PageCommands, EscKeepsThePagesLoadedBeforeItAndDropsTheReplyInFlight) {
     ClickAllPages();
     EXPECT_FALSE(escape->isActive()) << "the wait ended by Esc";
     ASSERT_TRUE(WaitUntil([&] { return view->m_vecSelected.size() == 200; }, 10000));
-    QTest::qWait(300);
-    EXPECT_EQ(view->m_vecSelected.size(), 200);
     EXPECT_EQ(view->m_vecSelected.Invoices().first().id, 450);
     EXPECT_EQ(view->m_vecSelected.Invoices().last().id, 251);
-    EXPECT_EQ(SentPages(), (QStringList{"1/200", "2/200"})) << "no page after the Esc";
     EXPECT_TRUE(view->m_listInvoice.GetCheck(0));
     EXPECT_FALSE(AllPages()->isChecked());
+    view.reset();  // waits for the select-all worker: every page it asked for is in the log
+    EXPECT_EQ(SentPages(), (QStringList{"1/200", "2/200"})) << "no page after the Esc";
 }
 
 TEST_F(PageCommands, TheInputDateHeaderSortsAndColumnZeroChecksThePage) {

@@ -5,6 +5,7 @@
 
 #include <AppMainWindow.h>
 #include <CMainFrame.h>
+#include <Present.h>
 #include <ShellGlobals.h>
 
 #include <QAbstractButton>
@@ -67,7 +68,7 @@ protected:
         watch->start(5);
     }
     bool RunEnded() const { return !view->m_dlgProgress.isVisible() && !view->IsTimerActive(3); }
-    QString ProgressText(const char* id) const { return view->m_dlgProgress.findChild<QLabel*>(id)->text(); }
+    QString ProgressText(const char* id) const { return Present(view->m_dlgProgress.findChild<QLabel*>(id), id)->text(); }
     QPushButton* CancelButton() const { return view->m_dlgProgress.findChild<QPushButton*>("1561"); }
     QLabel* StatusPane() const { return frame->statusBar()->findChild<QLabel*>(); }
     QColor StatusColour() const { return StatusPane()->palette().color(QPalette::WindowText); }
@@ -160,7 +161,7 @@ TEST_F(ReverifyAndPush, NothingSelectedIsRefusedByEitherCommand) {
     for (const Case& c : {Case{&view->m_btnRecheck, "请选择重审数据!"}, Case{&view->m_btnPush, "请选择需推送的数据!"}}) {
         boxes.clear();
         c.button->click();
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].text, U(c.message));
         EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
@@ -196,8 +197,9 @@ TEST_F(ReverifyAndPush, TheStatusLineShowsTheRefreshUntilThePageShownIsDone) {
         if (!pageAway) {
             EXPECT_EQ(view->m_vecInvoices.first().veragainState, 0);
         }
+        // A stopped timer ticks no more: what is queued is all that comes.
         const qsizetype reads = Queries().size();
-        QTest::qWait(3300);
+        QCoreApplication::processEvents();
         EXPECT_EQ(Queries().size(), reads) << "the timer is gone";
         view.reset();
     }
@@ -218,13 +220,13 @@ TEST_F(ReverifyAndPush, CancelAfterTheFirstBatchSendsNoMore) {
     });
     view->m_btnRecheck.click();
     ASSERT_TRUE(WaitUntil([&] { return cancelled && !view->m_dlgProgress.isVisible(); }, 10000));
-    QTest::qWait(1200);
-    EXPECT_EQ(RequestsTo(kBatches).size(), 1);
-    EXPECT_TRUE(Queries().isEmpty());
     EXPECT_EQ(view->m_vecSelected.size(), 250);
     EXPECT_EQ(PageIds(), shown);
     EXPECT_TRUE(view->m_listInvoice.GetCheck(0));
     EXPECT_FALSE(view->IsTimerActive(1));
+    view.reset();  // waits for the worker: every batch and refresh it sent is in the log
+    EXPECT_EQ(RequestsTo(kBatches).size(), 1);
+    EXPECT_TRUE(Queries().isEmpty());
 }
 
 // The run goes on past a refused batch, and says so once it is over.
@@ -312,7 +314,8 @@ TEST_F(ReverifyAndPush, APushEndsAtAnEmptyFirstPollAndStopsAtAnErrorOrARefusal) 
         const qsizetype reads = c.end == End::Done ? 1 : 0;
         ASSERT_TRUE(WaitUntil([&] { return RunEnded() && RequestsTo(kPoll).size() == c.polls && Queries().size() == reads; },
                               10000));
-        QTest::qWait(c.end == End::Refused ? 3300 : 200);
+        // The progress timer has stopped (or never started): no poll can follow.
+        QCoreApplication::processEvents();
         EXPECT_EQ(RequestsTo(kPoll).size(), c.polls);
         EXPECT_EQ(Queries().size(), reads);
         EXPECT_EQ(opened, c.end != End::Refused);

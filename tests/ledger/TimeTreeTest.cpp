@@ -2,6 +2,8 @@
 // and the reload that keeps a scope only while it exists.
 #include "LedgerViewTest.h"
 
+#include <Present.h>
+
 namespace {
 
 const QString kHead = U("示例科技有限公司");
@@ -89,7 +91,7 @@ TEST_F(TimeTree, AnEmptyLedgerShowsTheRootAloneSelected) {
     DevService::Instance().SeedLedger(0);
     OpenView();
     ASSERT_EQ(view->m_treeTime.topLevelItemCount(), 1);
-    EXPECT_EQ(view->m_treeTime.topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(Present(view->m_treeTime.topLevelItem(0), "the time tree's root")->childCount(), 0);
     EXPECT_EQ(view->m_treeTime.currentItem(), view->m_treeTime.topLevelItem(0));
     EXPECT_EQ(PageLabel(), U("共0页  0条"));
     EXPECT_TRUE(boxes.isEmpty());

@@ -124,8 +124,8 @@ TEST_F(ConfigurationLoad, TemplatesTablesDictionariesAndColumns) {
     QString version = "unchanged";
     ASSERT_EQ(g_ServiceClient.GetInvoiceField("2023.01.01", g_AppConfig.InvoiceFields, version), 0);
     EXPECT_EQ(LastField("version").toString(), "2023.01.01");
-    EXPECT_EQ(version, "2024.05.20");
-    ASSERT_EQ(g_AppConfig.InvoiceFields.size(), 3);
+    EXPECT_EQ(version, "2024.07.01");
+    ASSERT_EQ(g_AppConfig.InvoiceFields.size(), 14) << "every invoice type of the demo data";
     const InvoiceTypeFields& special = g_AppConfig.InvoiceFields[0];
     EXPECT_EQ(special.typeIndex, 1);
     EXPECT_EQ(special.typeName, U("增值税专用发票"));
@@ -140,9 +140,12 @@ TEST_F(ConfigurationLoad, TemplatesTablesDictionariesAndColumns) {
     EXPECT_EQ(FindField(special, "machineCode")->isShow, 0);
     EXPECT_EQ(FindField(special, "invoiceCode")->isShow, 1);
     EXPECT_EQ(FindField(special, "amountTax")->imperSort, 5);
-    const FieldItem* flights = FindField(g_AppConfig.InvoiceFields[2], "flights");
+    const InvoiceTypeFields& itinerary = g_AppConfig.InvoiceFields[13];
+    ASSERT_EQ(itinerary.typeIndex, 27);
+    const FieldItem* flights = FindField(itinerary, "flights");
     ASSERT_NE(flights, nullptr);
-    EXPECT_EQ(ChildKeys(flights->children), (QStringList{"from", "to", "flightNumber", "date", "seat"}));
+    EXPECT_EQ(ChildKeys(flights->children),
+              (QStringList{"from", "to", "carrier", "flightNumber", "seat", "date", "time"}));
 
     ASSERT_EQ(g_ServiceClient.GetAnnexField("", g_AppConfig.AnnexFields, version), 0);
     EXPECT_EQ(version, "2024.04.02");
@@ -154,7 +157,7 @@ TEST_F(ConfigurationLoad, TemplatesTablesDictionariesAndColumns) {
 
     QList<TitleFieldInfo> columns;
     ASSERT_EQ(g_ServiceClient.GetTitle("", columns, version), 0);
-    EXPECT_EQ(version, "2024.06.01");
+    EXPECT_EQ(version, "2024.07.01");
     ASSERT_EQ(columns.size(), 12);
     EXPECT_EQ(columns[6].key, "salesName");
     EXPECT_EQ(columns[6].caption, U("销方名称"));

@@ -10,6 +10,7 @@
 #include <CDlgLoginRegisterUser.h>
 #include <CDlgToobarChangePWD.h>
 #include <CGdipButton.h>
+#include <WaitUntil.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -115,8 +116,8 @@ TEST_F(DeletePermission, AGrantLeavesCodeSessionAndSecondsForTheDeletes) {
         Press(&dlg, Dlg::IDC_BTN_GET_CODE);
         EXPECT_EQ(GetCode(dlg)->text(), U("重新获取(120s)"));
         EXPECT_FALSE(GetCode(dlg)->isEnabled());
-        QTest::qWait(1150);
-        EXPECT_EQ(GetCode(dlg)->text(), U("重新获取(119s)"));
+        EXPECT_TRUE(WaitUntil([&] { return GetCode(dlg)->text() == U("重新获取(119s)"); }, 3000))
+            << GetCode(dlg)->text().toStdString();
 
         QTest::keyClick(Child(&dlg, Dlg::IDC_EDIT_CODE), Qt::Key_Return);
         EXPECT_TRUE(dlg.isVisible());
@@ -475,8 +476,7 @@ TEST_F(AccountDialogs, OrganisationSignUpCreatesTheCompanyWithItsAdministrator) 
         EXPECT_EQ(DevService::Instance().SentSms().last()["mobile"], "13700000011");
         EXPECT_EQ(getCode->text(), U("重新发送(120s)"));
         EXPECT_FALSE(getCode->isEnabled());
-        QTest::qWait(1150);
-        EXPECT_EQ(getCode->text(), U("重新发送(119s)"));
+        EXPECT_TRUE(WaitUntil([&] { return getCode->text() == U("重新发送(119s)"); }, 3000)) << getCode->text().toStdString();
         Retype(&dlg, Dlg::IDC_EDIT_CODE, LastSmsCode());
 
         // Each required text of the person left blank is reported in a box.

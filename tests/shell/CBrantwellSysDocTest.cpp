@@ -169,7 +169,7 @@ TEST_F(StartupLoad, WithoutAFieldFileTheServiceDictionaryIsTakenAndKept) {
     { CBrantwellSysDoc document; }
     // Read back with a reader of its own: the version and the first type's first field.
     const QStringList firstElements = FirstElements(DataFile("InvoiceField.xml"), 3);
-    EXPECT_EQ(firstElements, (QStringList{"ConfigVersion Version=2024.05.20",
+    EXPECT_EQ(firstElements, (QStringList{"ConfigVersion Version=2024.07.01",
                                           QString::fromUtf8("InvoiceInfo InvoiceTypeName=增值税专用发票 InvoiceTypeIndex=1"),
                                           QString::fromUtf8("Field FieldName=发票代码 CloudName=invoiceCode bEditShow=1 nImperSort=1")}));
     ASSERT_TRUE(QFile::exists(DataFile("InvoiceAnnexField.xml")));

@@ -5,6 +5,7 @@
 #include <CDlgExpenseWorkArea.h>
 #include <CPrintJob.h>
 #include <CSplitterWndEx.h>
+#include <Present.h>
 #include <PrintedPdf.h>
 
 #include <QAction>
@@ -32,7 +33,7 @@ TEST_F(MainFrame, EachWorkAreaIsMadeOnceAtTheWorkRectangleAndAfterwardsOnlyShown
     Record({"CViewUserManage", "CViewBillManage", "CViewReimApproval", "CViewExpenseTree",
             "CViewExpenseManageList"});
     OpenAdminFrame(5);
-    EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->text(), QString::fromUtf8("就绪"));
+    EXPECT_EQ(Present(frame->statusBar()->findChild<QLabel*>(), "the status pane")->text(), QString::fromUtf8("就绪"));
     EXPECT_EQ(ToolBar()->geometry(), QRect(0, 0, CMainFrame::DesktopWorkArea().width(),
                                            int(CMainFrame::DesktopWorkArea().height() / 8.0)));
     const QRect rcWork = ExpectedWorkRect();

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -21,7 +22,7 @@ int RemainingMs(const QDeadlineTimer& deadline) { return int(std::max<qint64>(de
 
 }  // namespace
 
-ChildProcess::ChildProcess(const QString& program, const QStringList& arguments) {
+ChildProcess::ChildProcess(const QString& program, const QStringList& arguments, const QString& errorFile) {
     // Everything the child uses is made before the fork: a copy of a process
     // with threads may only call what is safe in a signal handler.
     std::vector<QByteArray> texts{program.toLocal8Bit()};
@@ -29,14 +30,25 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments)
     std::vector<char*> argv;
     for (QByteArray& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
+    const int errors = errorFile.isEmpty()
+                           ? -1
+                           : open(errorFile.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t parent = getpid();
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        if (errors >= 0) close(errors);
+        return;
+    }
     m_pid = fork();
     if (m_pid == 0) {
+        // The parent may have ended before the death signal was asked for.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
         dup2(pipeEnds[1], STDOUT_FILENO);
+        if (errors >= 0) dup2(errors, STDERR_FILENO);
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    if (errors >= 0) close(errors);
     close(pipeEnds[1]);
     if (m_pid > 0)
         m_output = pipeEnds[0];

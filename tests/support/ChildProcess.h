@@ -13,10 +13,12 @@ class QDeadlineTimer;
 // executes, which ThreadSanitizer cannot follow: the starting thread's later
 // locks go unseen and every value they guard is reported as a race. The
 // child's standard output comes through a pipe; its standard error is the
-// tests' own.
+// tests' own unless a file is named for it. The child is killed when the
+// thread that started it ends, so that a crashed test leaves no program
+// behind that keeps the test's output open.
 class ChildProcess {
 public:
-    ChildProcess(const QString& program, const QStringList& arguments);
+    ChildProcess(const QString& program, const QStringList& arguments, const QString& errorFile = {});
     ~ChildProcess();  // Stop()
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -9,7 +9,7 @@ DevService& DevService::Instance() {
     return service;
 }
 
-void DevService::Start() { m_process.Start(QStringLiteral("devservice/server.py"), "devservice listening on"); }
+void DevService::Start() { m_process.Start(Script(), "devservice listening on"); }
 
 void DevService::Stop() { m_process.Stop(); }
 
@@ -76,6 +76,14 @@ void DevService::StoreFile(const QString& name, const QByteArray& bytes, bool sc
 void DevService::DelayFile(const QString& name, int milliseconds) {
     const QJsonObject spec{{"name", name}, {"ms", milliseconds}};
     Control("POST", "fileDelay", QJsonDocument(spec).toJson(QJsonDocument::Compact));
+}
+
+void DevService::HoldFile(const QString& name) {
+    Control("POST", "fileHold", QJsonDocument(QJsonObject{{"name", name}}).toJson(QJsonDocument::Compact));
+}
+
+void DevService::ReleaseFile(const QString& name) {
+    Control("POST", "fileRelease", QJsonDocument(QJsonObject{{"name", name}}).toJson(QJsonDocument::Compact));
 }
 
 void DevServiceEnvironment::TearDown() {

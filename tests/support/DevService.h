@@ -15,6 +15,8 @@
 class DevService {
 public:
     static DevService& Instance();
+    // The stand-in's script, relative to the source folder.
+    static QString Script() { return QStringLiteral("devservice/server.py"); }
 
     // The service root, "http://127.0.0.1:<port>/" (ends in "/").
     QString RootUrl();
@@ -59,6 +61,10 @@ public:
     // Every download of the stored name answers that many milliseconds late,
     // until the next reset.
     void DelayFile(const QString& name, int milliseconds);
+    // Every download of the stored name waits until ReleaseFile (or the next
+    // reset), so that a test knows the download is still running.
+    void HoldFile(const QString& name);
+    void ReleaseFile(const QString& name);
 
     void Stop();
 

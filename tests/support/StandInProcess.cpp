@@ -1,6 +1,10 @@
 #include "StandInProcess.h"
 
 #include "ChildProcess.h"
+#include "ScratchEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -31,15 +35,23 @@ StandInProcess::StandInProcess() = default;
 
 StandInProcess::~StandInProcess() = default;
 
+QString StandInProcess::ErrorFile(const QString& script) {
+    return ScratchEnvironment::Root() + "/" + QFileInfo(script).completeBaseName() + ".stderr";
+}
+
 void StandInProcess::Start(const QString& script, const QByteArray& banner) {
     if (m_port != 0) return;
-    m_process = std::make_unique<ChildProcess>(Python(), QStringList{SourceDir() + "/" + script, "--port", "0"});
+    m_process = std::make_unique<ChildProcess>(Python(), QStringList{SourceDir() + "/" + script, "--port", "0"},
+                                               ErrorFile(script));
     if (!m_process->Started()) throw std::runtime_error(script.toStdString() + " did not start");
     const QByteArray line = m_process->ReadLine(kBannerTimeoutMs);
     const qsizetype colon = line.lastIndexOf(':');
     if (!line.startsWith(banner) || colon < 0) {
         m_process.reset();
-        throw std::runtime_error(script.toStdString() + " did not report its port: " + line.toStdString());
+        QFile errors(ErrorFile(script));
+        errors.open(QIODevice::ReadOnly);
+        throw std::runtime_error(script.toStdString() + " did not report its port: " + line.toStdString() + "\n" +
+                                 errors.readAll().toStdString());
     }
     m_port = line.mid(colon + 1).trimmed().replace("/", "").toInt();
 }

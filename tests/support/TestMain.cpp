@@ -3,6 +3,8 @@
 // and GoogleTest.
 #include "DevService.h"
 #include "ScratchEnvironment.h"
+#include "StandInOutput.h"
+#include "UpdateService.h"
 
 #include <ProgramFontConfig.h>
 #include <QtChineseTranslations.h>
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     InstallQtChineseTranslations(app);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new DevServiceEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new StandInOutput({DevService::Script(), UpdateService::Script()}));
     const int result = RUN_ALL_TESTS();
     QDir(ScratchEnvironment::Root()).removeRecursively();
     return result;

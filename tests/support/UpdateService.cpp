@@ -8,7 +8,7 @@ UpdateService& UpdateService::Instance() {
 }
 
 QString UpdateService::Address() {
-    m_process.Start(QStringLiteral("devservice/update_server.py"), "update service listening on");
+    m_process.Start(Script(), "update service listening on");
     return QStringLiteral("http://127.0.0.1:%1").arg(m_process.Port());
 }
 

@@ -13,6 +13,8 @@
 class UpdateService {
 public:
     static UpdateService& Instance();
+    // The stand-in's script, relative to the source folder.
+    static QString Script() { return QStringLiteral("devservice/update_server.py"); }
 
     // "http://127.0.0.1:<port>": scheme, host and port, no trailing "/".
     QString Address();

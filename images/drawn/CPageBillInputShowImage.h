@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CRawImage.h"
+#include <CRawImage.h>
 
 #include <CDC.h>
 #include <CImage.h>
