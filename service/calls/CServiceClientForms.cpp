@@ -47,7 +47,7 @@ int CServiceClient::GetReimByBid(int bid, ReimburseBillInfo& form, QList<Invoice
     invoices.clear();
     CJsonParser reply;
     int result = -1;
-    if (PostCall("/reimbillManage/getReimByBid", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply)) {
+    if (PostCall("/reimbillManage/getReimByBid", FillBody("bid=%s&mome=''&format=json", {CodeValue(bid)}), reply, message)) {
         result = ResultOf(reply, message);
         if (IsSuccess(reply)) {
             const FormInvoiceReader reader(FormInvoiceSource::ByBid);
