@@ -1,6 +1,7 @@
 #include "RunBrantwellSys.h"
 
 #include <AdminViewClasses.h>
+#include <ApprovalViewClasses.h>
 #include <EntryViewClasses.h>
 #include <LedgerViewClasses.h>
 #include <MineViewClasses.h>
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     RegisterLedgerViewClasses();
     RegisterAdminViewClasses();
     RegisterMineViewClasses();
+    RegisterApprovalViewClasses();
     return RunBrantwellSys(argc, argv);
 }
