@@ -89,12 +89,6 @@ QSize TextExtent(const QLabel* window, const QString& text) {
     return {metrics.horizontalAdvance(text), metrics.height()};
 }
 
-void SetTextColour(QWidget* window, COLORREF colour) {
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::WindowText, ColorFromRef(colour));
-    window->setPalette(palette);
-}
-
 }  // namespace
 
 CViewReimApprovalReimDetailProcess::CViewReimApprovalReimDetailProcess(QWidget* parent)
@@ -192,10 +186,10 @@ void CViewReimApprovalReimDetailProcess::AddRow(const InvoiceEvent& step, int ic
     row[Icon] = new QLabel(viewport());
     row[Icon]->setAlignment(Qt::AlignCenter);
     row[Icon]->setPixmap(QPixmap(QStringLiteral(":/ICON/%1").arg(icon)));
-    row[Name] = AddStatic(step.userName, m_fontName, Qt::AlignLeft | Qt::AlignVCenter);
-    row[Time] = AddStatic(step.time, m_fontText, Qt::AlignRight | Qt::AlignVCenter);
-    row[Status] = AddStatic(showStatus ? step.event : QString(), m_fontStatus, Qt::AlignLeft | Qt::AlignVCenter);
-    SetTextColour(row[Status], StatusColour(step.event));
+    row[Name] = AddStatic(step.userName, m_fontName, Qt::AlignLeft | Qt::AlignVCenter, kTextColour);
+    row[Time] = AddStatic(step.time, m_fontText, Qt::AlignRight | Qt::AlignVCenter, kTextColour);
+    row[Status] = AddStatic(showStatus ? step.event : QString(), m_fontStatus, Qt::AlignLeft | Qt::AlignVCenter,
+                            StatusColour(step.event));
     row[Note] = AddBubble(NoteText(step), 8, true);
     row[Detail] = AddBubble(step.invoiceRefuseDetail, 0, false);
     for (QLabel* window : row) window->show();
@@ -203,11 +197,15 @@ void CViewReimApprovalReimDetailProcess::AddRow(const InvoiceEvent& step, int ic
 }
 
 QLabel* CViewReimApprovalReimDetailProcess::AddStatic(const QString& text, const QFont& font,
-                                                      Qt::Alignment alignment) {
+                                                      Qt::Alignment alignment, COLORREF colour) {
     auto* window = new QLabel(text, viewport());
     window->setFont(font);
     window->setAlignment(alignment);
-    SetTextColour(window, kTextColour);
+    // On the viewport a label would take the text role of a list's base.
+    window->setForegroundRole(QPalette::WindowText);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::WindowText, ColorFromRef(colour));
+    window->setPalette(palette);
     return window;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ApprovalRecords.h>
+#include <GdiDefs.h>
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -61,7 +62,7 @@ private:
     void ShowNoSteps();
 
     void AddRow(const InvoiceEvent& step, int icon, bool showStatus);
-    QLabel* AddStatic(const QString& text, const QFont& font, Qt::Alignment alignment);
+    QLabel* AddStatic(const QString& text, const QFont& font, Qt::Alignment alignment, COLORREF colour);
     QLabel* AddBubble(const QString& text, int radius, bool showArrow);
 
     QSize VisibleSize() const;

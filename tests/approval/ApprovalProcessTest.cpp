@@ -130,9 +130,10 @@ TEST_F(ApprovalProcessTest, StatusWordsAreColouredByTheirStep) {
     pane.LoadApprovalProcess(kForm);
     ASSERT_EQ(pane.Rows().size(), 3);
     const QColor expected[] = {QColor(102, 254, 131), QColor(225, 0, 0), QColor(254, 203, 131)};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(pane.Rows()[i][Pane::Status]->palette().color(QPalette::WindowText), expected[i]) << i;
-    EXPECT_EQ(pane.Rows()[0][Pane::Name]->palette().color(QPalette::WindowText), QColor(51, 51, 51));
+    auto drawn = [](const QLabel* window) { return window->palette().color(window->foregroundRole()); };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(drawn(pane.Rows()[i][Pane::Status]), expected[i]) << i;
+    EXPECT_EQ(drawn(pane.Rows()[0][Pane::Name]), QColor(51, 51, 51));
+    EXPECT_EQ(drawn(pane.Rows()[0][Pane::Time]), QColor(51, 51, 51));
 }
 
 TEST_F(ApprovalProcessTest, FailedOrEmptyLoadsLeaveThePaneEmptyWithoutAMessage) {
