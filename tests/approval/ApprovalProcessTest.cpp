@@ -150,6 +150,12 @@ TEST_F(ApprovalProcessTest, FailedOrEmptyLoadsLeaveThePaneEmptyWithoutAMessage) 
     EXPECT_EQ(pane.ToolTip(), nullptr);
     pane.LoadApprovalProcess(4242);  // no such form
     EXPECT_TRUE(pane.Rows().isEmpty());
+    // A refused call that still carries steps shows none of them.
+    const QJsonObject step{{"userName", U("张三")}, {"event", U("发起审批")}, {"note", ""}, {"time", ""}};
+    DevService::Instance().InjectReply("/approvalUser/approvalDetailInfo",
+                                       QJsonObject{{"code", 3}, {"msg", "x"}, {"data", QJsonArray{step}}});
+    pane.LoadApprovalProcess(kForm);
+    EXPECT_TRUE(pane.Rows().isEmpty());
     EXPECT_EQ(boxes, 0);
 
     SetHistory({{"发起审批"}});
