@@ -1,11 +1,38 @@
 #include "CToolTipCtrl.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QStringList>
+#include <QStyle>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QWidget>
+
+namespace {
+
+// The tip label keeps this margin around its text on every side.
+int TipMargin() { return 1 + QApplication::style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth); }
+
+// The lines of the paragraph that fit the width, trailing blanks dropped.
+QStringList WrapParagraph(const QString& paragraph, int width) {
+    QTextLayout layout(paragraph, QToolTip::font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString text = paragraph.mid(line.textStart(), line.textLength());
+        while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+        lines.append(text);
+    }
+    layout.endLayout();
+    return lines.isEmpty() ? QStringList{QString()} : lines;
+}
+
+}  // namespace
 
 void CToolTipCtrl::Create(QWidget* owner) {
     setParent(owner);
@@ -58,6 +85,17 @@ QString CToolTipCtrl::TextAt(const QWidget* window, const QPoint& point) const {
     return {};
 }
 
+QString CToolTipCtrl::ShownText(const QString& text) const {
+    if (m_nMaxTipWidth <= 0) return text;
+    const int width = qMax(1, m_nMaxTipWidth - 2 * TipMargin());
+    QStringList lines;
+    for (QString paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.endsWith(QLatin1Char('\r'))) paragraph.chop(1);
+        lines += WrapParagraph(paragraph, width);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool CToolTipCtrl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ToolTip || !m_bCreated || !m_bActive) return false;
     auto* window = qobject_cast<QWidget*>(watched);
@@ -65,26 +103,6 @@ bool CToolTipCtrl::eventFilter(QObject* watched, QEvent* event) {
     const QString text = TextAt(window, help->pos());
     if (text.isEmpty()) return false;
     QToolTip::setPalette(m_palette);
-    QToolTip::showText(help->globalPos(), Wrapped(text), window);
+    QToolTip::showText(help->globalPos(), ShownText(text), window);
     return true;
-}
-
-// Each line of the text broken where the tip's font would pass the maximum
-// width, at word boundaries where the line has them.
-QString CToolTipCtrl::Wrapped(const QString& text) const {
-    if (m_nMaxTipWidth <= 0) return text;
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(line, QToolTip::font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
-            piece.setLineWidth(m_nMaxTipWidth);
-            lines.append(line.mid(piece.textStart(), piece.textLength()));
-        }
-        layout.endLayout();
-    }
-    return lines.join(QLatin1Char('\n'));
 }

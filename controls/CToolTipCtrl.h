@@ -14,8 +14,8 @@ class QWidget;
 // A tooltip control: tips registered for windows, each for the whole window
 // or for a rectangle of it under an id, shown while the mouse rests over them
 // in the control's own colours. Tips are plain text, one line per line of
-// the text; a line wider than the maximum tip width, when one is set, wraps
-// at that width. The control watches the tooltip requests of its
+// the text; with a maximum tip width, lines that would be wider are wrapped
+// (at word boundaries where there are any). The control watches the tooltip requests of its
 // windows itself, so nothing has to relay mouse messages to it.
 class CToolTipCtrl : public QObject {
     Q_OBJECT
@@ -28,9 +28,11 @@ public:
     void Activate(bool active) { m_bActive = active; }
     void SetTipBkColor(COLORREF colour);
     void SetTipTextColor(COLORREF colour);
-    // In pixels; 0 or less: lines never wrap.
+    // In pixels, the whole tip window; 0 never wraps.
     void SetMaxTipWidth(int width) { m_nMaxTipWidth = width; }
     int GetMaxTipWidth() const { return m_nMaxTipWidth; }
+    // The text as the tip shows it, wrapped to the maximum tip width.
+    QString ShownText(const QString& text) const;
 
     // A tool of the same window and id is replaced. An empty rectangle stands
     // for the whole window.
@@ -53,7 +55,6 @@ private:
         QString text;
     };
     const Tool* FindTool(const QWidget* window, int id) const;
-    QString Wrapped(const QString& text) const;
 
     QList<Tool> m_tools;
     QPalette m_palette;

@@ -1,6 +1,7 @@
 #include "RunBrantwellSys.h"
 
 #include <AdminViewClasses.h>
+#include <ApprovalViewClasses.h>
 #include <EntryViewClasses.h>
 #include <LedgerViewClasses.h>
 #include <MineViewClasses.h>
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     RegisterAdminViewClasses();
     RegisterMineViewClasses();
     RegisterReviewViewClasses();
+    RegisterApprovalViewClasses();
     return RunBrantwellSys(argc, argv);
 }

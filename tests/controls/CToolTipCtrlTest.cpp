@@ -77,6 +77,48 @@ TEST(CToolTipCtrlTest, ShowsItsTipInItsColours) {
     QToolTip::hideText();
 }
 
+namespace {
+
+// The tip window Qt shows: a top-level label of its own.
+QWidget* ShownTipLabel() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(CToolTipCtrlTest, LongTipsWrapWithinTheMaximumWidth) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CToolTipCtrl tips;
+    tips.Create(&window);
+    const QString longText = QString::fromUtf8("发票金额与行程不符").repeated(22) + "12";  // 200 characters
+    ASSERT_EQ(longText.size(), 200);
+    tips.AddTool(&window, longText);
+
+    ASSERT_TRUE(RequestTip(window, {50, 50}));
+    QWidget* label = ShownTipLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->width(), 300) << "without a maximum the tip is one long line";
+    QToolTip::hideText();
+
+    tips.SetMaxTipWidth(300);
+    ASSERT_TRUE(RequestTip(window, {50, 50}));
+    label = ShownTipLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->width(), 300);
+    EXPECT_GT(label->height(), 3 * QFontMetrics(QToolTip::font()).height()) << "the text goes on over several lines";
+    EXPECT_EQ(QToolTip::text().remove('\n'), longText) << "wrapping loses no character";
+
+    tips.AddTool(&window, "first words of a tip\r\nsecond line");
+    ASSERT_TRUE(RequestTip(window, {50, 50}));
+    EXPECT_EQ(QToolTip::text(), "first words of a tip\nsecond line") << "short lines stay as they are";
+    QToolTip::hideText();
+}
+
 // Lines wider than the maximum tip width wrap at it; the text's own line
 // breaks stay, and without a maximum nothing wraps.
 TEST(CToolTipCtrlTest, WrapsLinesAtTheMaximumTipWidth) {
