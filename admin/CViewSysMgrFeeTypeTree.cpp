@@ -1,5 +1,6 @@
 #include "CViewSysMgrFeeTypeTree.h"
 
+#include "AdminItemTree.h"
 #include "CDlgSysMgrFeeTypeFeeAdd.h"
 #include "CViewSysMgrFeeTypeList.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kMargin = 10;
-constexpr int kButtonDivisor = 25;
 constexpr int kIconSize = 24;
 
 const QString kRoot = Text("费用类型");
@@ -61,16 +60,10 @@ CViewSysMgrFeeTypeTree::CViewSysMgrFeeTypeTree(QWidget* parent) : QWidget(parent
 }
 
 void CViewSysMgrFeeTypeTree::OnInitialUpdate() {
-    if (m_imageList.isEmpty()) {
-        for (int icon : kIcons) m_imageList.append(QPixmap(QStringLiteral(":/PNG/%1").arg(icon)));
-        m_itemIcon.addPixmap(m_imageList.first(), QIcon::Normal);
-        m_itemIcon.addPixmap(m_imageList.last(), QIcon::Selected);
-    }
+    if (m_itemIcon.isNull()) m_itemIcon = AdminItemTree::ItemIcon();
     m_bInitialised = true;
     LayoutControls();
-    m_btnAdd.LoadStdImage(502);
-    m_btnModify.LoadStdImage(503);
-    m_btnDelete.LoadStdImage(501);
+    AdminItemTree::LoadButtonImages(m_btnAdd, m_btnModify, m_btnDelete);
     FillTree();
 }
 
@@ -80,17 +73,7 @@ void CViewSysMgrFeeTypeTree::resizeEvent(QResizeEvent* event) {
 }
 
 void CViewSysMgrFeeTypeTree::LayoutControls() {
-    const QRect r = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    const int h = r.height();
-    const int buttonWidth = (h * 80 / 35) / kButtonDivisor;
-    const int buttonHeight = h / kButtonDivisor;
-    int x = r.left();
-    for (CGdipButton* button : {&m_btnAdd, &m_btnModify, &m_btnDelete}) {
-        button->setGeometry(x, r.top(), buttonWidth, buttonHeight);
-        x += buttonWidth + kMargin;
-    }
-    const int treeTop = r.top() + buttonHeight + kMargin;
-    m_tree.setGeometry(r.left(), treeTop, r.width(), std::max(r.bottom() + 1 - treeTop, 0));
+    AdminItemTree::Layout(*this, m_btnAdd, m_btnModify, m_btnDelete, m_tree);
 }
 
 void CViewSysMgrFeeTypeTree::FillTree() {

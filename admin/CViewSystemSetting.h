@@ -6,6 +6,7 @@
 #include "CPageSysManageCustomField.h"
 #include "CPageSysManageDataPush.h"
 #include "CPageSysManageFeeType.h"
+#include "CPageSysManageReimburseTemplate.h"
 #include "CPageSysManageScanSet.h"
 #include <CTabCtrl.h>
 #include "PlainSettingsPages.h"

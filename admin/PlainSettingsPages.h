@@ -14,5 +14,4 @@ public:
 };
 
 using CPageSysManageFieldExportSet = CPlainSettingsPage<320>;
-using CPageSysManageReimburseTemplate = CPlainSettingsPage<561>;
 using CPageSysManageApprovalManagement = CPlainSettingsPage<339>;
