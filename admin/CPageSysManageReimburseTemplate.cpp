@@ -30,6 +30,8 @@ void CPageSysManageReimburseTemplate::OnInitDialog() {
     }
     m_pageMainTemplate.Create(this);
     m_pageMainTemplate.show();
+    m_pageDetailTemplate.Create(this);
+    m_pageDetailTemplate.show();
     LayoutControls();
 }
 
@@ -48,9 +50,12 @@ void CPageSysManageReimburseTemplate::LayoutControls() {
     m_groupDetail.setGeometry(rightLeft, r.top(), int((1 - kTemplateShare) * w - m), r.height());
     m_pageMainTemplate.setGeometry(InsideGroup(QRect(QPoint(r.left(), r.top()),
                                                      QPoint(int(r.left() + kTemplateShare * w), r.bottom())), m));
+    m_pageDetailTemplate.setGeometry(InsideGroup(QRect(QPoint(rightLeft, r.top()), r.bottomRight()), m));
     m_pageMainTemplate.raise();
+    m_pageDetailTemplate.raise();
 }
 
 void CPageSysManageReimburseTemplate::RefreshPage() {
     m_pageMainTemplate.RefreshPage();
+    m_pageDetailTemplate.RefreshPage();
 }

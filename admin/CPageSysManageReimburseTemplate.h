@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CPageSysManageReimburseDetailTemplate.h"
 #include "CPageSysManageReimburseMainTemplate.h"
 #include "CSettingsPage.h"
 
@@ -20,6 +21,7 @@ public:
     CXPGroupBox m_groupTemplates;
     CXPGroupBox m_groupDetail;
     CPageSysManageReimburseMainTemplate m_pageMainTemplate;
+    CPageSysManageReimburseDetailTemplate m_pageDetailTemplate;
 
 protected:
     void OnInitDialog() override;

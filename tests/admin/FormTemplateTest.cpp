@@ -6,6 +6,7 @@
 #include <AdminViewClasses.h>
 #include <CBrantwellSysDoc.h>
 #include <CDlgSysmanageReimburseTemplateAdd.h>
+#include <CPageSysManageReimburseDetailTemplate.h>
 #include <CMainFrame.h>
 #include <CSplitterWndEx.h>
 #include <CViewReimbursetemplateList.h>
@@ -327,4 +328,167 @@ TEST_F(FormTemplateTest, AShrunkenListSelectsItsLastTemplate) {
     ASSERT_NE(tree->m_tree.GetSelectedItem(), nullptr);
     EXPECT_EQ(tree->m_tree.GetSelectedItem()->text(0), Utf8("会议报销"));
     EXPECT_EQ(view->m_template.name, Utf8("会议报销"));
+}
+
+// The detail-sheet columns beside the templates, on invoice fields of our
+// own: two types whose goods and flight lines carry sub-fields.
+class DetailColumnsTest : public FormTemplateTest {
+protected:
+    using Page = CPageSysManageReimburseDetailTemplate;
+
+    static FieldItem Field(const char* key, const char* caption, QList<FieldDefine> children = {}) {
+        FieldItem field;
+        field.field = key;
+        field.fieldCn = Utf8(caption);
+        field.children = std::move(children);
+        return field;
+    }
+    static FieldDefine Sub(const char* key, const char* caption) {
+        FieldDefine sub;
+        sub.field = key;
+        sub.fieldCn = Utf8(caption);
+        return sub;
+    }
+    void OpenColumns(int openMome = 0) {
+        OpenPage();
+        InvoiceTypeFields first{Utf8("增值税发票"), 1,
+                                {Field("billingDate", "开票日期"), Field("invoiceType", "发票类型"),
+                                 Field("amountTax", "价税合计"), Field("k1", "n1"),
+                                 Field("invoiceLists", "货物", {Sub("k2", "n2"), Sub("taxRate", "税率"),
+                                                                Sub("amountTax", "金额")})}};
+        InvoiceTypeFields second{Utf8("机票"), 2,
+                                 {Field("k1", "n1"),
+                                  Field("flights", "航班", {Sub("k3", "n3"), Sub("billingDate", "日期")}),
+                                  Field("taxRate", "税率")}};
+        g_AppConfig.InvoiceFields = {first, second};
+        g_AppConfig.CustomFieldSetup.openMome = openMome;
+        g_AppConfig.CustomFieldSetup.mome = R"({"mome1":"部门"})";
+        g_AppConfig.ExtendColumns.clear();
+        page = &settings->m_pageReimburseTemplate.m_pageDetailTemplate;
+        page->RefreshPage();
+    }
+    QStringList CandidateKeys() const {
+        QStringList keys;
+        for (int row = 0; row < page->m_listCandidates.GetItemCount(); ++row)
+            keys.append(page->m_listCandidates.GetItemText(row, 0));
+        return keys;
+    }
+    QStringList ChosenKeys() const {
+        QStringList keys;
+        for (int row = 0; row < page->m_listSelected.GetItemCount(); ++row)
+            keys.append(page->m_listSelected.GetItemText(row, 0));
+        return keys;
+    }
+    static void Select(CListCtrlCl& list, int row) {
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    int SelectedChosenRow() const { return page->m_listSelected.GetNextItem(-1, LVNI_SELECTED); }
+    void Click(int id) { QTest::mouseClick(page->GetDlgItem<QAbstractButton>(id), Qt::LeftButton); }
+    bool Enabled(int id) const { return page->GetDlgItem<QWidget>(id)->isEnabled(); }
+    void AddCandidate(const QString& key) {
+        Select(page->m_listCandidates, int(CandidateKeys().indexOf(key)));
+        Click(Page::IDC_BTN_ADD);
+    }
+    QString PostedColumns() const {
+        const QList<QJsonObject> saves = RequestsTo("/setups/updateExtendColumn");
+        return saves.isEmpty() ? QString("(none)") : RequestField(saves.last(), "extendColumn");
+    }
+
+    Page* page = nullptr;
+};
+
+TEST_F(DetailColumnsTest, TheCandidatesLeaveOutTheSheetsOwnColumnsAndOfferCustomFieldsOnlyWhenOn) {
+    OpenColumns();
+    EXPECT_EQ(page->m_listCandidates.GetItemText(0, 1), Utf8("审核状态"));
+    EXPECT_EQ(CandidateKeys(), QStringList({"examineState", "k1", "k2", "k3", "taxRate"}));
+    g_AppConfig.CustomFieldSetup.openMome = 1;
+    page->RefreshPage();
+    EXPECT_EQ(CandidateKeys(), QStringList({"examineState", "k1", "k2", "k3", "taxRate", "mome1"}));
+    ASSERT_EQ(page->m_preview.m_bills.size(), 1) << "the sample form is handed once";
+    const ReimburseBillInfo& sample = page->m_preview.m_bills[0];
+    ASSERT_EQ(sample.invoices.size(), 2);
+    EXPECT_EQ(sample.invoices[0].invoiceType, 1);
+    EXPECT_EQ(sample.invoices[1].invoiceType, 27);
+    EXPECT_EQ(sample.createTime, "****-**-**");
+}
+
+TEST_F(DetailColumnsTest, AtMostThreeColumnsAreChosenAndSavedInTheirOrder) {
+    OpenColumns();
+    EXPECT_FALSE(Enabled(Page::IDC_BTN_REMOVE)) << "nothing to remove";
+    for (const char* key : {"k1", "k2", "k3"}) AddCandidate(key);
+    EXPECT_EQ(ChosenKeys(), QStringList({"k1", "k2", "k3"}));
+    EXPECT_FALSE(Enabled(Page::IDC_BTN_ADD));
+    Select(page->m_listCandidates, 4);
+    const QRect cell = page->m_listCandidates.visualRect(page->m_listCandidates.model()->index(4, 1));
+    QTest::mouseDClick(page->m_listCandidates.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ChosenKeys(), QStringList({"k1", "k2", "k3"})) << "a fourth double click adds nothing";
+
+    const qsizetype previews = page->m_preview.m_columnCalls.size();
+    Select(page->m_listSelected, 0);
+    Click(Page::IDC_BTN_UP);
+    Select(page->m_listSelected, 2);
+    Click(Page::IDC_BTN_DOWN);
+    EXPECT_EQ(ChosenKeys(), QStringList({"k1", "k2", "k3"}));
+    EXPECT_EQ(page->m_preview.m_columnCalls.size(), previews) << "moves off the ends change nothing";
+    Click(Page::IDC_BTN_UP);
+    EXPECT_EQ(ChosenKeys(), QStringList({"k1", "k3", "k2"}));
+    EXPECT_EQ(SelectedChosenRow(), 1);
+    ASSERT_EQ(page->m_preview.m_columnCalls.size(), previews + 1);
+    EXPECT_EQ(page->m_preview.m_columnCalls.last().value(1).field, "k3");
+
+    Click(Page::IDC_BTN_SAVE);
+    EXPECT_EQ(PostedColumns(), R"([{"key":"k1","name":"n1","index":0},{"key":"k3","name":"n3","index":1},)"
+                               R"({"key":"k2","name":"n2","index":2}])");
+    EXPECT_EQ(boxes.value(0), Utf8("更新已完成！"));
+    ASSERT_EQ(g_AppConfig.ExtendColumns.size(), 3);
+    EXPECT_EQ(g_AppConfig.ExtendColumns[1].field, "k3");
+    ASSERT_EQ(g_ServiceClient.SelInvoiceSetups(g_CurrentUser.orgId), 0);
+    ASSERT_EQ(g_AppConfig.ExtendColumns.size(), 3) << "the stand-in took it as JSON";
+    EXPECT_EQ(g_AppConfig.ExtendColumns[2].fieldCn, "n2");
+}
+
+TEST_F(DetailColumnsTest, RemovingReaddingAndSavingNoColumn) {
+    OpenColumns();
+    FieldItem loaded;
+    loaded.field = "k1";
+    loaded.fieldCn = "n1";
+    g_AppConfig.ExtendColumns = {loaded};
+    page->RefreshPage();
+    AddCandidate("k2");
+    AddCandidate("k1");
+    EXPECT_EQ(ChosenKeys(), QStringList({"k1", "k2"})) << "a loaded column is found, not added again";
+    EXPECT_EQ(SelectedChosenRow(), 0);
+
+    Select(page->m_listSelected, 1);
+    Click(Page::IDC_BTN_REMOVE);
+    EXPECT_EQ(ChosenKeys(), QStringList{"k1"});
+    EXPECT_EQ(SelectedChosenRow(), 0) << "the row above the removed last one";
+    Click(Page::IDC_BTN_REMOVE);
+    EXPECT_TRUE(ChosenKeys().isEmpty());
+    EXPECT_FALSE(Enabled(Page::IDC_BTN_REMOVE));
+
+    DevService::Instance().InjectFault("/setups/updateExtendColumn", "code", 10042, Utf8("扩展列格式错误"));
+    Click(Page::IDC_BTN_SAVE);
+    EXPECT_EQ(boxes.value(0), Utf8("扩展列格式错误"));
+    EXPECT_EQ(icons.value(0), QMessageBox::Critical);
+    ASSERT_EQ(g_AppConfig.ExtendColumns.size(), 1) << "a refused save keeps the columns";
+    EXPECT_TRUE(ChosenKeys().isEmpty()) << "and the page its choice";
+
+    Click(Page::IDC_BTN_SAVE);
+    EXPECT_EQ(PostedColumns(), "");
+    EXPECT_EQ(boxes.value(1), Utf8("更新已完成！"));
+    EXPECT_TRUE(g_AppConfig.ExtendColumns.isEmpty());
+}
+
+TEST_F(DetailColumnsTest, CaptionsAreEscapedInTheSavedText) {
+    OpenColumns();
+    g_AppConfig.InvoiceFields[0].fields[3].fieldCn = R"(a"b)";
+    page->RefreshPage();
+    AddCandidate("k1");
+    Click(Page::IDC_BTN_SAVE);
+    EXPECT_EQ(PostedColumns(), R"([{"key":"k1","name":"a\"b","index":0}])");
+    ASSERT_EQ(g_ServiceClient.SelInvoiceSetups(g_CurrentUser.orgId), 0);
+    ASSERT_EQ(g_AppConfig.ExtendColumns.size(), 1);
+    EXPECT_EQ(g_AppConfig.ExtendColumns[0].fieldCn, R"(a"b)");
 }
