@@ -2,6 +2,7 @@
 
 #include <CGdipButton.h>
 #include <CSplitterWndEx.h>
+#include <PlaceControl.h>
 
 #include <QPixmap>
 #include <QTreeWidget>
@@ -15,10 +16,29 @@ constexpr int kMargin = 10;
 constexpr int kButtonDivisor = 25;
 constexpr int kNormalIcon = 355;
 constexpr int kSelectedIcon = 354;
+constexpr int kIconSize = 24;
 
 }  // namespace
 
 namespace AdminItemTree {
+
+void PlaceControls(QWidget& view, CGdipButton& add, CGdipButton& modify, CGdipButton& remove, QTreeWidget& tree,
+                   const int (&ids)[4]) {
+    QPalette white = view.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    view.setPalette(white);
+    view.setAutoFillBackground(true);
+    int i = 0;
+    for (auto [button, caption] : {std::pair{&add, "添加"}, std::pair{&modify, "修改"}, std::pair{&remove, "删除"}}) {
+        button->setText(QString::fromUtf8(caption));
+        button->setToolTip(button->text());
+        PlaceControl(*button, &view, QRect(), ids[i++]);
+    }
+    PlaceControl(tree, &view, QRect(), ids[3]);
+    tree.setHeaderHidden(true);
+    tree.setRootIsDecorated(true);
+    tree.setIconSize(QSize(kIconSize, kIconSize));
+}
 
 QIcon ItemIcon() {
     QIcon icon;

@@ -13,6 +13,10 @@ class CSplitterWndEx;
 // tree, and the white frame with its splitter that holds tree and editor.
 namespace AdminItemTree {
 
+// The view white, with the buttons "添加", "修改", "删除" and the tree as its
+// children under their control ids.
+void PlaceControls(QWidget& view, CGdipButton& add, CGdipButton& modify, CGdipButton& remove, QTreeWidget& tree,
+                   const int (&ids)[4]);
 // An item's picture, and the selected item's while it is selected.
 QIcon ItemIcon();
 void LoadButtonImages(CGdipButton& add, CGdipButton& modify, CGdipButton& remove);

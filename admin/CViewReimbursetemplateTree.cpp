@@ -9,13 +9,11 @@
 #include <CServiceClient.h>
 #include <CSplitterWndEx.h>
 #include <Globals.h>
-#include <PlaceControl.h>
 
 namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kIconSize = 24;
 constexpr int kUnsavedId = -1;
 constexpr int kExpenseForm = 2;
 
@@ -26,21 +24,8 @@ bool IsFixedTemplate(const QString& name) { return name == Text("费用报销单
 
 CViewReimbursetemplateTree::CViewReimbursetemplateTree(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::number(IDD));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-    for (auto [button, id, caption] : {std::tuple{&m_btnAdd, int(IDC_BTN_ADD), "添加"},
-                                       std::tuple{&m_btnModify, int(IDC_BTN_MODIFY), "修改"},
-                                       std::tuple{&m_btnDelete, int(IDC_BTN_DELETE), "删除"}}) {
-        button->setText(Text(caption));
-        button->setToolTip(button->text());
-        PlaceControl(*button, this, QRect(), id);
-    }
-    PlaceControl(m_tree, this, QRect(), IDC_TREE);
-    m_tree.setHeaderHidden(true);
-    m_tree.setRootIsDecorated(true);
-    m_tree.setIconSize(QSize(kIconSize, kIconSize));
+    AdminItemTree::PlaceControls(*this, m_btnAdd, m_btnModify, m_btnDelete, m_tree,
+                                 {IDC_BTN_ADD, IDC_BTN_MODIFY, IDC_BTN_DELETE, IDC_TREE});
     connect(&m_btnAdd, &CGdipButton::clicked, this, &CViewReimbursetemplateTree::OnAdd);
     connect(&m_btnModify, &CGdipButton::clicked, this, &CViewReimbursetemplateTree::OnModify);
     connect(&m_btnDelete, &CGdipButton::clicked, this, &CViewReimbursetemplateTree::OnDelete);

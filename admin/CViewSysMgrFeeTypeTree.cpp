@@ -10,7 +10,6 @@
 #include <CSplitterWndEx.h>
 #include <Globals.h>
 #include <JsonObjectText.h>
-#include <PlaceControl.h>
 
 #include <algorithm>
 
@@ -18,7 +17,6 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kIconSize = 24;
 
 const QString kRoot = Text("费用类型");
 
@@ -38,21 +36,8 @@ QString RuleJson(const FeeTypeRule& rule) {
 
 CViewSysMgrFeeTypeTree::CViewSysMgrFeeTypeTree(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::number(IDD));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-    for (auto [button, id, caption] : {std::tuple{&m_btnAdd, int(IDC_BTN_ADD), "添加"},
-                                       std::tuple{&m_btnModify, int(IDC_BTN_MODIFY), "修改"},
-                                       std::tuple{&m_btnDelete, int(IDC_BTN_DELETE), "删除"}}) {
-        button->setText(Text(caption));
-        button->setToolTip(button->text());
-        PlaceControl(*button, this, QRect(), id);
-    }
-    PlaceControl(m_tree, this, QRect(), IDC_TREE);
-    m_tree.setHeaderHidden(true);
-    m_tree.setRootIsDecorated(true);
-    m_tree.setIconSize(QSize(kIconSize, kIconSize));
+    AdminItemTree::PlaceControls(*this, m_btnAdd, m_btnModify, m_btnDelete, m_tree,
+                                 {IDC_BTN_ADD, IDC_BTN_MODIFY, IDC_BTN_DELETE, IDC_TREE});
     connect(&m_btnAdd, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedAdd);
     connect(&m_btnModify, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedModify);
     connect(&m_btnDelete, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedDelete);
