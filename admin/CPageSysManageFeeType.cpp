@@ -1,13 +1,13 @@
 #include "CPageSysManageFeeType.h"
 
+#include "AdminItemTree.h"
+
 #include "CViewSysMgrFeeTypeList.h"
 #include "CViewSysMgrFeeTypeTree.h"
 
 #include <CSplitterWndEx.h>
 
 #include <QResizeEvent>
-
-#include <algorithm>
 
 namespace {
 
@@ -20,14 +20,7 @@ CPageSysManageFeeType::CPageSysManageFeeType() : CSettingsPage(IDD) {}
 // The frame and its two views come with the page's window; each view starts
 // as it is put into its pane.
 void CPageSysManageFeeType::OnInitDialog() {
-    m_pFrame = new QWidget(this);
-    QPalette white = m_pFrame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_pFrame->setPalette(white);
-    m_pFrame->setAutoFillBackground(true);
-    m_pFrame->hide();
-    m_pSplitter = new CSplitterWndEx;
-    m_pSplitter->CreateStatic(m_pFrame, 1, 2);
+    m_pSplitter = AdminItemTree::CreateFrame(*this, m_pFrame);
     auto* ruleEditor = new CViewSysMgrFeeTypeList;
     m_pSplitter->CreateView(0, 1, ruleEditor, QSize(0, 0));
     ruleEditor->OnInitialUpdate();
@@ -42,8 +35,5 @@ void CPageSysManageFeeType::OnInitDialog() {
 void CPageSysManageFeeType::resizeEvent(QResizeEvent* event) {
     CSettingsPage::resizeEvent(event);
     if (m_pFrame == nullptr) return;
-    m_pFrame->setGeometry(rect());
-    m_pFrame->show();
-    m_pSplitter->SetColumnInfo(0, std::max(int(width() * kTreeShare), 0), 0);
-    m_pSplitter->RecalcLayout();
+    AdminItemTree::ResizeFrame(*this, *m_pFrame, *m_pSplitter, kTreeShare);
 }

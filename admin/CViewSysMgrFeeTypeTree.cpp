@@ -1,5 +1,6 @@
 #include "CViewSysMgrFeeTypeTree.h"
 
+#include "AdminItemTree.h"
 #include "CDlgSysMgrFeeTypeFeeAdd.h"
 #include "CViewSysMgrFeeTypeList.h"
 
@@ -9,7 +10,6 @@
 #include <CSplitterWndEx.h>
 #include <Globals.h>
 #include <JsonObjectText.h>
-#include <PlaceControl.h>
 
 #include <algorithm>
 
@@ -17,9 +17,6 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kMargin = 10;
-constexpr int kButtonDivisor = 25;
-constexpr int kIconSize = 24;
 
 const QString kRoot = Text("费用类型");
 
@@ -39,21 +36,8 @@ QString RuleJson(const FeeTypeRule& rule) {
 
 CViewSysMgrFeeTypeTree::CViewSysMgrFeeTypeTree(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::number(IDD));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-    for (auto [button, id, caption] : {std::tuple{&m_btnAdd, int(IDC_BTN_ADD), "添加"},
-                                       std::tuple{&m_btnModify, int(IDC_BTN_MODIFY), "修改"},
-                                       std::tuple{&m_btnDelete, int(IDC_BTN_DELETE), "删除"}}) {
-        button->setText(Text(caption));
-        button->setToolTip(button->text());
-        PlaceControl(*button, this, QRect(), id);
-    }
-    PlaceControl(m_tree, this, QRect(), IDC_TREE);
-    m_tree.setHeaderHidden(true);
-    m_tree.setRootIsDecorated(true);
-    m_tree.setIconSize(QSize(kIconSize, kIconSize));
+    AdminItemTree::PlaceControls(*this, m_btnAdd, m_btnModify, m_btnDelete, m_tree,
+                                 {IDC_BTN_ADD, IDC_BTN_MODIFY, IDC_BTN_DELETE, IDC_TREE});
     connect(&m_btnAdd, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedAdd);
     connect(&m_btnModify, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedModify);
     connect(&m_btnDelete, &CGdipButton::clicked, this, &CViewSysMgrFeeTypeTree::OnBnClickedDelete);
@@ -61,16 +45,10 @@ CViewSysMgrFeeTypeTree::CViewSysMgrFeeTypeTree(QWidget* parent) : QWidget(parent
 }
 
 void CViewSysMgrFeeTypeTree::OnInitialUpdate() {
-    if (m_imageList.isEmpty()) {
-        for (int icon : kIcons) m_imageList.append(QPixmap(QStringLiteral(":/PNG/%1").arg(icon)));
-        m_itemIcon.addPixmap(m_imageList.first(), QIcon::Normal);
-        m_itemIcon.addPixmap(m_imageList.last(), QIcon::Selected);
-    }
+    if (m_itemIcon.isNull()) m_itemIcon = AdminItemTree::ItemIcon();
     m_bInitialised = true;
     LayoutControls();
-    m_btnAdd.LoadStdImage(502);
-    m_btnModify.LoadStdImage(503);
-    m_btnDelete.LoadStdImage(501);
+    AdminItemTree::LoadButtonImages(m_btnAdd, m_btnModify, m_btnDelete);
     FillTree();
 }
 
@@ -80,17 +58,7 @@ void CViewSysMgrFeeTypeTree::resizeEvent(QResizeEvent* event) {
 }
 
 void CViewSysMgrFeeTypeTree::LayoutControls() {
-    const QRect r = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    const int h = r.height();
-    const int buttonWidth = (h * 80 / 35) / kButtonDivisor;
-    const int buttonHeight = h / kButtonDivisor;
-    int x = r.left();
-    for (CGdipButton* button : {&m_btnAdd, &m_btnModify, &m_btnDelete}) {
-        button->setGeometry(x, r.top(), buttonWidth, buttonHeight);
-        x += buttonWidth + kMargin;
-    }
-    const int treeTop = r.top() + buttonHeight + kMargin;
-    m_tree.setGeometry(r.left(), treeTop, r.width(), std::max(r.bottom() + 1 - treeTop, 0));
+    AdminItemTree::Layout(*this, m_btnAdd, m_btnModify, m_btnDelete, m_tree);
 }
 
 void CViewSysMgrFeeTypeTree::FillTree() {

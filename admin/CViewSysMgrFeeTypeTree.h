@@ -21,10 +21,6 @@ class CViewSysMgrFeeTypeTree : public QWidget {
 public:
     enum : int { IDD = 493 };
     enum : int { IDC_BTN_ADD = 1412, IDC_BTN_MODIFY = 1413, IDC_BTN_DELETE = 1414, IDC_TREE = 1415 };
-    // The image list: the first is a fee type's picture, the last the
-    // picture of the selected one.
-    static constexpr int kIcons[] = {355, 368, 365, 363, 364, 354};
-
     explicit CViewSysMgrFeeTypeTree(QWidget* parent = nullptr);
 
     template <typename Control>
@@ -62,7 +58,6 @@ private:
     CGdipButton m_btnAdd;
     CGdipButton m_btnModify;
     CGdipButton m_btnDelete;
-    QList<QPixmap> m_imageList;
     QIcon m_itemIcon;  // a fee type's picture, the selected one's while selected
     bool m_bInitialised = false;
 };

@@ -8,9 +8,9 @@
 #include "CPageSysManageDataPush.h"
 #include "CPageSysManageFeeType.h"
 #include "CPageSysManageFieldExportSet.h"
+#include "CPageSysManageReimburseTemplate.h"
 #include "CPageSysManageScanSet.h"
 #include <CTabCtrl.h>
-#include "PlainSettingsPages.h"
 
 #include <QList>
 #include <QWidget>

@@ -15,6 +15,7 @@ from handlers.settings import parse_json, settings_of
 FORM_KINDS = {1: "差旅费报销单", 2: "费用报销单"}
 TEMPLATE_SWITCHES = ("hasCode", "payeeSwitch", "subsidyTicket")
 ALL_KINDS = 0
+SYSTEM_ORG = 0
 COLUMN_TEMPLATE, NAMING_TEMPLATE = 1, 2
 SYSTEM_ORG_ID = 0
 
@@ -29,8 +30,10 @@ def reply_bill_template(template):
 
 @signed_in
 def get_bill_templates(_request, data, user):
+    """The company's templates and the system's own, which belong to no
+    company (orgId 0) and are read-only here."""
     return ok([reply_bill_template(template) for template in data["billTemplates"]
-               if template["orgId"] == user["orgId"]])
+               if template["orgId"] in (user["orgId"], SYSTEM_ORG)])
 
 
 @signed_in
@@ -68,7 +71,8 @@ def delete_bill_template(request, data, user):
 @signed_in
 def update_extend_columns(request, data, _user):
     settings = settings_of(data, request.int("setId"))
-    columns = parse_json(request.text("extendColumn"), list)
+    text = request.text("extendColumn")
+    columns = parse_json(text, list) if text else []  # an empty text: no extra column
     if columns is None:
         return fail(10042, "扩展列格式错误")
     settings["extendColumn"] = columns

@@ -161,15 +161,18 @@ TEST_F(SettingsFrameTest, EveryEntryReadsTheSettingsAndLandsOnTheScannerPage) {
     EXPECT_FALSE(twain->isChecked()) << "the unsaved choice is gone";
     EXPECT_TRUE(view->m_pageScanSet.GetDlgItem<QRadioButton>(CPageSysManageScanSet::IDC_RADIO_DIRECT)->isChecked());
 
-    // The fee-type page is shown at every choice and reloads nothing (the
-    // frame's own polls may run meanwhile).
+    // The fee-type page is shown at every choice and reloads nothing, the
+    // form-template tab reloads its templates (the frame's own polls may run
+    // meanwhile).
     const qsizetype requests = SettingsRequests();
+    const qsizetype templateLoads = RequestsTo("/setups/getBillTemplate").size();
     for (const char* tab : {"发票费用类型", "报销单", "发票费用类型"}) {
         ChooseTab(view->m_tabCtrl, tab);
         EXPECT_EQ(view->m_tabCtrl.GetItemText(view->m_tabCtrl.GetCurSel()), QString::fromUtf8(tab));
     }
     EXPECT_EQ(ShownPages(view->m_tabCtrl), QStringList{"473"});
-    EXPECT_EQ(SettingsRequests(), requests);
+    EXPECT_EQ(RequestsTo("/setups/getBillTemplate").size(), templateLoads + 1);
+    EXPECT_EQ(SettingsRequests(), requests + 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 

@@ -61,6 +61,31 @@ TEST_F(TemplateCalls, FormTemplatesAreSavedListedAndDeleted) {
     EXPECT_TRUE(templates.isEmpty()) << "emptied before the request";
 }
 
+// The system's own templates belong to no company: every user sees them and
+// no one changes or deletes them.
+TEST_F(TemplateCalls, SystemFormTemplatesAreListedButNeitherChangedNorDeleted) {
+    QJsonObject system{{"id", 9}, {"orgId", 0}, {"name", U("费用报销单")}, {"ctime", "2024-01-01 00:00:00"},
+                       {"reimbursementType", 2}, {"hasCode", 0}, {"payeeSwitch", 0}, {"subsidyTicket", 0},
+                       {"approvalSignature", false}};
+    QJsonObject other = system;
+    other["id"] = 10;
+    other["orgId"] = 2;
+    other["name"] = U("别家模板");
+    DevService::Instance().SetData({{"billTemplates", QJsonArray{system, other}}});
+
+    QString message;
+    QList<BillTemplate> templates;
+    ASSERT_EQ(g_ServiceClient.GetBillTemplate(templates, message), 0);
+    ASSERT_EQ(templates.size(), 1) << "another company's template stays hidden";
+    EXPECT_EQ(templates[0].name, U("费用报销单"));
+    EXPECT_EQ(templates[0].orgId, 0);
+    EXPECT_EQ(g_ServiceClient.UpdateBillTemplate(U("改名"), 2, 9, 1, 0, 0, 0, message), 10041);
+    EXPECT_EQ(g_ServiceClient.DelBillTemplate(9, message), 10041);
+    ASSERT_EQ(g_ServiceClient.GetBillTemplate(templates, message), 0);
+    ASSERT_EQ(templates.size(), 1);
+    EXPECT_EQ(templates[0].name, U("费用报销单"));
+}
+
 TEST_F(TemplateCalls, CustomFieldsAndTheirColumnsFollowTheService) {
     QString key = "unchanged";
     ASSERT_EQ(g_ServiceClient.GetMomeNum(kHeadSetId, key), 0);
@@ -105,6 +130,9 @@ TEST_F(TemplateCalls, CustomFieldsAndTheirColumnsFollowTheService) {
     ASSERT_EQ(g_AppConfig.ExtendColumns.size(), 1);
     EXPECT_EQ(g_AppConfig.ExtendColumns[0].field, "cost");
     EXPECT_EQ(g_AppConfig.ExtendColumns[0].fieldCn, U("成本"));
+    ASSERT_EQ(g_ServiceClient.UpdateExtendColumn(kHeadSetId, "", message), 0) << "an empty text is no column";
+    ASSERT_EQ(g_ServiceClient.SelInvoiceSetups(kHeadOrgId), 0);
+    EXPECT_TRUE(g_AppConfig.ExtendColumns.isEmpty());
 }
 
 TEST_F(TemplateCalls, ExportTemplatesOfBothKindsRoundTrip) {
