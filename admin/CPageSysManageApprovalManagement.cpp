@@ -8,6 +8,7 @@
 #include <CDialogApprovalSetTopExaminer.h>
 #include <CDialogShowApprovalProcess.h>
 #include <CDlgSysManageApprovalUserDetailed.h>
+#include <CDropComboBox.h>
 #include <CServiceClient.h>
 #include <CToolTipCtrl.h>
 #include <CTreeCtrl.h>
@@ -18,6 +19,7 @@
 #include <PostedMessage.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -73,6 +76,9 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     m_comboLevel = Named(new QComboBox(m_listMembers), IDC_COMBO_LEVEL_EDITOR);
     m_comboLevel->hide();
     connect(m_comboLevel, &QComboBox::activated, this, &CPageSysManageApprovalManagement::CommitLevel);
+    m_comboApprover = Named(new CDropComboBox(m_listMembers, true), IDC_COMBO_APPROVER_EDITOR);
+    m_comboApprover->hide();
+    connect(m_comboApprover->lineEdit(), &QLineEdit::textEdited, this, [this] { m_bApproverTyped = true; });
     m_tooltip = new CToolTipCtrl;
     m_tooltip->Create(this);
     m_tooltip->AddTool(m_checkExemption, Text("财务权限提交报销单，无需审核直接通过。"));
@@ -130,12 +136,17 @@ bool CPageSysManageApprovalManagement::eventFilter(QObject* watched, QEvent* eve
         m_nPressedRow = m_listMembers->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
         m_bPressedCheck = m_nPressedRow >= 0 && m_listMembers->GetCheck(m_nPressedRow);
     }
+    // Opening its own list takes the focus from the edit part without leaving the editor.
+    if (m_comboApprover != nullptr && watched == m_comboApprover && type == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && m_comboApprover->isVisible())
+        CommitApprover();
     return CSettingsPage::eventFilter(watched, event);
 }
 
 bool CPageSysManageApprovalManagement::PreTranslateMessage(const QKeyEvent& key) {
     const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if (enter && key.type() == QEvent::KeyPress && m_editSearch->hasFocus()) Search();
+    if (enter && key.type() == QEvent::KeyPress && ApproverEditorHasKeyboard()) CommitApprover();
     return CSettingsPage::PreTranslateMessage(key);
 }
 
@@ -510,18 +521,22 @@ void CPageSysManageApprovalManagement::RefreshAfterChange(int uid) {
     RenderMemberList(true);
 }
 
+TreeUserPtr CPageSysManageApprovalManagement::RowMember(int row) const {
+    return m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
+}
+
 bool CPageSysManageApprovalManagement::IsTopApproverRow(int row) const {
-    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
+    const TreeUserPtr member = RowMember(row);
     return member && member->leaderId == kTopExaminer;
 }
 
 void CPageSysManageApprovalManagement::OnMemberClick(int row, int column, const QPoint& point) {
-    m_comboLevel->hide();
-    if (row < 0) return;
-    m_nEditRow = row;
-    if (column == 5) OpenLevelEditor(row);
-    if (column == 0) ToggleRowCheck(row);
-    if (column == 6) OnPreview(row, point);
+    if (row >= 0) m_nEditRow = row;
+    if (row >= 0 && column == 4) return OpenApproverEditor(row);
+    if (row >= 0 && column == 5) return OpenLevelEditor(row);
+    HideEditors();
+    if (column == 0 && row >= 0) ToggleRowCheck(row);
+    if (column == 6 && row >= 0) OnPreview(row, point);
 }
 
 void CPageSysManageApprovalManagement::OnMemberDoubleClick(int row, int column) {
@@ -563,7 +578,7 @@ void CPageSysManageApprovalManagement::OnPreview(int row, const QPoint& point) {
     const int textWidth = m_listMembers->fontMetrics().horizontalAdvance(Text("预览"));
     const QRect link(cell.center().x() - textWidth / 2, cell.top(), textWidth, cell.height());
     if (!link.contains(point)) return;
-    CDialogShowApprovalProcess preview(m_pool.FindUserById(int(m_listMembers->GetItemData(row))));
+    CDialogShowApprovalProcess preview(RowMember(row));
     const QPoint anchor = m_listMembers->viewport()->mapToGlobal(m_listMembers->viewport()->rect().topRight());
     preview.SetAnchor(anchor.x(), anchor.y());
     preview.DoModal();
@@ -610,12 +625,85 @@ void CPageSysManageApprovalManagement::OnMakeTopApprover(int uid) {
     RefreshAfterChange(uid);
 }
 
+// Offers every chart member but the row's member and those below it, who
+// cannot become its approver.
+void CPageSysManageApprovalManagement::OpenApproverEditor(int row) {
+    const QString shown = m_listMembers->GetItemText(row, 4);
+    const TreeUserPtr member = RowMember(row);
+    if (shown == Text("——") || !member) return HideEditors();
+    m_comboApprover->ResetContent();
+    m_comboLevel->hide();
+    QRect cell;
+    m_listMembers->GetSubItemRect(row, 4, LVIR_LABEL, cell);
+    m_comboApprover->setGeometry(cell);
+    m_comboApprover->AddStrings(SuperiorNames(m_pRoot, [&member](const TreeUserPtr& node) { return node == member; }));
+    m_comboApprover->SetWindowText(shown);
+    m_comboApprover->show();
+    m_comboApprover->setFocus();
+    m_comboApprover->raise();
+}
+
+bool CPageSysManageApprovalManagement::ApproverEditorHasKeyboard() const {
+    return m_comboApprover->isVisible() &&
+           (m_comboApprover->hasFocus() || m_comboApprover->lineEdit()->hasFocus() || m_comboApprover->view()->isVisible());
+}
+
+void CPageSysManageApprovalManagement::CommitApprover() {
+    // Its message boxes take the focus from the editor, which commits again.
+    if (m_bCommittingApprover) return;
+    const QScopedValueRollback committing(m_bCommittingApprover, true);
+    const TreeUserPtr member = m_nEditRow < m_listMembers->GetItemCount() ? RowMember(m_nEditRow) : TreeUserPtr();
+    if (m_nEditRow < 0 || !member) return HideApproverEditor();
+    const QString name = m_comboApprover->GetWindowText();
+    const TreeUserPtr current = member->parent.lock();
+    if (current && name == current->name) return HideApproverEditor();
+    if (name == member->name) {
+        HideApproverEditor();
+        return void(AppMessageBox(this, Text("审批人与被审批人不能为同一人")));
+    }
+    if (name.isEmpty()) {
+        if (!m_bApproverTyped) return m_comboApprover->hidePopup();
+        return SendApprover(member, {});
+    }
+    const TreeUserPtr approver = m_pool.FindUserByName(name, false);
+    if (!approver) return void(AppMessageBox(this, Text("审批者不在审批流程中，请重新设置")));
+    // Under one of its own subordinates the member would close a cycle and
+    // take its whole branch out of the chain.
+    if (ApproversOf(approver).contains(member)) {
+        HideApproverEditor();
+        return void(AppMessageBox(this, Text("直属上级不能为选中员工下属或自己")));
+    }
+    SendApprover(member, approver);
+}
+
+// No approver takes the member out of the chain.
+void CPageSysManageApprovalManagement::SendApprover(const TreeUserPtr& member, const TreeUserPtr& approver) {
+    HideApproverEditor();
+    const int leaderId = approver ? approver->uid : 0;
+    const int level = approver ? 1 + int(ApproversOf(approver).size()) : 0;
+    QString message;
+    if (g_ServiceClient.SetLeaderIdAndlevel({member->uid}, 0, 0, leaderId, level, message) != 0)
+        return void(AppMessageBox(this, message));
+    RefreshAfterChange(member->uid);
+}
+
+void CPageSysManageApprovalManagement::HideApproverEditor() {
+    m_comboApprover->hidePopup();
+    m_comboApprover->hide();
+}
+
+void CPageSysManageApprovalManagement::HideEditors() {
+    HideApproverEditor();
+    m_comboLevel->hide();
+}
+
 // "%d级" from 0 up to the member's number of approvers, over the cell.
 void CPageSysManageApprovalManagement::OpenLevelEditor(int row) {
     const QString shown = m_listMembers->GetItemText(row, 5);
-    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
-    if (shown.isEmpty() || shown == Text("——") || !member) return;
+    const TreeUserPtr member = RowMember(row);
+    if (shown.isEmpty() || shown == Text("——") || !member) return HideEditors();
     m_comboLevel->clear();
+    HideApproverEditor();
     const qsizetype approvers = ApproversOf(member).size();
     for (qsizetype level = 0; level <= approvers; ++level) m_comboLevel->addItem(QString::asprintf("%d级", int(level)));
     m_comboLevel->setCurrentIndex(std::max(0, m_comboLevel->findText(shown)));
@@ -631,7 +719,7 @@ void CPageSysManageApprovalManagement::OpenLevelEditor(int row) {
 // row's cell, without reloading or redrawing the chart.
 void CPageSysManageApprovalManagement::CommitLevel() {
     if (m_listMembers->GetSelectionMark() != m_nEditRow) return m_comboLevel->hide();
-    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(m_nEditRow)));
+    const TreeUserPtr member = RowMember(m_nEditRow);
     const int level = m_comboLevel->currentIndex();
     if (!member || level == member->level) return;
     const TreeUserPtr approver = member->parent.lock();

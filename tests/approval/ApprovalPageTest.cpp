@@ -430,3 +430,81 @@ TEST_F(ApprovalPage, TheLevelCellChangesOnlyThatMembersLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Types into the approver editor as the user does, over what it shows.
+void TypeInto(CDropComboBox* editor, const QString& text) {
+    Type(editor, text);
+    editor->hidePopup();
+}
+
+QStringList Sorted(QStringList texts) {
+    texts.sort();
+    return texts;
+}
+
+TEST_F(ApprovalPage, TheApproverEditorOffersOnlyWhoMayApproveTheMember) {
+    page.RefreshPage();
+    auto* editor = page.GetDlgItem<CDropComboBox>(Page::IDC_COMBO_APPROVER_EDITOR);
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(B, 4).center());
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GetWindowText(), U("安然"));
+    EXPECT_EQ(Sorted(Entries(editor)), Sorted({U("唐总"), U("安然")}));
+
+    TypeInto(editor, U("唐"));
+    EXPECT_EQ(Entries(editor), QStringList{U("唐总")}) << "the typing filter";
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(A, 4).center());
+    EXPECT_EQ(boxes, QStringList{U("审批者不在审批流程中，请重新设置")}) << "leaving the editor commits it";
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GetWindowText(), U("唐总"));
+    EXPECT_EQ(Entries(editor), QStringList{U("唐总")}) << "A and B, below it, are left out";
+    TypeInto(editor, U("然"));
+    EXPECT_EQ(Entries(editor), QStringList{U("唐总")}) << "nothing is left from B's names";
+    EXPECT_TRUE(RequestsTo("/approvalUser/setLeaderIdAndlevel").isEmpty());
+
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(T, 4).center());
+    EXPECT_FALSE(editor->isVisible()) << "the top approver's \"——\"";
+}
+
+TEST_F(ApprovalPage, TheApproverEditorSendsOnlyANewApproverInTheChain) {
+    page.RefreshPage();
+    auto* editor = page.GetDlgItem<CDropComboBox>(Page::IDC_COMBO_APPROVER_EDITOR);
+    struct Case {
+        const char* what;
+        int uid;
+        const char* typed;  // nullptr: nothing typed
+        const char* message;
+        const char* change;  // nullptr: nothing sent
+        bool editorKept;
+    };
+    const Case cases[] = {
+        {"empty and never typed into", C, nullptr, nullptr, nullptr, true},
+        {"the present approver", B, "安然", nullptr, nullptr, false},
+        {"the member itself", B, "白雪", "审批人与被审批人不能为同一人", nullptr, false},
+        {"a subordinate", A, "白雪", "直属上级不能为选中员工下属或自己", nullptr, false},
+        {"a chart member", B, "唐总", nullptr, "userIds=2003 newUid=0 oldUid=0 leaderId=2001 level=1", false},
+        {"cleared after typing", B, "", nullptr, "userIds=2003 newUid=0 oldUid=0 leaderId=0 level=0", false},
+        {"not in the chain", A, "程诚", "审批者不在审批流程中，请重新设置", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const qsizetype sent = RequestsTo("/approvalUser/setLeaderIdAndlevel").size();
+        QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(c.uid, 4).center());
+        ASSERT_TRUE(editor->isVisible());
+        // Typing opens the editor's list, which passes the Enter on to the edit part.
+        if (c.typed != nullptr) Type(editor, U(c.typed));
+        QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(boxes, c.message ? QStringList{U(c.message)} : QStringList{});
+        EXPECT_EQ(RequestsTo("/approvalUser/setLeaderIdAndlevel").size(), sent + (c.change ? 1 : 0));
+        if (c.change) {
+            EXPECT_EQ(LastChange().join(" "), c.change);
+            EXPECT_EQ(Chart()->GetSelectedItem(), Mouse().ItemOf(c.uid)) << "the changed member is selected";
+        }
+        EXPECT_EQ(editor->isVisible(), c.editorKept);
+    }
+    EXPECT_TRUE(CardUids().contains(B)) << "cleared, B left the chain";
+}
+
+}  // namespace
