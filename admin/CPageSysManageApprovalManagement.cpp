@@ -5,6 +5,7 @@
 #include <CAppUtility.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
+#include <CDialogApprovalBatchManagement.h>
 #include <CDialogApprovalSetTopExaminer.h>
 #include <CDialogShowApprovalProcess.h>
 #include <CDlgSysManageApprovalUserDetailed.h>
@@ -42,6 +43,7 @@ constexpr COLORREF kOnColour = RGB(18, 150, 219);
 constexpr COLORREF kOffColour = RGB(187, 187, 187);
 constexpr int kTopExaminer = -1;
 constexpr int kSearchPicture = 492;
+constexpr int kBatchPicture = 595;
 const char* const kSearchCue = "请输入姓名或手机号";
 
 template <typename Control>
@@ -70,6 +72,9 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     m_btnSearch = Named(new CGdipButton(this), IDC_BUTTON_SEARCH);
     m_btnSearch->LoadStdImage(kSearchPicture);
     m_btnSearch->resize(80, 30);
+    m_btnBatch = Named(new CGdipButton(this), IDC_BUTTON_BATCH);
+    m_btnBatch->LoadStdImage(kBatchPicture);
+    m_btnBatch->resize(m_btnSearch->size());
     m_treeOrg = Named(new CTreeCtrl(this), IDC_TREE_ORG);
     m_listMembers = Named(new CListCtrlCl(this), IDC_LIST_MEMBERS);
     m_listMembers->SetTextCenter(true);
@@ -88,6 +93,10 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     StyleGroupBox(*m_groupChart, Text("审批关系图"));
     StyleGroupBox(*m_groupPool, Text("未纳入审批关系"));
     m_treeChart = Named(new CTreeCtrl(this), IDC_TREE_CHART);
+    m_iconOrgNode.addPixmap(QPixmap(QStringLiteral(":/PNG/355")), QIcon::Normal);
+    m_iconOrgNode.addPixmap(QPixmap(QStringLiteral(":/PNG/354")), QIcon::Selected);
+    m_iconMember.addPixmap(QPixmap(QStringLiteral(":/PNG/568")));
+    for (CTreeCtrl* tree : {m_treeOrg, m_treeChart}) tree->setIconSize(QSize(24, 24));
 
     m_pDragView = new CViewSysManageApprovalDrag(this);
     m_pDragView->show();
@@ -108,6 +117,7 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     });
     connect(m_checkExemption, &QCheckBox::clicked, this, &CPageSysManageApprovalManagement::OnExemption);
     connect(m_btnSearch, &CGdipButton::clicked, this, &CPageSysManageApprovalManagement::Search);
+    connect(m_btnBatch, &CGdipButton::clicked, this, &CPageSysManageApprovalManagement::OnBatch);
     m_listMembers->viewport()->installEventFilter(this);
     connect(m_listMembers, &CListCtrlCl::NM_CLICK, this,
             [this](const NMITEMACTIVATE& item) { OnMemberClick(item.iItem, item.iSubItem, item.ptAction); });
@@ -136,11 +146,24 @@ bool CPageSysManageApprovalManagement::eventFilter(QObject* watched, QEvent* eve
         m_nPressedRow = m_listMembers->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
         m_bPressedCheck = m_nPressedRow >= 0 && m_listMembers->GetCheck(m_nPressedRow);
     }
+    if (type == QEvent::MouseButtonPress && m_treeOrg != nullptr &&
+        (watched == m_treeOrg->viewport() || watched == m_treeChart->viewport()))
+        HideEditors();
     // Opening its own list takes the focus from the edit part without leaving the editor.
     if (m_comboApprover != nullptr && watched == m_comboApprover && type == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && m_comboApprover->isVisible())
         CommitApprover();
     return CSettingsPage::eventFilter(watched, event);
+}
+
+void CPageSysManageApprovalManagement::mousePressEvent(QMouseEvent* event) {
+    HideEditors();
+    CSettingsPage::mousePressEvent(event);
+}
+
+void CPageSysManageApprovalManagement::hideEvent(QHideEvent* event) {
+    HideEditors();
+    CSettingsPage::hideEvent(event);
 }
 
 bool CPageSysManageApprovalManagement::PreTranslateMessage(const QKeyEvent& key) {
@@ -181,6 +204,7 @@ void CPageSysManageApprovalManagement::LayOut() {
     m_editSearch->move(x, y + m - 2);
     x += m_editSearch->width();
     m_btnSearch->move(x + 5, y + m - 2);
+    m_btnBatch->move(r.left() + left - m_btnBatch->width() + m, y + m - 2);
     m_btnSearch->resize(int(m_btnSearch->height() / 30.0 * 80), m_btnSearch->height());
     m_frameRight->setGeometry(r.left() + left, y, w - left, workHeight);
     const int chartHeight = int(0.7 * workHeight);
@@ -254,6 +278,7 @@ void CPageSysManageApprovalManagement::BuildOrgTree() {
         for (const DepartmentInfo& department : g_ServiceClient.GetDepartments(company.orgId))
             m_treeOrg->InsertItem(department.department, companyItem)->setData(0, Qt::UserRole, department.depId);
     }
+    for (QTreeWidgetItemIterator it(m_treeOrg); *it; ++it) (*it)->setIcon(0, m_iconOrgNode);
     root->setExpanded(true);
     m_treeOrg->SelectItem(root);
 }
@@ -410,6 +435,7 @@ void CPageSysManageApprovalManagement::RedrawChart(int selectUid) {
 void CPageSysManageApprovalManagement::InsertBranch(const TreeUserPtr& member, QTreeWidgetItem* parent) {
     QTreeWidgetItem* item = m_treeChart->InsertItem(member->name, parent);
     item->setData(0, CViewSysManageApprovalDrag::kUidRole, member->uid);
+    item->setIcon(0, m_iconMember);
     for (const TreeUserPtr& child : std::as_const(member->children)) InsertBranch(child, item);
     item->setExpanded(true);
 }
@@ -608,6 +634,17 @@ void CPageSysManageApprovalManagement::OnChartRightClick(const QPoint& globalPos
     case ID_MENU_DETAIL: return ShowUserDetail(uid);
     default: return;
     }
+}
+
+void CPageSysManageApprovalManagement::OnBatch() {
+    HideEditors();
+    QList<int> chosen;
+    for (int row = 0; row < m_listMembers->GetItemCount(); ++row)
+        if (m_listMembers->GetCheck(row)) chosen.append(int(m_listMembers->GetItemData(row)));
+    if (chosen.isEmpty()) return void(AppMessageBox(this, Text("请选择批量设置的成员"), MB_ICONWARNING));
+    CDialogApprovalBatchManagement dialog(&m_pool, chosen, this);
+    // Several members moved: none of them is selected in the chart.
+    if (dialog.DoModal() == IDOK) RefreshAfterChange(-1);
 }
 
 void CPageSysManageApprovalManagement::OnReplaceApprover(int uid) {

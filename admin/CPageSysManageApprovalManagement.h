@@ -4,6 +4,8 @@
 
 #include <CApprovalUserPool.h>
 
+#include <QIcon>
+
 class CDropComboBox;
 class CGdipButton;
 class CListCtrlCl;
@@ -69,6 +71,8 @@ protected:
     // Enter in the search box searches; other Enters and Escape are swallowed.
     bool PreTranslateMessage(const QKeyEvent& key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void LayOut();
@@ -96,6 +100,7 @@ private:
     void OnChartRightClick(const QPoint& globalPos);
     void OnReplaceApprover(int uid);
     void OnMakeTopApprover(int uid);
+    void OnBatch();
     TreeUserPtr RowMember(int row) const;
     void OpenApproverEditor(int row);
     bool ApproverEditorHasKeyboard() const;
@@ -145,6 +150,7 @@ private:
     QLabel* m_labelSearch = nullptr;
     QLineEdit* m_editSearch = nullptr;
     CGdipButton* m_btnSearch = nullptr;
+    CGdipButton* m_btnBatch = nullptr;
     CTreeCtrl* m_treeOrg = nullptr;
     CListCtrlCl* m_listMembers = nullptr;
     QComboBox* m_comboLevel = nullptr;  // the level cell's editor, over the clicked cell
@@ -160,4 +166,6 @@ private:
     CViewSysManageApprovalDrag* m_pDragView = nullptr;
     CViewSysManageApprovalUserPool* m_pUserPoolView = nullptr;
     CToolTipCtrl* m_tooltip = nullptr;
+    QIcon m_iconOrgNode;  // a closed folder, open on the selected node
+    QIcon m_iconMember;
 };
