@@ -5,9 +5,11 @@
 #include <CAppUtility.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
+#include <CDialogApprovalBatchManagement.h>
 #include <CDialogApprovalSetTopExaminer.h>
 #include <CDialogShowApprovalProcess.h>
 #include <CDlgSysManageApprovalUserDetailed.h>
+#include <CDropComboBox.h>
 #include <CServiceClient.h>
 #include <CToolTipCtrl.h>
 #include <CTreeCtrl.h>
@@ -18,6 +20,7 @@
 #include <PostedMessage.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -39,6 +43,7 @@ constexpr COLORREF kOnColour = RGB(18, 150, 219);
 constexpr COLORREF kOffColour = RGB(187, 187, 187);
 constexpr int kTopExaminer = -1;
 constexpr int kSearchPicture = 492;
+constexpr int kBatchPicture = 595;
 const char* const kSearchCue = "请输入姓名或手机号";
 
 template <typename Control>
@@ -67,12 +72,18 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     m_btnSearch = Named(new CGdipButton(this), IDC_BUTTON_SEARCH);
     m_btnSearch->LoadStdImage(kSearchPicture);
     m_btnSearch->resize(80, 30);
+    m_btnBatch = Named(new CGdipButton(this), IDC_BUTTON_BATCH);
+    m_btnBatch->LoadStdImage(kBatchPicture);
+    m_btnBatch->resize(m_btnSearch->size());
     m_treeOrg = Named(new CTreeCtrl(this), IDC_TREE_ORG);
     m_listMembers = Named(new CListCtrlCl(this), IDC_LIST_MEMBERS);
     m_listMembers->SetTextCenter(true);
     m_comboLevel = Named(new QComboBox(m_listMembers), IDC_COMBO_LEVEL_EDITOR);
     m_comboLevel->hide();
     connect(m_comboLevel, &QComboBox::activated, this, &CPageSysManageApprovalManagement::CommitLevel);
+    m_comboApprover = Named(new CDropComboBox(m_listMembers, true), IDC_COMBO_APPROVER_EDITOR);
+    m_comboApprover->hide();
+    connect(m_comboApprover->lineEdit(), &QLineEdit::textEdited, this, [this] { m_bApproverTyped = true; });
     m_tooltip = new CToolTipCtrl;
     m_tooltip->Create(this);
     m_tooltip->AddTool(m_checkExemption, Text("财务权限提交报销单，无需审核直接通过。"));
@@ -82,6 +93,10 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     StyleGroupBox(*m_groupChart, Text("审批关系图"));
     StyleGroupBox(*m_groupPool, Text("未纳入审批关系"));
     m_treeChart = Named(new CTreeCtrl(this), IDC_TREE_CHART);
+    m_iconOrgNode.addPixmap(QPixmap(QStringLiteral(":/PNG/355")), QIcon::Normal);
+    m_iconOrgNode.addPixmap(QPixmap(QStringLiteral(":/PNG/354")), QIcon::Selected);
+    m_iconMember.addPixmap(QPixmap(QStringLiteral(":/PNG/568")));
+    for (CTreeCtrl* tree : {m_treeOrg, m_treeChart}) tree->setIconSize(QSize(24, 24));
 
     m_pDragView = new CViewSysManageApprovalDrag(this);
     m_pDragView->show();
@@ -102,6 +117,7 @@ void CPageSysManageApprovalManagement::OnInitDialog() {
     });
     connect(m_checkExemption, &QCheckBox::clicked, this, &CPageSysManageApprovalManagement::OnExemption);
     connect(m_btnSearch, &CGdipButton::clicked, this, &CPageSysManageApprovalManagement::Search);
+    connect(m_btnBatch, &CGdipButton::clicked, this, &CPageSysManageApprovalManagement::OnBatch);
     m_listMembers->viewport()->installEventFilter(this);
     connect(m_listMembers, &CListCtrlCl::NM_CLICK, this,
             [this](const NMITEMACTIVATE& item) { OnMemberClick(item.iItem, item.iSubItem, item.ptAction); });
@@ -130,12 +146,30 @@ bool CPageSysManageApprovalManagement::eventFilter(QObject* watched, QEvent* eve
         m_nPressedRow = m_listMembers->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
         m_bPressedCheck = m_nPressedRow >= 0 && m_listMembers->GetCheck(m_nPressedRow);
     }
+    if (type == QEvent::MouseButtonPress && m_treeOrg != nullptr &&
+        (watched == m_treeOrg->viewport() || watched == m_treeChart->viewport()))
+        HideEditors();
+    // Opening its own list takes the focus from the edit part without leaving the editor.
+    if (m_comboApprover != nullptr && watched == m_comboApprover && type == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && m_comboApprover->isVisible())
+        CommitApprover();
     return CSettingsPage::eventFilter(watched, event);
+}
+
+void CPageSysManageApprovalManagement::mousePressEvent(QMouseEvent* event) {
+    HideEditors();
+    CSettingsPage::mousePressEvent(event);
+}
+
+void CPageSysManageApprovalManagement::hideEvent(QHideEvent* event) {
+    HideEditors();
+    CSettingsPage::hideEvent(event);
 }
 
 bool CPageSysManageApprovalManagement::PreTranslateMessage(const QKeyEvent& key) {
     const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if (enter && key.type() == QEvent::KeyPress && m_editSearch->hasFocus()) Search();
+    if (enter && key.type() == QEvent::KeyPress && ApproverEditorHasKeyboard()) CommitApprover();
     return CSettingsPage::PreTranslateMessage(key);
 }
 
@@ -170,6 +204,7 @@ void CPageSysManageApprovalManagement::LayOut() {
     m_editSearch->move(x, y + m - 2);
     x += m_editSearch->width();
     m_btnSearch->move(x + 5, y + m - 2);
+    m_btnBatch->move(r.left() + left - m_btnBatch->width() + m, y + m - 2);
     m_btnSearch->resize(int(m_btnSearch->height() / 30.0 * 80), m_btnSearch->height());
     m_frameRight->setGeometry(r.left() + left, y, w - left, workHeight);
     const int chartHeight = int(0.7 * workHeight);
@@ -243,6 +278,7 @@ void CPageSysManageApprovalManagement::BuildOrgTree() {
         for (const DepartmentInfo& department : g_ServiceClient.GetDepartments(company.orgId))
             m_treeOrg->InsertItem(department.department, companyItem)->setData(0, Qt::UserRole, department.depId);
     }
+    for (QTreeWidgetItemIterator it(m_treeOrg); *it; ++it) (*it)->setIcon(0, m_iconOrgNode);
     root->setExpanded(true);
     m_treeOrg->SelectItem(root);
 }
@@ -399,6 +435,7 @@ void CPageSysManageApprovalManagement::RedrawChart(int selectUid) {
 void CPageSysManageApprovalManagement::InsertBranch(const TreeUserPtr& member, QTreeWidgetItem* parent) {
     QTreeWidgetItem* item = m_treeChart->InsertItem(member->name, parent);
     item->setData(0, CViewSysManageApprovalDrag::kUidRole, member->uid);
+    item->setIcon(0, m_iconMember);
     for (const TreeUserPtr& child : std::as_const(member->children)) InsertBranch(child, item);
     item->setExpanded(true);
 }
@@ -510,18 +547,22 @@ void CPageSysManageApprovalManagement::RefreshAfterChange(int uid) {
     RenderMemberList(true);
 }
 
+TreeUserPtr CPageSysManageApprovalManagement::RowMember(int row) const {
+    return m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
+}
+
 bool CPageSysManageApprovalManagement::IsTopApproverRow(int row) const {
-    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
+    const TreeUserPtr member = RowMember(row);
     return member && member->leaderId == kTopExaminer;
 }
 
 void CPageSysManageApprovalManagement::OnMemberClick(int row, int column, const QPoint& point) {
-    m_comboLevel->hide();
-    if (row < 0) return;
-    m_nEditRow = row;
-    if (column == 5) OpenLevelEditor(row);
-    if (column == 0) ToggleRowCheck(row);
-    if (column == 6) OnPreview(row, point);
+    if (row >= 0) m_nEditRow = row;
+    if (row >= 0 && column == 4) return OpenApproverEditor(row);
+    if (row >= 0 && column == 5) return OpenLevelEditor(row);
+    HideEditors();
+    if (column == 0 && row >= 0) ToggleRowCheck(row);
+    if (column == 6 && row >= 0) OnPreview(row, point);
 }
 
 void CPageSysManageApprovalManagement::OnMemberDoubleClick(int row, int column) {
@@ -563,7 +604,7 @@ void CPageSysManageApprovalManagement::OnPreview(int row, const QPoint& point) {
     const int textWidth = m_listMembers->fontMetrics().horizontalAdvance(Text("预览"));
     const QRect link(cell.center().x() - textWidth / 2, cell.top(), textWidth, cell.height());
     if (!link.contains(point)) return;
-    CDialogShowApprovalProcess preview(m_pool.FindUserById(int(m_listMembers->GetItemData(row))));
+    CDialogShowApprovalProcess preview(RowMember(row));
     const QPoint anchor = m_listMembers->viewport()->mapToGlobal(m_listMembers->viewport()->rect().topRight());
     preview.SetAnchor(anchor.x(), anchor.y());
     preview.DoModal();
@@ -595,6 +636,17 @@ void CPageSysManageApprovalManagement::OnChartRightClick(const QPoint& globalPos
     }
 }
 
+void CPageSysManageApprovalManagement::OnBatch() {
+    HideEditors();
+    QList<int> chosen;
+    for (int row = 0; row < m_listMembers->GetItemCount(); ++row)
+        if (m_listMembers->GetCheck(row)) chosen.append(int(m_listMembers->GetItemData(row)));
+    if (chosen.isEmpty()) return void(AppMessageBox(this, Text("请选择批量设置的成员"), MB_ICONWARNING));
+    CDialogApprovalBatchManagement dialog(&m_pool, chosen, this);
+    // Several members moved: none of them is selected in the chart.
+    if (dialog.DoModal() == IDOK) RefreshAfterChange(-1);
+}
+
 void CPageSysManageApprovalManagement::OnReplaceApprover(int uid) {
     CDialogApprovalSetTopExaminer dialog(&m_pool);
     dialog.SetMode(1, uid);
@@ -610,12 +662,85 @@ void CPageSysManageApprovalManagement::OnMakeTopApprover(int uid) {
     RefreshAfterChange(uid);
 }
 
+// Offers every chart member but the row's member and those below it, who
+// cannot become its approver.
+void CPageSysManageApprovalManagement::OpenApproverEditor(int row) {
+    const QString shown = m_listMembers->GetItemText(row, 4);
+    const TreeUserPtr member = RowMember(row);
+    if (shown == Text("——") || !member) return HideEditors();
+    m_comboApprover->ResetContent();
+    m_comboLevel->hide();
+    QRect cell;
+    m_listMembers->GetSubItemRect(row, 4, LVIR_LABEL, cell);
+    m_comboApprover->setGeometry(cell);
+    m_comboApprover->AddStrings(SuperiorNames(m_pRoot, [&member](const TreeUserPtr& node) { return node == member; }));
+    m_comboApprover->SetWindowText(shown);
+    m_comboApprover->show();
+    m_comboApprover->setFocus();
+    m_comboApprover->raise();
+}
+
+bool CPageSysManageApprovalManagement::ApproverEditorHasKeyboard() const {
+    return m_comboApprover->isVisible() &&
+           (m_comboApprover->hasFocus() || m_comboApprover->lineEdit()->hasFocus() || m_comboApprover->view()->isVisible());
+}
+
+void CPageSysManageApprovalManagement::CommitApprover() {
+    // Its message boxes take the focus from the editor, which commits again.
+    if (m_bCommittingApprover) return;
+    const QScopedValueRollback committing(m_bCommittingApprover, true);
+    const TreeUserPtr member = m_nEditRow < m_listMembers->GetItemCount() ? RowMember(m_nEditRow) : TreeUserPtr();
+    if (m_nEditRow < 0 || !member) return HideApproverEditor();
+    const QString name = m_comboApprover->GetWindowText();
+    const TreeUserPtr current = member->parent.lock();
+    if (current && name == current->name) return HideApproverEditor();
+    if (name == member->name) {
+        HideApproverEditor();
+        return void(AppMessageBox(this, Text("审批人与被审批人不能为同一人")));
+    }
+    if (name.isEmpty()) {
+        if (!m_bApproverTyped) return m_comboApprover->hidePopup();
+        return SendApprover(member, {});
+    }
+    const TreeUserPtr approver = m_pool.FindUserByName(name, false);
+    if (!approver) return void(AppMessageBox(this, Text("审批者不在审批流程中，请重新设置")));
+    // Under one of its own subordinates the member would close a cycle and
+    // take its whole branch out of the chain.
+    if (ApproversOf(approver).contains(member)) {
+        HideApproverEditor();
+        return void(AppMessageBox(this, Text("直属上级不能为选中员工下属或自己")));
+    }
+    SendApprover(member, approver);
+}
+
+// No approver takes the member out of the chain.
+void CPageSysManageApprovalManagement::SendApprover(const TreeUserPtr& member, const TreeUserPtr& approver) {
+    HideApproverEditor();
+    const int leaderId = approver ? approver->uid : 0;
+    const int level = approver ? 1 + int(ApproversOf(approver).size()) : 0;
+    QString message;
+    if (g_ServiceClient.SetLeaderIdAndlevel({member->uid}, 0, 0, leaderId, level, message) != 0)
+        return void(AppMessageBox(this, message));
+    RefreshAfterChange(member->uid);
+}
+
+void CPageSysManageApprovalManagement::HideApproverEditor() {
+    m_comboApprover->hidePopup();
+    m_comboApprover->hide();
+}
+
+void CPageSysManageApprovalManagement::HideEditors() {
+    HideApproverEditor();
+    m_comboLevel->hide();
+}
+
 // "%d级" from 0 up to the member's number of approvers, over the cell.
 void CPageSysManageApprovalManagement::OpenLevelEditor(int row) {
     const QString shown = m_listMembers->GetItemText(row, 5);
-    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(row)));
-    if (shown.isEmpty() || shown == Text("——") || !member) return;
+    const TreeUserPtr member = RowMember(row);
+    if (shown.isEmpty() || shown == Text("——") || !member) return HideEditors();
     m_comboLevel->clear();
+    HideApproverEditor();
     const qsizetype approvers = ApproversOf(member).size();
     for (qsizetype level = 0; level <= approvers; ++level) m_comboLevel->addItem(QString::asprintf("%d级", int(level)));
     m_comboLevel->setCurrentIndex(std::max(0, m_comboLevel->findText(shown)));
@@ -631,7 +756,7 @@ void CPageSysManageApprovalManagement::OpenLevelEditor(int row) {
 // row's cell, without reloading or redrawing the chart.
 void CPageSysManageApprovalManagement::CommitLevel() {
     if (m_listMembers->GetSelectionMark() != m_nEditRow) return m_comboLevel->hide();
-    const TreeUserPtr member = m_pool.FindUserById(int(m_listMembers->GetItemData(m_nEditRow)));
+    const TreeUserPtr member = RowMember(m_nEditRow);
     const int level = m_comboLevel->currentIndex();
     if (!member || level == member->level) return;
     const TreeUserPtr approver = member->parent.lock();

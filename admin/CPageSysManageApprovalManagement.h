@@ -4,6 +4,9 @@
 
 #include <CApprovalUserPool.h>
 
+#include <QIcon>
+
+class CDropComboBox;
 class CGdipButton;
 class CListCtrlCl;
 class CTreeCtrl;
@@ -41,6 +44,8 @@ public:
         IDC_TREE_ORG = 1779,
         IDC_LIST_MEMBERS = 1780,
         IDC_COMBO_LEVEL_EDITOR = 1785,
+        IDC_COMBO_APPROVER_EDITOR = 1839,
+        IDC_BUTTON_BATCH = 1787,
         IDC_TREE_CHART = 1781,
         IDC_STATIC_INFO = 1782,
         IDC_STATIC_CHART = 1837,
@@ -66,6 +71,8 @@ protected:
     // Enter in the search box searches; other Enters and Escape are swallowed.
     bool PreTranslateMessage(const QKeyEvent& key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void LayOut();
@@ -93,8 +100,17 @@ private:
     void OnChartRightClick(const QPoint& globalPos);
     void OnReplaceApprover(int uid);
     void OnMakeTopApprover(int uid);
+    void OnBatch();
+    TreeUserPtr RowMember(int row) const;
+    void OpenApproverEditor(int row);
+    bool ApproverEditorHasKeyboard() const;
+    // The typed or picked name becomes the row member's direct approver.
+    void CommitApprover();
+    void SendApprover(const TreeUserPtr& member, const TreeUserPtr& approver);
+    void HideApproverEditor();
     void OpenLevelEditor(int row);
     void CommitLevel();
+    void HideEditors();
     void StyleGroupBox(CXPGroupBox& box, const QString& caption);
     bool LoadApprovalState();
     void ReloadPool();
@@ -134,9 +150,14 @@ private:
     QLabel* m_labelSearch = nullptr;
     QLineEdit* m_editSearch = nullptr;
     CGdipButton* m_btnSearch = nullptr;
+    CGdipButton* m_btnBatch = nullptr;
     CTreeCtrl* m_treeOrg = nullptr;
     CListCtrlCl* m_listMembers = nullptr;
     QComboBox* m_comboLevel = nullptr;  // the level cell's editor, over the clicked cell
+    CDropComboBox* m_comboApprover = nullptr;  // the approver cell's editor, over the clicked cell
+    // An empty approver editor clears the approver only once the user typed in it.
+    bool m_bApproverTyped = false;
+    bool m_bCommittingApprover = false;
     int m_nEditRow = -1;
     QWidget* m_frameRight = nullptr;
     CXPGroupBox* m_groupChart = nullptr;
@@ -145,4 +166,6 @@ private:
     CViewSysManageApprovalDrag* m_pDragView = nullptr;
     CViewSysManageApprovalUserPool* m_pUserPoolView = nullptr;
     CToolTipCtrl* m_tooltip = nullptr;
+    QIcon m_iconOrgNode;  // a closed folder, open on the selected node
+    QIcon m_iconMember;
 };

@@ -4,6 +4,7 @@
 #include "ChainMouse.h"
 
 #include <CAppConfig.h>
+#include <CDialogApprovalBatchManagement.h>
 #include <CDialogApprovalSetTopExaminer.h>
 #include <CDialogShowApprovalProcess.h>
 #include <CDlgSysManageApprovalUserDetailed.h>
@@ -427,6 +428,154 @@ TEST_F(ApprovalPage, TheLevelCellChangesOnlyThatMembersLevel) {
     EXPECT_FALSE(editor->isVisible()) << "the top approver's \"——\"";
     QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(C, 5).center());
     EXPECT_FALSE(editor->isVisible()) << "an outsider has no level";
+}
+
+}  // namespace
+
+namespace {
+
+// Types into the approver editor as the user does, over what it shows.
+void TypeInto(CDropComboBox* editor, const QString& text) {
+    Type(editor, text);
+    editor->hidePopup();
+}
+
+QStringList Sorted(QStringList texts) {
+    texts.sort();
+    return texts;
+}
+
+TEST_F(ApprovalPage, TheApproverEditorOffersOnlyWhoMayApproveTheMember) {
+    page.RefreshPage();
+    auto* editor = page.GetDlgItem<CDropComboBox>(Page::IDC_COMBO_APPROVER_EDITOR);
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(B, 4).center());
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GetWindowText(), U("安然"));
+    EXPECT_EQ(Sorted(Entries(editor)), Sorted({U("唐总"), U("安然")}));
+
+    TypeInto(editor, U("唐"));
+    EXPECT_EQ(Entries(editor), QStringList{U("唐总")}) << "the typing filter";
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(A, 4).center());
+    EXPECT_EQ(boxes, QStringList{U("审批者不在审批流程中，请重新设置")}) << "leaving the editor commits it";
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GetWindowText(), U("唐总"));
+    EXPECT_EQ(Entries(editor), QStringList{U("唐总")}) << "A and B, below it, are left out";
+    TypeInto(editor, U("然"));
+    EXPECT_EQ(Entries(editor), QStringList{U("唐总")}) << "nothing is left from B's names";
+    EXPECT_TRUE(RequestsTo("/approvalUser/setLeaderIdAndlevel").isEmpty());
+
+    QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(T, 4).center());
+    EXPECT_FALSE(editor->isVisible()) << "the top approver's \"——\"";
+}
+
+TEST_F(ApprovalPage, TheApproverEditorSendsOnlyANewApproverInTheChain) {
+    page.RefreshPage();
+    auto* editor = page.GetDlgItem<CDropComboBox>(Page::IDC_COMBO_APPROVER_EDITOR);
+    struct Case {
+        const char* what;
+        int uid;
+        const char* typed;  // nullptr: nothing typed
+        const char* message;
+        const char* change;  // nullptr: nothing sent
+        bool editorKept;
+    };
+    const Case cases[] = {
+        {"empty and never typed into", C, nullptr, nullptr, nullptr, true},
+        {"the present approver", B, "安然", nullptr, nullptr, false},
+        {"the member itself", B, "白雪", "审批人与被审批人不能为同一人", nullptr, false},
+        {"a subordinate", A, "白雪", "直属上级不能为选中员工下属或自己", nullptr, false},
+        {"a chart member", B, "唐总", nullptr, "userIds=2003 newUid=0 oldUid=0 leaderId=2001 level=1", false},
+        {"cleared after typing", B, "", nullptr, "userIds=2003 newUid=0 oldUid=0 leaderId=0 level=0", false},
+        {"not in the chain", A, "程诚", "审批者不在审批流程中，请重新设置", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const qsizetype sent = RequestsTo("/approvalUser/setLeaderIdAndlevel").size();
+        QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(c.uid, 4).center());
+        ASSERT_TRUE(editor->isVisible());
+        // Typing opens the editor's list, which passes the Enter on to the edit part.
+        if (c.typed != nullptr) Type(editor, U(c.typed));
+        QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(boxes, c.message ? QStringList{U(c.message)} : QStringList{});
+        EXPECT_EQ(RequestsTo("/approvalUser/setLeaderIdAndlevel").size(), sent + (c.change ? 1 : 0));
+        if (c.change) {
+            EXPECT_EQ(LastChange().join(" "), c.change);
+            EXPECT_EQ(Chart()->GetSelectedItem(), Mouse().ItemOf(c.uid)) << "the changed member is selected";
+        }
+        EXPECT_EQ(editor->isVisible(), c.editorKept);
+    }
+    EXPECT_TRUE(CardUids().contains(B)) << "cleared, B left the chain";
+}
+
+TEST_F(ApprovalPage, BatchSetsTheCheckedMembersInRowOrder) {
+    page.RefreshPage();
+    auto* batch = page.GetDlgItem<QWidget>(Page::IDC_BUTTON_BATCH);
+    QTest::mouseClick(batch, Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{U("请选择批量设置的成员")});
+    EXPECT_EQ(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+    EXPECT_TRUE(RequestsTo("/approvalUser/setLeaderIdAndlevel").isEmpty());
+
+    for (int uid : {D, C}) QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(uid, 0).center());
+    QList<int> chosen;  // the checked rows from the top of the list
+    for (int uid : ListedUids())
+        if (uid == C || uid == D) chosen.append(uid);
+    ASSERT_EQ(chosen.size(), 2);
+    for (int uid : chosen) ASSERT_TRUE(Members()->GetCheck(int(ListedUids().indexOf(uid)))) << uid;
+    const qsizetype logged = DevService::Instance().Log().size();
+    WhenOpens<CDialogApprovalBatchManagement>([](CDialogApprovalBatchManagement& dialog) {
+        PickInList(dialog.GetDlgItem<CDropComboBox>(CDialogApprovalBatchManagement::IDC_COMBO_SUPERIOR), "安然");
+        PickInList(dialog.GetDlgItem<QComboBox>(CDialogApprovalBatchManagement::IDC_COMBO_LEVEL), "2级");
+        dialog.GetDlgItem<QPushButton>(ChainChangeDialog::IDOK_BUTTON)->click();
+    });
+    QTest::mouseClick(batch, Qt::LeftButton);
+    EXPECT_EQ(LastChange().join(" "),
+              QString("userIds=%1,%2 newUid=0 oldUid=0 leaderId=2002 level=2").arg(chosen[0]).arg(chosen[1]));
+    QStringList routes;
+    const QJsonArray log = DevService::Instance().Log();
+    for (qsizetype entry = logged; entry < log.size(); ++entry) routes.append(log[entry]["route"].toString());
+    EXPECT_EQ(routes, (QStringList{"/approvalUser/setLeaderIdAndlevel", "/approvalUser/usersPool"}));
+    EXPECT_EQ(Cells(C)[3], U("安然"));
+    EXPECT_EQ(Cells(D)[3], U("安然"));
+    EXPECT_EQ(Chart()->GetSelectedItem(), nullptr) << "several members moved";
+}
+
+TEST_F(ApprovalPage, OtherClicksAndHidingThePageHideTheCellEditors) {
+    page.RefreshPage();
+    auto* approverEditor = page.GetDlgItem<QWidget>(Page::IDC_COMBO_APPROVER_EDITOR);
+    auto* levelEditor = page.GetDlgItem<QWidget>(Page::IDC_COMBO_LEVEL_EDITOR);
+    const std::function<void()> otherClicks[] = {
+        [&] { QTest::mouseClick(OrgTree()->viewport(), Qt::LeftButton, {}, QPoint(2, 2)); },
+        [&] { QTest::mouseClick(Chart()->viewport(), Qt::LeftButton, {}, OnLabel(T)); },
+        [&] { QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(2, page.height() - 2)); },
+        [&] { QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(B, 2).center()); },
+        [&] { page.hide(); },
+    };
+    for (const auto& click : otherClicks) {
+        for (int column : {4, 5}) {
+            page.show();
+            QTest::mouseClick(Members()->viewport(), Qt::LeftButton, {}, Cell(A, column).center());
+            QWidget* editor = column == 4 ? approverEditor : levelEditor;
+            ASSERT_TRUE(editor->isVisible()) << column;
+            EXPECT_FALSE((column == 4 ? levelEditor : approverEditor)->isVisible()) << "one editor at a time";
+            click();
+            page.show();
+            EXPECT_TRUE(editor->isHidden()) << column;
+        }
+    }
+    EXPECT_TRUE(RequestsTo("/approvalUser/setLeaderIdAndlevel").isEmpty()) << "the approver was left as it was";
+}
+
+TEST_F(ApprovalPage, TheTreesShowTheirPictures) {
+    page.RefreshPage();
+    for (const CTreeCtrl* tree : {OrgTree(), Chart()}) {
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        for (QTreeWidgetItemIterator it(const_cast<CTreeCtrl*>(tree)); *it; ++it)
+            EXPECT_FALSE((*it)->icon(0).pixmap(24).isNull()) << (*it)->text(0).toStdString();
+    }
+    const QIcon folder = OrgTree()->topLevelItem(0)->icon(0);
+    EXPECT_NE(folder.pixmap(24, QIcon::Selected).toImage(), folder.pixmap(24, QIcon::Normal).toImage())
+        << "the selected node's folder is open";
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <AppMessageBox.h>
 #include <CApprovalUserPool.h>
+#include <CDropComboBox.h>
 #include <WaitUntil.h>
 #include <WhileOpen.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 
@@ -57,6 +61,16 @@ inline QStringList Entries(const QComboBox* box) {
     QStringList texts;
     for (int index = 0; index < box->count(); ++index) texts.append(box->itemText(index));
     return texts;
+}
+
+// Types over the box's text as the user does.
+inline void Type(CDropComboBox* box, const QString& text) {
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+    for (const QChar letter : text) {  // QTest types ASCII only
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(box->lineEdit(), &key);
+    }
 }
 
 // Picks the entry from the open list with the mouse, as the user does.

@@ -39,14 +39,6 @@ protected:
         dialog.GetDlgItem<QPushButton>(ChainChangeDialog::IDOK_BUTTON)->click();
         return Status(dialog);
     }
-    static void Type(CDropComboBox* box, const QString& text) {
-        box->lineEdit()->selectAll();
-        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-        for (const QChar letter : text) {  // QTest types ASCII only
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
-            QApplication::sendEvent(box->lineEdit(), &key);
-        }
-    }
     static QList<QJsonObject> Changes() { return RequestsTo("/approvalUser/setLeaderIdAndlevel"); }
 
     // Runs the dialog of the member; returns what DoModal returned.
