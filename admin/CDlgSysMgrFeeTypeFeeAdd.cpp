@@ -1,77 +1,18 @@
 #include "CDlgSysMgrFeeTypeFeeAdd.h"
 
-#include <AppMessageBox.h>
 #include <CAppConfig.h>
-
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kMinimumWidth = 320;
-
 }  // namespace
 
-CDlgSysMgrFeeTypeFeeAdd::CDlgSysMgrFeeTypeFeeAdd(QWidget* parent) : QDialog(parent) {
-    setObjectName(QString::number(IDD));
-    setWindowTitle(Text("费用类型编辑"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    setPalette(white);
-    setAutoFillBackground(true);
+CDlgSysMgrFeeTypeFeeAdd::CDlgSysMgrFeeTypeFeeAdd(QWidget* parent)
+    : CNameEditDialog({IDD, IDC_EDIT_NAME, IDC_STATIC_MESSAGE, IDC_BTN_OK, IDC_BTN_CANCEL}, Text("费用类型编辑"),
+                      Text("费用类型名称:"), parent) {}
 
-    m_editName = new QLineEdit(this);
-    m_editName->setObjectName(QString::number(IDC_EDIT_NAME));
-    m_staticMessage = new QLabel(this);
-    m_staticMessage->setObjectName(QString::number(IDC_STATIC_MESSAGE));
-    m_staticMessage->setFont(QFont(Text("宋体"), 9));
-    QPalette red = m_staticMessage->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    m_staticMessage->setPalette(red);
-    m_staticMessage->setAlignment(Qt::AlignCenter);
-    auto* confirm = new QPushButton(Text("确定"), this);
-    confirm->setObjectName(QString::number(IDC_BTN_OK));
-    auto* cancel = new QPushButton(Text("取消"), this);
-    cancel->setObjectName(QString::number(IDC_BTN_CANCEL));
-    for (QPushButton* button : {confirm, cancel}) button->setAutoDefault(false);
-
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(Text("费用类型名称:"), this));
-    nameRow->addWidget(m_editName);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(confirm);
-    buttonRow->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(nameRow);
-    layout->addWidget(m_staticMessage);
-    layout->addLayout(buttonRow);
-    setMinimumWidth(kMinimumWidth);
-
-    connect(m_editName, &QLineEdit::textChanged, m_staticMessage, &QLabel::clear);
-    connect(confirm, &QPushButton::clicked, this, &CDlgSysMgrFeeTypeFeeAdd::OnBnClickedOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-int CDlgSysMgrFeeTypeFeeAdd::DoModal() {
-    m_editName->setText(m_strName);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
-
-// No default button: Enter neither confirms nor closes.
-void CDlgSysMgrFeeTypeFeeAdd::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return event->accept();
-    QDialog::keyPressEvent(event);
-}
-
-QString CDlgSysMgrFeeTypeFeeAdd::CheckName(const QString& name) {
+QString CDlgSysMgrFeeTypeFeeAdd::CheckName(const QString& name) const {
     if (name.isEmpty()) return Text("费用类型为空!");
     if (name == Text("总额") || name == Text("其他") || name == Text("其他费"))
         return Text("总额、其他、其他费不可添加!");
@@ -80,12 +21,6 @@ QString CDlgSysMgrFeeTypeFeeAdd::CheckName(const QString& name) {
     return {};
 }
 
-void CDlgSysMgrFeeTypeFeeAdd::OnBnClickedOk() {
-    const QString name = QString(m_editName->text()).remove(QLatin1Char(' '));
-    const QString refusal = CheckName(name);
-    if (!refusal.isEmpty()) return m_staticMessage->setText(refusal);
-    QString message;
-    if (m_save && !m_save(name, message)) return m_staticMessage->setText(message);
-    m_strName = name;
-    accept();
+bool CDlgSysMgrFeeTypeFeeAdd::SaveName(const QString& name, QString& message) {
+    return !m_save || m_save(name, message);
 }

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
-#include <QStringList>
+#include "CNameEditDialog.h"
 
-class QLabel;
-class QLineEdit;
+#include <QStringList>
 
 // "报销单类型编辑": the name of a new or renamed form template, without any
 // space. It refuses an empty name and any name of the templates given, in
-// any letter case (the renamed template's own name included); Enter does not
-// close it.
-class CDlgSysmanageReimburseTemplateAdd : public QDialog {
+// any letter case (the renamed template's own name included).
+class CDlgSysmanageReimburseTemplateAdd : public CNameEditDialog {
     Q_OBJECT
 public:
     enum : int { IDD = 566 };
@@ -19,26 +15,10 @@ public:
 
     explicit CDlgSysmanageReimburseTemplateAdd(QStringList takenNames, QWidget* parent = nullptr);
 
-    // IDOK or IDCANCEL.
-    int DoModal();
-
-    template <typename Control>
-    Control* GetDlgItem(int id) const {
-        return findChild<Control*>(QString::number(id));
-    }
-
-    QString m_strName;
-
-public slots:
-    void OnBnClickedOk();
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    QString ShownName() const override { return QString(m_strName).remove(QLatin1Char(' ')); }
+    QString CheckName(const QString& name) const override;
 
 private:
-    QString CheckName(const QString& name) const;
-
     QStringList m_takenNames;
-    QLineEdit* m_editName = nullptr;
-    QLabel* m_staticMessage = nullptr;
 };
