@@ -1,19 +1,14 @@
 // Stored secrets: protected under the user's key, from the key file or from a
 // desktop secret store, and never readable in the stored text.
 #include <DataProtection.h>
+#include <PrivateSessionBus.h>
 #include <ProtectionKey.h>
 #include <QtPrinters.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -76,76 +71,6 @@ TEST(DataProtection, ClearValuesOfOlderFilesPassThroughAndEmptyStaysEmpty) {
     EXPECT_FALSE(QFile::exists(ProtectionKey::KeyFilePath(folder.path())));  // no key made for nothing
 }
 
-// A D-Bus session bus and a gnome-keyring of the test's own, in a scratch
-// folder; both end with the object.
-class PrivateKeyring {
-public:
-    ~PrivateKeyring() {
-        for (QProcess* process : {&m_keyring, &m_bus}) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-    // Empty when the keyring answers on the bus, else why not.
-    QString Start() {
-        const QString keyringDaemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
-        if (keyringDaemon.isEmpty()) return "gnome-keyring-daemon not installed";
-        if (QString why = StartBus(); !why.isEmpty()) return why;
-
-        m_keyring.setProcessEnvironment(Environment());
-        m_keyring.start(keyringDaemon, {"--unlock", "--components=secrets", "--foreground"});
-        if (!m_keyring.waitForStarted(5000)) return "gnome-keyring-daemon did not start";
-        m_keyring.write("scratch-keyring-password");  // unlocks (and first creates) the login keyring
-        m_keyring.waitForBytesWritten(5000);
-        m_keyring.closeWriteChannel();
-
-        QDBusConnection bus = QDBusConnection::connectToBus(m_address, "private-keyring-test");
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (bus.isConnected() && bus.interface()->isServiceRegistered("org.freedesktop.secrets")) return {};
-            if (m_keyring.state() == QProcess::NotRunning) return "gnome-keyring-daemon ended: " + m_keyring.readAllStandardError();
-            QThread::msleep(50);
-        }
-        return "the secret service did not appear on the bus";
-    }
-
-    // Instead of the keyring, a secret service that never answers a call.
-    QString StartSilentService() {
-        if (QString why = StartBus(); !why.isEmpty()) return why;
-        m_keyring.setProcessEnvironment(Environment());
-        m_keyring.start(BW_SILENT_SECRET_SERVICE, QStringList());
-        if (!m_keyring.waitForReadyRead(5000) || !m_keyring.readLine().startsWith("ready"))
-            return "the silent secret service did not take its name: " + m_keyring.readAllStandardError();
-        return {};
-    }
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
-        environment.insert("XDG_RUNTIME_DIR", m_folder.filePath("runtime"));
-        environment.insert("XDG_DATA_HOME", m_folder.filePath("data"));
-        return environment;
-    }
-
-private:
-    QString StartBus() {
-        const QString busDaemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (busDaemon.isEmpty()) return "dbus-daemon not installed";
-        QDir(m_folder.path()).mkpath("runtime");
-        QFile::setPermissions(m_folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_bus.start(busDaemon, {"--session", "--nofork", "--print-address=1",
-                                "--address=unix:path=" + m_folder.filePath("bus")});
-        if (!m_bus.waitForReadyRead(5000)) return "dbus-daemon gave no address";
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-        return {};
-    }
-
-    QTemporaryDir m_folder;
-    QProcess m_bus;
-    QProcess m_keyring;
-    QString m_address;
-};
-
 QString RunProbe(const QProcessEnvironment& environment, const QString& mode, const QString& folder,
                  const QString& text) {
     QProcess probe;
@@ -157,8 +82,8 @@ QString RunProbe(const QProcessEnvironment& environment, const QString& mode, co
 }
 
 TEST(DataProtection, KeyLivesInTheDesktopSecretStoreWhereOneRuns) {
-    PrivateKeyring keyring;
-    const QString why = keyring.Start();
+    PrivateSessionBus keyring;
+    const QString why = keyring.StartKeyring();
     if (!why.isEmpty()) GTEST_SKIP() << "gnome-keyring could not be started on a private D-Bus session: " << why.toStdString();
 
     QTemporaryDir folder;
@@ -173,8 +98,8 @@ TEST(DataProtection, KeyLivesInTheDesktopSecretStoreWhereOneRuns) {
 // A keyring behind a prompt on a virtual screen: the store is given two
 // seconds, then the key file serves, and the store is not waited for again.
 TEST(DataProtection, ASecretStoreThatNeverAnswersCountsAsAbsentAfterTwoSeconds) {
-    PrivateKeyring silent;
-    const QString why = silent.StartSilentService();
+    PrivateSessionBus silent;
+    const QString why = silent.StartSilentSecretService();
     if (!why.isEmpty()) GTEST_SKIP() << "no private D-Bus session: " << why.toStdString();
 
     QTemporaryDir folder;

@@ -5,6 +5,7 @@
 #include "ShellTest.h"
 
 #include <NamedMutex.h>
+#include <PrivateSessionBus.h>
 #include <QtPrinters.h>
 #include <WaitUntil.h>
 
@@ -250,4 +251,40 @@ TEST_F(ProgramProcess, AChangedPasswordRestartsTheProgramForASignInWithTheNewPas
     QString message;
     EXPECT_NE(g_ServiceClient.Login("13800000001", "demo123", user, 1, message), 0) << "the old password is gone";
     EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }));
+}
+
+// A keyring waiting behind a prompt that nobody sees must not hold the
+// sign-in up: with the remember boxes cleared the secret store is never
+// asked, and with them ticked it is given two seconds before the key file
+// serves.
+TEST_F(ProgramProcess, ASecretServiceThatNeverAnswersDelaysTheMainWindowByLessThanFiveSeconds) {
+    PrivateSessionBus silent;
+    const QString why = silent.StartSilentSecretService();
+    if (!why.isEmpty()) GTEST_SKIP() << "no private D-Bus session: " << why.toStdString();
+
+    for (const char* remember : {"0", "1"}) {
+        SCOPED_TRACE(remember);
+        const QString stepsPath = QDir::temp().filePath("driver-steps.txt");
+        QFile::remove(stepsPath);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", silent.Environment().value("DBUS_SESSION_BUS_ADDRESS"));
+        environment.insert("BW_DRIVER_LOG", stepsPath);
+        environment.insert("BW_DRIVER_MOBILE", "13800000001");
+        environment.insert("BW_DRIVER_PASSWORD", "demo123");
+        environment.insert("BW_DRIVER_REMEMBER", remember);
+        first.setProcessEnvironment(environment);
+        Start(first, BW_DRIVER_PATH);
+        ASSERT_TRUE(first.waitForFinished(30000));
+
+        const std::map<qint64, QStringList> steps = DriverSteps(stepsPath);
+        ASSERT_EQ(steps.size(), 1u);
+        const QStringList& noted = steps.begin()->second;
+        ASSERT_EQ(noted.size(), 4) << noted.join(" | ").toStdString();
+        EXPECT_EQ(noted[2], "frame");
+        ASSERT_TRUE(noted[1].startsWith("signed in ")) << noted[1].toStdString();
+        EXPECT_LT(noted[1].mid(10).toLongLong(), 5000);
+    }
+    QFile settings(CAppUtility::GetLocalAppDataFolder() + "/BrantwellSettingInfo.xml");
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("demo123")) << "the remembered password is stored protected";
 }

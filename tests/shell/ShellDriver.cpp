@@ -13,7 +13,9 @@
 // "修改密码" there and changes the sign-in password to <new>. With it set,
 // each process notes the work area it opened. BW_DRIVER_INSTALLER names a
 // file that the started installer is copied to, in place of running it; its
-// mode is noted.
+// mode is noted. BW_DRIVER_REMEMBER set to 1 or 0 ticks or clears both
+// "remember" boxes at the sign-in; with it set, the time from pressing
+// "登录" to the frame shown is noted as "signed in <ms>".
 #include "SignInRobot.h"
 
 #include <AppMessageBox.h>
@@ -26,6 +28,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
@@ -123,10 +126,14 @@ int main(int argc, char** argv) {
     });
     if (qEnvironmentVariableIsSet("BW_DRIVER_INSTALLER")) SetInstallerLauncher(CopyInstaller);
     const QString password = SignInPassword();
-    SignInRobot robot(qEnvironmentVariable("BW_DRIVER_MOBILE"), password);
+    std::optional<bool> remember;
+    if (qEnvironmentVariableIsSet("BW_DRIVER_REMEMBER")) remember = qEnvironmentVariableIntValue("BW_DRIVER_REMEMBER") == 1;
+    SignInRobot robot(qEnvironmentVariable("BW_DRIVER_MOBILE"), password, remember);
     CBrantwellSysApp theApp;
     Note(QStringLiteral("start"));
     const bool shown = theApp.InitInstance();
+    if (shown && remember.has_value())
+        Note(QStringLiteral("signed in %1").arg(QDateTime::currentMSecsSinceEpoch() - robot.PressedAt()));
     Note(shown ? QStringLiteral("frame") : QStringLiteral("ended"));
     int exitCode = 0;
     if (shown) {
