@@ -187,11 +187,19 @@ TEST_F(PollingTest, PollsEveryThreeSecondsWhilePendingThenOnceAfterFiveThenStops
     ASSERT_EQ(view->m_listInvoice.GetItemCount(), 3);
     RowChanges changes(view->m_listInvoice);
     view->StartPollTimer(CViewBillInputPurchase::kTimerPoll, view->m_nPollPeriod);
-    QTest::qWait(4500);  // the first tick finds invoice 3 still pending
+    // The first tick finds invoice 3 still pending.
+    ASSERT_TRUE(WaitUntil([] { return PageRequestTimes().size() == 2; }, 6000));
     EXPECT_TRUE(view->IsTimerActive(CViewBillInputPurchase::kTimerPoll));
     EXPECT_TRUE(changes.rewritten.empty());
     RecogniseEverything();
-    QTest::qWait(9000);  // 6 s: recognised, nothing pending; 11 s: confirmed; then quiet
+    // 6 s: recognised, nothing pending; 11 s: confirmed; then both timers stop,
+    // so that nothing can come after the checks below.
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            return !view->IsTimerActive(CViewBillInputPurchase::kTimerPoll) &&
+                   !view->IsTimerActive(CViewBillInputPurchase::kTimerConfirm);
+        },
+        15000));
 
     const QList<double> times = PageRequestTimes();  // the opening's load, then the ticks
     ASSERT_EQ(times.size(), 4);
