@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -110,7 +111,12 @@ TEST_F(UpdateClient, CancelledDownloadStopsAfterThePieceBeingWrittenAndIsNotComp
     const QString target = m_folder.filePath("setup.exe");
     QElapsedTimer sinceCancel;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Cancel once the first piece is on disk, so that the stop falls in
+        // the middle of the download whatever the load.
+        QElapsedTimer waiting;
+        waiting.start();
+        while (QFileInfo(target).size() < kPiece && waiting.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         sinceCancel.start();
         g_ServiceClient.m_bCancelDownload = true;
     });
