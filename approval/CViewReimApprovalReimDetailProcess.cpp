@@ -1,5 +1,7 @@
 #include "CViewReimApprovalReimDetailProcess.h"
 
+#include "ApprovalResources.h"
+
 #include <CAppUtility.h>
 #include <CDlgExpenseMgrWorkArea.h>
 #include <CDlgExpenseWorkArea.h>
@@ -22,16 +24,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-
-static void EnsureApprovalResources() {
-    // The icons are compiled into this static library; naming the
-    // initialiser keeps the linker from dropping them.
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(approval);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
 
 namespace {
 

@@ -36,6 +36,15 @@ void CStampOverlay::ShowAt(const QRect& screenRect, const QString& path) {
     SetImageFile(path);
 }
 
+void CStampOverlay::ShowOver(const QWidget& strip, const QString& path) {
+    const QRect client(strip.mapToGlobal(QPoint(0, 0)), strip.size());
+    const int H = GetScreenHeight();
+    const int x = static_cast<int>(client.left() + 0.65 * client.width());
+    const int y = static_cast<int>(client.top() - 0.03 * H);
+    const int side = static_cast<int>(0.12 * H);
+    ShowAt(QRect(x, y, side, side), path);
+}
+
 void CStampOverlay::SetImageFile(const QString& path) {
     m_strImageFile = path;
     update();

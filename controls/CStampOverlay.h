@@ -18,6 +18,10 @@ public:
     // Moves it onto the screen rectangle, shows it above its siblings and
     // shows the picture (nothing for an empty or unreadable path).
     void ShowAt(const QRect& screenRect, const QString& path);
+    // The title strips' stamp: a square of 12% of the screen height from 65%
+    // of the strip's width, reaching 3% of the screen height above the
+    // strip, whatever the strip's own height; shown as ShowAt shows it.
+    void ShowOver(const QWidget& strip, const QString& path);
     void SetImageFile(const QString& path);
     const QString& ImageFile() const { return m_strImageFile; }
 

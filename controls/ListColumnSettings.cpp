@@ -61,16 +61,20 @@ void StoreHeaderOrder(const CHeaderCtrlCl& header, int list) {
     }
 }
 
-void StoreReviewHeaderOrder(const CHeaderCtrlCl& header) {
-    constexpr int kReviewList = 4;
+void StoreHeaderOrder(const CHeaderCtrlCl& header, int list, int standardOffset) {
     for (int p = 0; p < header.GetItemCount(); ++p) {
         const QString caption = header.GetItemText(header.OrderToIndex(p)).remove(QLatin1Char(' '));
         if (caption.isEmpty()) continue;
         for (TitleFieldInfo& info : g_AppConfig.TitleFields)
-            if (info.caption == caption) SetOrder(info, kReviewList, p + 1);
+            if (info.caption == caption) SetOrder(info, list, p + standardOffset);
         for (TitleFieldInfo& info : g_AppConfig.CustomTitleFields)
-            if (info.caption == caption) SetOrder(info, kReviewList, p);
+            if (info.caption == caption) SetOrder(info, list, p);
     }
+}
+
+void StoreReviewHeaderOrder(const CHeaderCtrlCl& header) {
+    constexpr int kReviewList = 4;
+    StoreHeaderOrder(header, kReviewList, 1);
 }
 
 void BuildColumnMenu(QMenu& menu, const QList<QList<TitleFieldInfo>>& groups, int list, int firstCommand,

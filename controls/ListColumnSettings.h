@@ -31,9 +31,12 @@ bool ToggleColumn(const QString& caption, int maxShownOrder, int list);
 // Each column's place in the header after a drag: display position i from 1
 // on, by caption.
 void StoreHeaderOrder(const CHeaderCtrlCl& header, int list);
-// The review list's variant (list 4): every display position p from 0 on,
-// its caption read without spaces; a standard column stores p + 1, a custom
-// column p. The paper-clip column has no caption and matches nothing.
+// The variant of the review and approval lists: every display position p
+// from 0 on, its caption read without spaces; a standard column stores
+// p + standardOffset, a custom column p. The paper-clip column has no
+// caption and matches nothing.
+void StoreHeaderOrder(const CHeaderCtrlCl& header, int list, int standardOffset);
+// The review list's (list 4), standard columns at p + 1.
 void StoreReviewHeaderOrder(const CHeaderCtrlCl& header);
 
 // How a list's header menu differs from the others'.

@@ -150,11 +150,13 @@ public:
     // Invoice lists. SortInvoices sorts by every entry of the map (key to
     // direction, 0 descending) in ascending key order, so the last entry
     // decides; then attachments (type 101) and invoices of examine state 4
-    // go to the end. The key and direction in progress stay in m_strSortKey
-    // and m_nSortOrder, where CompareInvoices reads them: two sorts must not
-    // run at the same time.
+    // go to the end. The sort keeps its keys to itself, so that sorts on
+    // several threads run safely side by side.
+    static bool CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b, const QString& sortKey, int sortOrder);
+    // The same with the key and direction of m_strSortKey and m_nSortOrder,
+    // for a caller that keeps them there and sorts on one thread only.
     static bool CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b);
-    void SortInvoices(QList<InvoiceInfo>& invoices, const QMap<QString, int>& sortMap);
+    void SortInvoices(QList<InvoiceInfo>& invoices, const QMap<QString, int>& sortMap) const;
 
     // The columns that list view n (1-based) offers, grouped by category in
     // first-seen order; the custom columns follow while custom fields are on.

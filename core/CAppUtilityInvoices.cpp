@@ -236,29 +236,31 @@ QString NamingGroupJson(const FieldGroup& group) {
 
 }  // namespace
 
-bool CAppUtility::CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b) {
-    const SortKeyReader reader(g_AppUtility.m_strSortKey);
-    const bool ascending = g_AppUtility.m_nSortOrder != 0;
+bool CAppUtility::CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b, const QString& sortKey, int sortOrder) {
+    const SortKeyReader reader(sortKey);
+    const bool ascending = sortOrder != 0;
     if (reader.IsNumeric()) return Precedes(reader.Number(a), reader.Number(b), ascending);
     return Precedes(reader.Text(a), reader.Text(b), ascending);
 }
 
-void CAppUtility::SortInvoices(QList<InvoiceInfo>& invoices, const QMap<QString, int>& sortMap) {
+bool CAppUtility::CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b) {
+    return CompareInvoices(a, b, g_AppUtility.m_strSortKey, g_AppUtility.m_nSortOrder);
+}
+
+void CAppUtility::SortInvoices(QList<InvoiceInfo>& invoices, const QMap<QString, int>& sortMap) const {
     if (sortMap.isEmpty()) return;
     const QList<InvoiceInfo>& items = invoices;  // read without detaching
     std::vector<int> order(static_cast<size_t>(items.size()));
     std::iota(order.begin(), order.end(), 0);
     for (auto entry = sortMap.cbegin(); entry != sortMap.cend(); ++entry) {
-        m_strSortKey = entry.key();
-        m_nSortOrder = entry.value();
-        const SortKeyReader reader(m_strSortKey);
-        const bool ascending = m_nSortOrder != 0;
+        const SortKeyReader reader(entry.key());
+        const bool ascending = entry.value() != 0;
         if (reader.IsNumeric())
             SortPositions<float>(order, [&](int index) { return reader.Number(items[index]); }, ascending);
         else
             SortPositions<QString>(order, [&](int index) { return reader.Text(items[index]); }, ascending);
     }
-    MoveToEnd(order, items, m_strSortKey);
+    MoveToEnd(order, items, sortMap.lastKey());
     Reorder(invoices, order);
 }
 

@@ -5,6 +5,7 @@
 #include "ReviewResources.h"
 
 #include <CAppConfig.h>
+#include <InvoiceListRow.h>
 #include <PostedMessage.h>
 #include <ViewClassRegistry.h>
 
@@ -13,15 +14,6 @@
 namespace {
 
 constexpr int kPendingReview = 2;
-
-// The standard column that the form's invoices are sorted by at first; with
-// several of that caption the last one counts.
-QString FeeTypeColumnKey() {
-    QString key;
-    for (const TitleFieldInfo& column : std::as_const(g_AppConfig.TitleFields))
-        if (column.caption == QString::fromUtf8("费用类型")) key = column.key;
-    return key;
-}
 
 }  // namespace
 
@@ -53,7 +45,7 @@ void CViewExpenseManageList::OnInitialUpdate() {
     LayoutList();
     for (int png : {546, 547, 592, 587, 586}) m_list.AddImage(png, QStringLiteral("PNG"));
     m_bReviewDlgShown = false;
-    m_sortRules = {{FeeTypeColumnKey(), 0}};
+    m_sortRules = {{InvoiceListRow::StandardColumnKey(QString::fromUtf8("费用类型")), 0}};
 }
 
 void CViewExpenseManageList::SetBill(const ReimburseBillInfo& form, const QList<InvoiceInfo>& allItems) {

@@ -68,8 +68,6 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    QString CellText(const InvoiceInfo& invoice, const QString& key, int row) const;
-    void ColourCell(const InvoiceInfo& invoice, const QString& key, int row, int column);
     void HideReviewDialog();
     void RefillRows();
     void LayoutList();

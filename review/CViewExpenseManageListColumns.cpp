@@ -5,6 +5,7 @@
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <Globals.h>
+#include <InvoiceListRow.h>
 #include <ListColumnSettings.h>
 
 #include <QCursor>
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kReviewList = 4;
-constexpr int kImageOnly = 1;
-constexpr int kCaptionThenImage = 2;
 
 }  // namespace
 
@@ -26,20 +25,8 @@ void CViewExpenseManageList::BuildColumns() {
     const double scale = g_AppUtility.GetScale();
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     m_list.SetScaledInvoiceListMetrics(scale);
-    m_list.DeleteAllItems();
-    while (m_list.GetHeaderCtrl()->GetItemCount() > 0) m_list.DeleteColumn(0, false);
     LoadColumnConfig();
-    m_list.InsertImageColumn(0, int(24 * scale), kImageClipSelected, QString(), kImageOnly);
-    const QMap<QString, QString> customs = CAppUtility::ParseJsonObjectToMap(g_AppConfig.CustomFieldSetup.mome);
-    int column = 1;
-    for (const TitleFieldInfo& info : std::as_const(m_columns)) {
-        if (info.bShow == 0) continue;
-        if (customs.contains(info.key) || info.key == QLatin1String("index"))
-            m_list.InsertColumn(column, info.caption, LVCFMT_LEFT, 100);
-        else
-            m_list.InsertImageColumn(column, 100, kImageUnsorted, info.caption, kCaptionThenImage);
-        ++column;
-    }
+    InvoiceListRow::InsertColumns(m_list, m_columns, scale);
     AutoSizeColumns();
 }
 

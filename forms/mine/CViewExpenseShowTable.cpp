@@ -5,19 +5,17 @@
 #include <AcceleratorTable.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
-#include <CBrantwellSysDoc.h>
 #include <CFont.h>
 #include <CJsonParser.h>
-#include <CMainFrame.h>
 #include <CPageBillInputShowImage.h>
 #include <CPageBillinputReimDetail.h>
 #include <CPageBillinputReimMain.h>
 #include <CTabCtrl.h>
-#include <CViewToolBar.h>
 #include <FormMessages.h>
 #include <Globals.h>
 #include <PaneKeys.h>
 #include <PostedMessage.h>
+#include <ToolbarMarks.h>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,16 +261,7 @@ void CViewExpenseShowTable::SetFeedbackShown(bool shown) {
         control->setVisible(shown);
 }
 
-void CViewExpenseShowTable::RefreshToolbarMarks() {
-    auto* frame = qobject_cast<CMainFrame*>(window());
-    CBrantwellSysDoc* document = frame != nullptr ? frame->GetActiveDocument() : nullptr;
-    auto* toolbar = document != nullptr
-                        ? qobject_cast<CViewToolBar*>(document->FindView(CViewToolBar::staticMetaObject))
-                        : nullptr;
-    if (toolbar == nullptr) return;
-    toolbar->UpdateWaitFlag();
-    toolbar->UpdateRedSpot();
-}
+void CViewExpenseShowTable::RefreshToolbarMarks() { ::RefreshToolbarMarks(*this); }
 
 long CViewExpenseShowTable::OnFormShortcut(quintptr wParam, qintptr lParam) {
     if (wParam != kShortcutCtrl) return 0;

@@ -58,12 +58,7 @@ CStampOverlay* CViewExpenseTitle::StampWindow() {
 }
 
 void CViewExpenseTitle::ShowStamp(int reimbursementState) {
-    const QRect client(mapToGlobal(QPoint(0, 0)), size());
-    const int H = GetScreenHeight();
-    const int x = static_cast<int>(client.left() + 0.65 * client.width());
-    const int y = static_cast<int>(client.top() - 0.03 * H);
-    const int side = static_cast<int>(0.12 * H);
-    StampWindow()->ShowAt(QRect(x, y, side, side), StampPicture(reimbursementState));
+    StampWindow()->ShowOver(*this, StampPicture(reimbursementState));
 }
 
 void CViewExpenseTitle::ShowStampWindow(int showCommand) {

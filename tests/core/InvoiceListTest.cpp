@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -117,8 +120,56 @@ TEST(InvoiceSort, OrdersByTheMapThenMovesAttachmentsAndStateFourToTheEnd) {
         g_AppUtility.SortInvoices(invoices, c.sortMap);
         EXPECT_EQ(IdsOf(invoices), c.expected) << c.name;
     }
-    EXPECT_EQ(g_AppUtility.m_strSortKey, "totalAmount") << "the last key of the last sort stays";
-    EXPECT_EQ(g_AppUtility.m_nSortOrder, 0);
+}
+
+TEST(InvoiceSort, ASortLeavesTheKeptKeyAndDirectionAlone) {
+    g_AppUtility.m_strSortKey = "invoiceNumber";
+    g_AppUtility.m_nSortOrder = 1;
+    QList<InvoiceInfo> invoices{Invoice({1, "1"}), Invoice({2, "2"})};
+    g_AppUtility.SortInvoices(invoices, {{"totalAmount", 0}});
+    EXPECT_EQ(IdsOf(invoices), (QList<int>{2, 1}));
+    EXPECT_EQ(g_AppUtility.m_strSortKey, "invoiceNumber");
+    EXPECT_EQ(g_AppUtility.m_nSortOrder, 1);
+}
+
+// The approval list's sort worker, a form loader and the my-forms workers may
+// sort at the same moment, each by its own key. Sorted by "amountTax", an
+// attachment with an amount keeps its place; by any other key it would go
+// to the end.
+TEST(InvoiceSort, TwoThreadsSortingByDifferentKeysEachGetTheirOwnOrder) {
+    constexpr int kCount = 150;
+    QList<InvoiceInfo> byAmountTax;
+    QList<InvoiceInfo> byNumber;
+    for (int i = 0; i < kCount; ++i) {
+        const QString amount = QString::number((i * 37) % kCount);
+        const bool attachment = i % 3 == 0;
+        byAmountTax.append(Invoice({i, "", "", attachment ? 101 : 1, 0,
+                                    attachment ? QList<FieldItem>{Field("amountTax", amount)} : QList<FieldItem>{}}));
+        byAmountTax.last().amountTax = amount;
+        byNumber.append(Invoice({i, "", ""}));
+        byNumber.last().invoiceNumber = QString::asprintf("%03d", (i * 53) % kCount);
+    }
+    const auto sortRounds = [](const QList<InvoiceInfo>& invoices, QMap<QString, int> sortMap,
+                               std::function<QString(int)> expected, QString& firstBad) {
+        for (int round = 0; round < 400 && firstBad.isEmpty(); ++round) {
+            QList<InvoiceInfo> copy = invoices;
+            g_AppUtility.SortInvoices(copy, sortMap);
+            for (int i = 0; i < copy.size() && firstBad.isEmpty(); ++i) {
+                const QString& shown = sortMap.contains("amountTax") ? copy[i].amountTax : copy[i].invoiceNumber;
+                if (shown != expected(i)) firstBad = QString("round %1 position %2: %3").arg(round).arg(i).arg(shown);
+            }
+        }
+    };
+    QString badAmountTax;
+    QString badNumber;
+    std::thread amounts(sortRounds, std::cref(byAmountTax), QMap<QString, int>{{"amountTax", 1}},
+                        [](int i) { return QString::number(i); }, std::ref(badAmountTax));
+    std::thread numbers(sortRounds, std::cref(byNumber), QMap<QString, int>{{"invoiceNumber", 0}},
+                        [](int i) { return QString::asprintf("%03d", kCount - 1 - i); }, std::ref(badNumber));
+    amounts.join();
+    numbers.join();
+    EXPECT_EQ(badAmountTax.toStdString(), "");
+    EXPECT_EQ(badNumber.toStdString(), "");
 }
 
 TEST(InvoiceSort, AKeyNoInvoiceHasStillMovesAttachmentsAndStateFour) {
@@ -152,6 +203,14 @@ TEST(InvoiceSort, AwkwardKeysSortInTheOrderWrittenOut) {
         g_AppUtility.SortInvoices(invoices, {{c.key, c.order}});
         EXPECT_EQ(IdsOf(invoices), c.expected) << c.key << " " << c.order;
     }
+}
+
+TEST(InvoiceSort, ThePredicateTakesKeyAndDirectionFromTheCall) {
+    g_AppUtility.m_strSortKey = "invoiceNumber";
+    g_AppUtility.m_nSortOrder = 0;
+    EXPECT_TRUE(CAppUtility::CompareInvoices(Invoice({1, "9.5"}), Invoice({2, "10"}), "totalAmount", 1));
+    EXPECT_FALSE(CAppUtility::CompareInvoices(Invoice({1, "9.5"}), Invoice({2, "10"}), "totalAmount", 0));
+    EXPECT_TRUE(CAppUtility::CompareInvoices(Invoice({1, "", "a"}), Invoice({2, "", "b"}), "invoiceNumber", 1));
 }
 
 TEST(InvoiceSort, ThePredicateComparesSinglePrecisionNumbersInTheDirectionKept) {
