@@ -86,9 +86,7 @@ void CViewExpenseList::OnInitialUpdate() {
     m_pProcessView->setGeometry(10, 10, 90, 90);
     m_pProcessView->hide();
 
-    if (const CDlgExpenseWorkArea* area = WorkAreaOf(this); area != nullptr && area->m_pSplitterTitle != nullptr)
-        m_pTitlePane = area->m_pSplitterTitle->GetPane(0, 0);
-    m_pFormPane = FormPaneOf(this);
+    TakeNeighbourPanes();
     m_hAccel = AcceleratorTable::Load(531);
 
     m_btnScanGun.setEnabled(false);
@@ -125,6 +123,19 @@ bool CViewExpenseList::LoadFeeTypes() {
     m_comboFeeType.clear();
     m_comboFeeType.addItems(feeTypes);
     return true;
+}
+
+// The work area places the pane in its splitter only after making it: the
+// neighbours are known from the first show on.
+void CViewExpenseList::TakeNeighbourPanes() {
+    if (const CDlgExpenseWorkArea* area = WorkAreaOf(this); area != nullptr && area->m_pSplitterTitle != nullptr)
+        m_pTitlePane = area->m_pSplitterTitle->GetPane(0, 0);
+    m_pFormPane = FormPaneOf(this);
+}
+
+void CViewExpenseList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_pFormPane == nullptr) TakeNeighbourPanes();
 }
 
 QWidget* CViewExpenseList::Control(int id) const {

@@ -122,8 +122,10 @@ protected:
     void customEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void TakeNeighbourPanes();
     void CreateControls();
     void OnInitialUpdate();
     void LoadButtonImages();

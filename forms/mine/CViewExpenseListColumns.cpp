@@ -64,4 +64,6 @@ void CViewExpenseList::OnHeaderRightClick() {
 }
 
 // Nothing goes to the service: the configuration keeps the new positions.
-void CViewExpenseList::OnListColumnOrder() { ListColumnSettings::StoreHeaderOrder(*m_listInvoice.GetHeaderCtrl(), kList); }
+void CViewExpenseList::OnListColumnOrder() {
+    ListColumnSettings::StoreHeaderOrder(*m_listInvoice.GetHeaderCtrl(), kList, true);
+}
