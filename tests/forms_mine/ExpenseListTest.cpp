@@ -330,6 +330,28 @@ TEST_F(ExpenseList, ShowingAFormSetsTheControlsByItsState) {
     EXPECT_FALSE(pane->m_pProcessView->isVisible());
 }
 
+TEST_F(ExpenseList, ShowingTheFormAgainKeepsTheRowsInViewAndSelectsTheFirst) {
+    OpenPane();
+    ReimburseBillInfo bill;
+    bill.bid = kForm;
+    bill.userName = U("张三");
+    bill.reimbursementState = 1;
+    for (int i = 0; i < 80; ++i) {
+        InvoiceInfo invoice;
+        invoice.id = i + 1;
+        invoice.invoiceType = kType;
+        invoice.cause = QString::number(i + 1);
+        bill.invoices.append(invoice);
+    }
+    pane->ShowBill(bill, false);
+    List().scrollTo(List().model()->index(40, 0), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(List().GetTopIndex(), 40);
+    pane->ShowBill(bill, false);
+    EXPECT_EQ(List().GetTopIndex(), 40);
+    EXPECT_EQ(List().GetSelectionMark(), 0);
+    EXPECT_EQ(List().GetNextItem(-1, LVNI_SELECTED), 0);
+}
+
 TEST_F(ExpenseList, TheOperationsTheTreeCallsByName) {
     OpenPane();
     EXPECT_EQ(pane->ExamineCombo()->count(), 5);
