@@ -176,12 +176,17 @@ protected:
     static void SetForm(const QJsonObject& form, const QJsonArray& invoices) {
         DevService::Instance().SetData({{"forms", QJsonArray{form}}, {"formInvoices", invoices}});
     }
-    // Every record of the form, as the tree hands them to the list.
-    static ReimburseBillInfo Loaded(int state) {
+    // A form not yet submitted, without invoices.
+    static ReimburseBillInfo OpenForm(int state = 1) {
         ReimburseBillInfo bill;
         bill.bid = kForm;
         bill.userName = U("张三");
         bill.reimbursementState = state;
+        return bill;
+    }
+    // Every record of the form, as the tree hands them to the list.
+    static ReimburseBillInfo Loaded(int state) {
+        ReimburseBillInfo bill = OpenForm(state);
         QList<InvoiceInfo> shown;
         QString message;
         EXPECT_EQ(g_ServiceClient.GetReim(kForm, 0, shown, bill.invoices, message, {}), 0) << message.toStdString();
@@ -332,10 +337,7 @@ TEST_F(ExpenseList, ShowingAFormSetsTheControlsByItsState) {
 
 TEST_F(ExpenseList, ShowingTheFormAgainKeepsTheRowsInViewAndSelectsTheFirst) {
     OpenPane();
-    ReimburseBillInfo bill;
-    bill.bid = kForm;
-    bill.userName = U("张三");
-    bill.reimbursementState = 1;
+    ReimburseBillInfo bill = OpenForm();
     for (int i = 0; i < 80; ++i) {
         InvoiceInfo invoice;
         invoice.id = i + 1;
@@ -438,10 +440,7 @@ TEST_F(ExpenseList, StepsToComeLoseTheirBubblesWhileTheFormIsInApproval) {
 
 TEST_F(ExpenseList, RequiredFieldsMarkTheInvoicesThatMissThem) {
     OpenPane();
-    ReimburseBillInfo bill;
-    bill.bid = kForm;
-    bill.userName = U("张三");
-    bill.reimbursementState = 1;
+    ReimburseBillInfo bill = OpenForm();
     const char* dates[] = {"2024-02-29", "2023-02-29", "", "2000-02-29"};
     for (int i = 0; i < 4; ++i) {
         InvoiceInfo invoice;
