@@ -36,6 +36,7 @@ constexpr COLORREF kBubbleTextColour = RGB(102, 102, 102);
 constexpr COLORREF kTextColour = RGB(51, 51, 51);
 constexpr COLORREF kLineColour = RGB(170, 170, 170);
 constexpr int kLineWidth = 2;
+constexpr int kInApproval = 2;
 
 enum StepIcon { kIconWaiting = 596, kIconPassed = 364, kIconRefused = 363, kIconOther = 368 };
 
@@ -248,6 +249,10 @@ void CViewReimApprovalReimDetailProcess::UpdateScrollSizes(bool resizeHostRow) {
 }
 
 void CViewReimApprovalReimDetailProcess::LayoutSteps() {
+    // Embedded in the my-forms list, a form still in approval shows its
+    // steps to come without bubbles.
+    const bool embedded = IsInMyFormsList();
+    const bool dropBubbles = embedded && parentWidget()->property("reimbursementState").toInt() == kInApproval;
     m_vecLinePoints.clear();
     if (m_vecRows.isEmpty()) {
         m_nContentHeight = m_nContentWidth = 0;
@@ -271,17 +276,18 @@ void CViewReimApprovalReimDetailProcess::LayoutSteps() {
     const int SW = int(status.width() * 1.5 * scale), TW = int(time.width() * 1.5 * scale);
     int DH = 0;
     const QString& lastDetail = m_vecEvents.last().invoiceRefuseDetail;
-    if (!lastDetail.isEmpty()) {
+    if (!dropBubbles && !lastDetail.isEmpty()) {
         DH = int(TextExtent(m_vecRows.first()[Detail], lastDetail).height() * 1.5 * scale);
         DH *= int(lastDetail.count(QStringLiteral("\r\n"))) + 1;
     }
 
     const int L = NW + SW + TW;
-    int y = M - verticalScrollBar()->value();
+    const QPoint scrolled = embedded ? QPoint() : QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    int y = M - scrolled.y();
     m_nContentWidth = int(I + 2.5 * M + L);
     const int clientWidth = viewport()->width();
     const int x = clientWidth > m_nContentWidth ? (clientWidth - m_nContentWidth) / 2 + M
-                                                : M - horizontalScrollBar()->value();
+                                                : M - scrolled.x();
     const int t = (I - NH) / 2;
     const int X = x + I + M / 2;
     for (qsizetype i = 0; i < m_vecRows.size(); ++i) {
@@ -292,8 +298,12 @@ void CViewReimApprovalReimDetailProcess::LayoutSteps() {
         row[Status]->setGeometry(X + NW, y + t, SW, NH);
         row[Time]->setGeometry(X + NW + SW, y + t, TW, NH);
         const int below = y + t + NH;
-        row[Note]->setGeometry(X, below, step.note.isEmpty() ? 0 : L, step.note.isEmpty() ? 0 : G);
-        if (step.invoiceRefuseDetail.isEmpty())
+        const bool dropped = dropBubbles && step.time.isEmpty();
+        if (dropped)
+            row[Note]->setGeometry(0, 0, 0, 0);
+        else
+            row[Note]->setGeometry(X, below, step.note.isEmpty() ? 0 : L, step.note.isEmpty() ? 0 : G);
+        if (dropped || step.invoiceRefuseDetail.isEmpty())
             row[Detail]->setGeometry(0, 0, 0, 0);
         else if (step.note.isEmpty())
             row[Detail]->setGeometry(X, below, 0, 0);

@@ -52,9 +52,10 @@ bool ToggleColumn(const QString& caption, int maxShownOrder, int list) {
     return standard || custom;
 }
 
-void StoreHeaderOrder(const CHeaderCtrlCl& header, int list) {
+void StoreHeaderOrder(const CHeaderCtrlCl& header, int list, bool withoutSpaces) {
     for (int p = 1; p < header.GetItemCount(); ++p) {
-        const QString caption = header.GetItemText(header.OrderToIndex(p));
+        QString caption = header.GetItemText(header.OrderToIndex(p));
+        if (withoutSpaces) caption.remove(QLatin1Char(' '));
         for (QList<TitleFieldInfo>* definitions : {&g_AppConfig.TitleFields, &g_AppConfig.CustomTitleFields})
             for (TitleFieldInfo& info : *definitions)
                 if (info.caption == caption) SetOrder(info, list, p);

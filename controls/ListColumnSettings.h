@@ -29,8 +29,9 @@ bool IsShown(const TitleFieldInfo& info, int list);
 bool ToggleColumn(const QString& caption, int maxShownOrder, int list);
 
 // Each column's place in the header after a drag: display position i from 1
-// on, by caption.
-void StoreHeaderOrder(const CHeaderCtrlCl& header, int list);
+// on, by caption (read without the spaces that make room for a header
+// picture when asked).
+void StoreHeaderOrder(const CHeaderCtrlCl& header, int list, bool withoutSpaces = false);
 // The variant of the review and approval lists: every display position p
 // from 0 on, its caption read without spaces; a standard column stores
 // p + standardOffset, a custom column p. The paper-clip column has no

@@ -8,6 +8,7 @@
 #include <AppMessageBox.h>
 #include <CAppUtility.h>
 #include <CWorkbook.h>
+#include <RequiredFields.h>
 
 #include <algorithm>
 #include <climits>
@@ -25,14 +26,6 @@ constexpr qsizetype kCheckCodeDigits = 6;
 // allocation, and these run on every row.
 bool IsDigits(const QString& text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-// yyyy-mm-dd from 0001-01-01 to 9999-12-31, 29 February only in leap years.
-const QRegularExpression& CalendarPattern() {
-    static const QRegularExpression pattern = WholeTextPattern(
-        "^(?:(?!0000)[0-9]{4}-(?:(?:0[1-9]|1[0-2])-(?:0[1-9]|1[0-9]|2[0-8])|(?:0[13-9]|1[0-2])-(?:29|30)|"
-        "(?:0[13578]|1[02])-31)|(?:[0-9]{2}(?:0[48]|[2468][048]|[13579][26])|(?:0[48]|[2468][048]|[13579][26])00)"
-        "-02-29)$");
-    return pattern;
 }
 
 // As the Windows conversion cuts it: a value outside 32 bits, or none at
@@ -114,7 +107,7 @@ QString RowError(const InvoiceKeyFields& row, int yearLimit) {
         return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
     if (!MatchesWhole(InvoiceCodePattern(), row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
     if (!MatchesWhole(InvoiceNumberPattern(), row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
-    if (!MatchesWhole(CalendarPattern(), row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
+    if (!RequiredFields::IsCalendarDate(row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
     if (NeedsCheckCode(row.invoiceCode, yearLimit) && (row.checkCode.size() != kCheckCodeDigits || !IsDigits(row.checkCode)))
         return QStringLiteral("[校验码] 应由6位数字组成！");
     return {};

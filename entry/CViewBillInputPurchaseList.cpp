@@ -5,12 +5,12 @@
 #include <CServiceClient.h>
 #include <Globals.h>
 #include <PlaceCellEditor.h>
+#include <RequiredFields.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -29,14 +29,6 @@ const QStringList kCollectionTypeValues{"", "1", "3", "4", "5"};
 qsizetype IndexOfInvoice(const QList<InvoiceInfo>& invoices, int id) {
     const auto found = std::find_if(invoices.cbegin(), invoices.cend(), [id](const InvoiceInfo& i) { return i.id == id; });
     return found == invoices.cend() ? -1 : found - invoices.cbegin();
-}
-
-const QRegularExpression& DatePattern() {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(?:(?!0000)[0-9]{4}-(?:(?:0[1-9]|1[0-2])-(?:0[1-9]|1[0-9]|2[0-8])|(?:0[13-9]|1[0-2])-(?:29|30)|"
-        "(?:0[13578]|1[02])-31)|(?:[0-9]{2}(?:0[48]|[2468][048]|[13579][26])|(?:0[48]|[2468][048]|[13579][26])00)"
-        "-02-29)$"));
-    return pattern;
 }
 
 }  // namespace
@@ -220,21 +212,8 @@ void CViewBillInputPurchase::ColourRow(int nRow, int nColumn, COLORREF colour) {
     m_listInvoice.SetRowTextColor(nRow, colour);
 }
 
-// True when a mandatory field of the invoice's type is empty or a date field
-// is not a real date.
 bool CViewBillInputPurchase::HasFieldError(const InvoiceInfo& invoice) const {
-    const QString typeName = CAppUtility::GetInvoiceTypeName(invoice.invoiceType);
-    const auto type = std::find_if(g_AppConfig.InvoiceFields.cbegin(), g_AppConfig.InvoiceFields.cend(),
-                                   [&](const InvoiceTypeFields& t) { return t.typeName == typeName; });
-    if (type == g_AppConfig.InvoiceFields.cend()) return false;
-    for (const FieldItem& definition : type->fields)
-        for (const FieldItem& field : invoice.fields) {
-            if (field.field != definition.field) continue;
-            if (definition.imperSort > 0 && field.value.isEmpty()) return true;
-            if (definition.fieldType == QLatin1String("date") && !DatePattern().match(field.value).hasMatch())
-                return true;
-        }
-    return false;
+    return RequiredFields::HasFieldError(invoice, g_AppConfig.InvoiceFields);
 }
 
 void CViewBillInputPurchase::UpdatePageLabel() {

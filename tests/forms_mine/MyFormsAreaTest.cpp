@@ -5,7 +5,11 @@
 #include <CPageBillinputReimMain.h>
 #include <CSplitterWndEx.h>
 #include <CTabCtrl.h>
+#include <CViewExpenseList.h>
 #include <CViewExpenseShowTable.h>
+#include <CViewReimApprovalReimDetailProcess.h>
+#include <FormMessages.h>
+#include <PostedMessage.h>
 #include <CStampOverlay.h>
 #include <CViewExpenseTitle.h>
 #include <GdiFont.h>
@@ -26,7 +30,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         RegisterMineViewClasses();
-        recorded.append({"CViewExpenseShowTable", "CViewExpenseTitle"});
+        recorded.append({"CViewExpenseShowTable", "CViewExpenseTitle", "CViewExpenseList"});
     }
 
     static ReimburseBillInfo SampleForm() {
@@ -80,7 +84,50 @@ protected:
     }
 };
 
+// Notes the form shortcuts posted to a window and the key presses that reach one.
+class KeyWitness : public QObject {
+public:
+    QList<std::pair<quintptr, qintptr>> shortcuts;
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == CPostedMessageEvent::EventType()) {
+            const auto* message = static_cast<CPostedMessageEvent*>(event);
+            if (message->message() == WM_FORM_SHORTCUT) shortcuts.append({message->wParam(), message->lParam()});
+        }
+        // The presses of the modifier keys themselves pass.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control)
+            keys.append(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+
 }  // namespace
+
+TEST_F(MyFormsArea, TheInvoiceListsShortcutsReachTheFormPaneAndCtrlNDoesNothing) {
+    OpenAdminFrame(3);
+    ASSERT_NE(frame->m_pExpenseWorkArea, nullptr);
+    auto* list = qobject_cast<CViewExpenseList*>(frame->m_pExpenseWorkArea->m_pSplitterBody->GetPane(0, 0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_pFormPane, frame->m_pExpenseWorkArea->FormPane());
+    EXPECT_EQ(list->m_pTitlePane, frame->m_pExpenseWorkArea->m_pSplitterTitle->GetPane(0, 0));
+    KeyWitness formPane, listControl;
+    frame->m_pExpenseWorkArea->FormPane()->installEventFilter(&formPane);
+    list->m_listInvoice.installEventFilter(&listControl);
+
+    frame->activateWindow();
+    list->m_listInvoice.setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.hasFocus(); }));
+    QTest::keyClick(&list->m_listInvoice, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&list->m_listInvoice, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(&list->m_listInvoice, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(&list->m_listInvoice, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return formPane.shortcuts.size() >= 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(formPane.shortcuts, (QList<std::pair<quintptr, qintptr>>{{17, 13}, {17, 80}}));
+    EXPECT_TRUE(listControl.keys.isEmpty()) << "the pane keeps its keys from the list";
+}
 
 TEST_F(MyFormsArea, EveryCharacterOfTitleAndCaptionsIsInItsFont) {
     OpenAdminFrame(3);

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <CGdipButton.h>
+#include <CListCtrlCl.h>
+#include <FieldRecords.h>
+#include <InvoiceInfo.h>
+#include <ReimburseBillInfo.h>
+#include <Restrict_Edit.h>
+
+#include <QComboBox>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+class AcceleratorTable;
+class CViewReimApprovalReimDetailProcess;
+class QKeyEvent;
+class WindowTimers;
+
+// The invoices of the form that the my-forms tree shows, under the input
+// buttons and the check-state filter: the columns the user chose for this
+// list, rows coloured by each invoice's check result, the invoices that miss
+// a required field in red, in-place editors for the cause, the amount
+// claimed, the fee type and the custom fields while the form may change,
+// and the form's approval timeline below the list once it went out.
+// The tree pane drives it through the operations that it calls by name.
+class CViewExpenseList : public QWidget {
+    Q_OBJECT
+    // The timeline below the list reads the form's state to lay out its steps.
+    Q_PROPERTY(int reimbursementState READ FormState)
+public:
+    enum : int {
+        IDD = 352,
+        IDC_BTN_SCANNER = 1219,
+        IDC_BTN_SCAN_GUN = 1220,
+        IDC_BTN_PICTURE = 1221,
+        IDC_BTN_MANUAL = 1222,
+        IDC_LIST_INVOICE = 1223,
+        IDC_BTN_DELETE = 1224,
+        IDC_EDIT_CELL = 1257,
+        IDC_COMBO_FEE_TYPE = 1306,
+        IDC_BTN_RECHECK = 1316,
+        IDC_EDIT_SCAN_GUN = 1336,
+        IDC_CHECK_ALL = 1467,
+        IDC_VIEW_PROCESS = 1529,
+        IDC_STATIC_EXAMINE = 1661,
+        IDC_COMBO_EXAMINE = 1662,
+    };
+    enum : int { ID_COLUMN_MENU_FIRST = 60000, ID_COLUMN_MENU_LAST = 60500 };
+    static constexpr unsigned WM_MYFORM_LIST_COLUMN_ORDER = 0x4c8;
+    static constexpr int kList = 3;
+    static constexpr int kPollTimer = 1;
+    static constexpr int kPollMs = 2000;
+    // The list's pictures, by their 1-based numbers.
+    enum : int { kImageClip = 1, kImageClipSelected = 2, kImageUnsorted = 3, kImageAscending = 4, kImageDescending = 5 };
+
+    explicit CViewExpenseList(QWidget* parent = nullptr);
+    ~CViewExpenseList() override;
+
+    // Shows the form, or with a record without a user nothing at all; with
+    // bPoll the list follows the service's checks.
+    Q_INVOKABLE void ShowBill(const ReimburseBillInfo& bill, bool bPoll);
+    // The form's own data changed elsewhere: its invoices stay as listed.
+    Q_INVOKABLE void SetBillKeepRows(const ReimburseBillInfo& bill);
+    // Selects the filter entry without reloading anything.
+    Q_INVOKABLE void SetExamineFilter(int index);
+    Q_INVOKABLE void ClearIncompleteIds();
+    // False when an invoice misses a required field or holds a date that is
+    // no calendar date; those invoices are noted and drawn red.
+    Q_INVOKABLE bool CheckRequiredFields(const ReimburseBillInfo& bill);
+    // 1 when the invoice of the row leaves a required field empty, else 0.
+    Q_INVOKABLE int HasEmptyRequiredField(const ReimburseBillInfo& bill, int row) const;
+
+    // Appends a row (bInsert) or writes row `row` again; the row written.
+    int AddRow(const InvoiceInfo& inv, bool bInsert, int row);
+    Q_INVOKABLE void RefillRows();
+    Q_INVOKABLE void LoadColumns();
+    Q_INVOKABLE void BuildColumns();
+    Q_INVOKABLE void AutoSizeColumns();
+    Q_INVOKABLE void MarkIncompleteRows();
+    Q_INVOKABLE void UpdateHeaderCheck();
+    Q_INVOKABLE void LockInputs(bool bLock);
+    Q_INVOKABLE void LayoutControls();
+    Q_INVOKABLE void LayoutListAndTimeline();
+
+    int FormState() const { return m_bill.reimbursementState; }
+    QWidget* Control(int id) const;
+    CGdipButton* Button(int id) const;
+    QComboBox* ExamineCombo() const;
+
+    QList<QList<TitleFieldInfo>> m_vecColumnGroups;
+    const AcceleratorTable* m_hAccel = nullptr;
+    CListCtrlCl m_listInvoice;
+    ReimburseBillInfo m_bill;
+    QList<TitleFieldInfo> m_vecColumns;
+    Restrict_Edit m_editCell;
+    QComboBox m_comboFeeType;
+    int m_nEditRow = 0;
+    int m_nEditColumn = 0;
+    int m_nMaxColumnOrder = 0;
+    int m_nExamineFilter = 0;
+    QList<int> m_vecIncompleteIds;
+    CViewReimApprovalReimDetailProcess* m_pProcessView = nullptr;
+    QWidget* m_pTitlePane = nullptr;
+    QWidget* m_pFormPane = nullptr;
+    CGdipButton m_btnScanner;
+    CGdipButton m_btnScanGun;
+    CGdipButton m_btnManual;
+    CGdipButton m_btnPicture;
+    CGdipButton m_btnDelete;
+    CGdipButton m_btnRecheck;
+    WindowTimers* m_pTimers = nullptr;
+
+public slots:
+    // Correcting a form fills the header menu's commands; the arrival of
+    // invoices fills the polling timers.
+    virtual void OnColumnMenuCommand(int) {}
+    virtual void OnTimer(int) {}
+
+protected:
+    void customEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void TakeNeighbourPanes();
+    void CreateControls();
+    void OnInitialUpdate();
+    void LoadButtonImages();
+    bool LoadFeeTypes();
+    bool PreTranslateMessage(const QKeyEvent& key, bool act);
+    // The pane's place in its splitter: column 0, 4 pixels in and 2 down.
+    void MoveIntoSplitter();
+    void ShowFormControls(bool shown);
+
+    QString CellText(const InvoiceInfo& inv, const QString& key, int row) const;
+    void ColourRow(int row, int column, COLORREF colour);
+    void ColourCells(const InvoiceInfo& inv, const QString& key, int row, int column);
+
+    void OnHeaderRightClick();
+    void OnListColumnOrder();
+    void OnListClick(const NMITEMACTIVATE& item);
+    void FlipClickedCheckBoxes(const QPoint& point);
+    void OpenStateOneEditor(const QString& caption);
+    void OpenCellEditor(bool numberMode);
+    void OpenFeeTypeChooser();
+    bool IsCustomColumnCaption(const QString& caption) const;
+    void OnCheckAllClicked(bool checked);
+};
