@@ -6,6 +6,7 @@
 #include <CAppUtility.h>
 #include <CSplitterWndEx.h>
 #include <CStampOverlay.h>
+#include <FormStamp.h>
 #include <PaneKeys.h>
 #include <ViewClassRegistry.h>
 
@@ -38,12 +39,7 @@ void CViewExpenseTitle::OnInitialUpdate() {
     new PaneKeys(this, [this](const QKeyEvent& key, bool act) { return PreTranslateMessage(key, act); });
 }
 
-QString CViewExpenseTitle::StampPicture(int reimbursementState) {
-    static const char* const kPictures[] = {"ReimCheckNoSubmit.png", "ReimCheckWait.png", "ReimCheckError.png",
-                                            "ReimCheckSuccess.png"};
-    if (reimbursementState < 1 || reimbursementState > 4) return {};
-    return ProgramFolder() + QStringLiteral("Images/MyReimburse/") + QLatin1String(kPictures[reimbursementState - 1]);
-}
+QString CViewExpenseTitle::StampPicture(int reimbursementState) { return FormStampPicture(reimbursementState); }
 
 void CViewExpenseTitle::SetTitleText(const QString& text) {
     m_strTitle = text;
@@ -57,14 +53,7 @@ CStampOverlay* CViewExpenseTitle::StampWindow() {
     return m_pStampWnd;
 }
 
-void CViewExpenseTitle::ShowStamp(int reimbursementState) {
-    const QRect client(mapToGlobal(QPoint(0, 0)), size());
-    const int H = GetScreenHeight();
-    const int x = static_cast<int>(client.left() + 0.65 * client.width());
-    const int y = static_cast<int>(client.top() - 0.03 * H);
-    const int side = static_cast<int>(0.12 * H);
-    StampWindow()->ShowAt(QRect(x, y, side, side), StampPicture(reimbursementState));
-}
+void CViewExpenseTitle::ShowStamp(int reimbursementState) { ShowFormStamp(*StampWindow(), this, reimbursementState); }
 
 void CViewExpenseTitle::ShowStampWindow(int showCommand) {
     if (m_pStampWnd == nullptr) return;
