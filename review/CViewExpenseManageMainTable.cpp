@@ -5,11 +5,14 @@
 #include "ReviewPanes.h"
 
 #include <CAppUtility.h>
+#include <CDC.h>
+#include <CFont.h>
 #include <CPageBillinputReimMain.h>
 #include <FormMessages.h>
 #include <PostedMessage.h>
 
 #include <QPalette>
+#include <QTabBar>
 
 void ForwardFormShortcut(const QWidget* pane, QEvent* event) {
     const auto* message = static_cast<CPostedMessageEvent*>(event);
@@ -21,6 +24,13 @@ void ForwardFormShortcut(const QWidget* pane, QEvent* event) {
 CViewExpenseManageMainTable::CViewExpenseManageMainTable(QWidget* parent) : QWidget(parent), m_tab(this) {
     setObjectName(QStringLiteral("CViewExpenseManageMainTable"));
     m_tab.setObjectName(QString::number(IDC_TAB));
+    // The captions use the whole of the fixed tab size, in the dialogs' face.
+    CDC screen;
+    CFont captions;
+    captions.CreatePointFont(90, QStringLiteral("宋体"), &screen);
+    m_tab.TabBar().setFont(captions.GetQFont());
+    m_tab.TabBar().setElideMode(Qt::ElideNone);
+    m_tab.TabBar().setStyleSheet(QStringLiteral("QTabBar::tab { padding: 0px; }"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

@@ -87,6 +87,7 @@ void CViewExpenseManageTitle::SetBill(const ReimburseBillInfo& form, const QList
     for (CGdipButton* button : {&m_btnBrowse, &m_btnScan}) {
         button->setVisible(withForm);
         button->setEnabled(reviewable);
+        button->SetEnabledLook(reviewable);
     }
 }
 

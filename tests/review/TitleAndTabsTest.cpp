@@ -129,6 +129,7 @@ TEST_F(TitleStrip, TheReviewButtonsFollowTheFormAndScanReviewIsPostedToTheList) 
     for (CGdipButton* button : {&Title()->m_btnScan, &Title()->m_btnBrowse}) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(button->IsDisabledLook());
     }
     Tree()->m_treeMonths.SelectItem(Tree()->m_treeMonths.topLevelItem(0));
     for (CGdipButton* button : {&Title()->m_btnScan, &Title()->m_btnBrowse}) EXPECT_FALSE(button->isVisible());
