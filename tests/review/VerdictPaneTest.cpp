@@ -327,3 +327,15 @@ TEST_F(FeeRows, CopyAndPasteReachTheFocusedBox) {
     QTest::keyClick(&pane->m_editFormReason, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(pane->m_editFormReason.text(), "abcabc");
 }
+
+// A passed form needs only its voucher line: the form tabs take the rest.
+// The tables get their share of the area's height; the verdict pane, last
+// in its splitter, whatever is left.
+TEST_F(VerdictPane, TheFormDecidesHowTheTablesAndTheVerdictPaneShareTheirColumn) {
+    const int height = 900;
+    OpenForm({Invoice(7001, 2)});
+    EXPECT_EQ(area->m_pSplitterTables->sizes()[0], static_cast<int>(0.47 * height));
+    OpenForm({Invoice(7001, 4)}, 4);
+    const int buttons = 4 * Verdict()->m_btnPass.height();
+    EXPECT_NEAR(area->m_pSplitterTables->sizes()[0], 0.94 * height - buttons, 4);
+}
