@@ -106,7 +106,7 @@ protected:
 private:
     void CreateControls();
     void SetUpFeeList();
-    void ShowFormControls(bool reviewable, bool passed);
+    void ShowFormControls(bool withForm, bool passed);
     void ResizePanes(bool passed);
     void ShowLastFormReason();
     void ReadReasonHistory();

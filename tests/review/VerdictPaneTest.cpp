@@ -68,8 +68,9 @@ TEST_F(VerdictPane, RejectSendsTheFeeAndFormReasonsAndTheTreeShowsTheRejectedFor
         ASSERT_TRUE(VerdictShowsState(3));
         EXPECT_TRUE(Title()->m_pStampWnd->ImageFile().endsWith("/Images/MyReimburse/ReimCheckError.png"));
         EXPECT_EQ(Tree()->m_treeMonths.GetSelectedItem()->text(0), U("差旅a"));
-        if (c.waitFlagAsked)
+        if (c.waitFlagAsked) {
             EXPECT_TRUE(WaitUntil([this] { return !RequestsTo("/reimbillManage/hasWait").isEmpty(); }));
+        }
         QTest::qWait(200);  // a question that should not come has had its chance
         EXPECT_EQ(!RequestsTo("/reimbillManage/hasWait").isEmpty(), c.waitFlagAsked);
         EXPECT_TRUE(TakeBoxTexts().isEmpty());
@@ -115,12 +116,16 @@ TEST_F(VerdictPane, CtrlEnterInTheListAsksOnceForPendingInvoicesAndPassesWithThe
         AnswerQuestionsWith(c.answer);
         PressCtrlEnterInList();
         ASSERT_TRUE(WaitUntil([this] { return !boxes.isEmpty(); }));
-        if (c.examineType != nullptr) ASSERT_TRUE(VerdictShowsState(4));
+        if (c.examineType != nullptr) {
+            ASSERT_TRUE(VerdictShowsState(4));
+        }
         QTest::qWait(100);
         EXPECT_EQ(TakeBoxTexts(), QStringList{kQuestion});
         const QList<QJsonObject> passes = RequestsTo("/reimbillManage/doPass");
         ASSERT_EQ(passes.size(), c.examineType != nullptr ? 1 : 0);
-        if (c.examineType != nullptr) EXPECT_EQ(Field(passes[0], "examineType"), c.examineType);
+        if (c.examineType != nullptr) {
+            EXPECT_EQ(Field(passes[0], "examineType"), c.examineType);
+        }
     }
 }
 
