@@ -73,6 +73,11 @@ public:
 
     // Every other pane gets an empty form whose bid is -1.
     void ResetPanes();
+    // After a verdict or a push changed the selected form (its id given):
+    // the active tree is rebuilt and the form selected again, which hands
+    // it to every pane once more. A failed query shows the service's message
+    // and gives false.
+    bool RefreshChangedForm(int bid);
 
     CTreeCtrl m_treeMonths;
     CTreeCtrl m_treeQuery;
@@ -124,7 +129,10 @@ private:
     ReimburseBillInfo* FindQueryBill(const QTreeWidgetItem* formNode);
     void MergeMonthBills(const QList<ReimburseBillInfo>& forms);
     // The query with the edit's text; a refusal keeps the mode.
-    void RunQuery();
+    bool RunQuery();
+    // The month tree again from the service, the month of the form node
+    // reselected; its load selects the form of the id.
+    void RebuildMonthTreeAround(const QTreeWidgetItem* formNode, int bid);
     void DeApproveInMonthTree();
     void DeApproveInQueryTree();
     bool SendDeApprove(int bid);

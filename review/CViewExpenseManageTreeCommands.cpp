@@ -21,16 +21,17 @@ void CViewExpenseManageTree::OnBnClickedQuery() {
 }
 
 // A refused query keeps the mode the tree is in.
-void CViewExpenseManageTree::RunQuery() {
+bool CViewExpenseManageTree::RunQuery() {
     m_mapQueryBills.clear();
     QString message;
     if (g_ServiceClient.GetBillByBillName(g_CurrentUser.orgId, m_strQueryText, m_mapQueryBills, message) != 0) {
         AppMessageBox(this, message, MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
     m_bQueryMode = true;
     ShowActiveTree();
     BuildQueryTree();
+    return true;
 }
 
 void CViewExpenseManageTree::OnBnClickedExitQuery() {
@@ -85,15 +86,31 @@ void CViewExpenseManageTree::DeApproveInMonthTree() {
     const ReimburseBillInfo* form = FindMonthBill(item->data(0, kRoleData).toInt());
     if (form == nullptr) return;
     const int bid = form->bid;
-    if (!SendDeApprove(bid)) return;
+    if (SendDeApprove(bid)) RebuildMonthTreeAround(item, bid);
+}
+
+void CViewExpenseManageTree::RebuildMonthTreeAround(const QTreeWidgetItem* formNode, int bid) {
     m_nSelectBid = bid;
-    const QTreeWidgetItem* month = item->parent();
+    const QTreeWidgetItem* month = formNode->parent();
     const int orgId = month->parent()->data(0, kRoleData).toInt();
     const QString monthText = month->text(0);
     QString message;
     g_ServiceClient.GetBillTimeNode(g_CurrentUser.orgId, m_mapTimeNode, message);
     BuildTree(orgId, monthText);
     UpdateItemImages(m_treeMonths, m_treeMonths.topLevelItem(0));
+}
+
+bool CViewExpenseManageTree::RefreshChangedForm(int bid) {
+    if (m_bQueryMode) {
+        const QTreeWidgetItem* selected = m_treeQuery.GetSelectedItem();
+        m_nQuerySelectBid = selected != nullptr ? selected->data(0, kRoleData).toInt() : -1;
+        if (!RunQuery()) return false;
+        UpdateItemImages(m_treeQuery, m_treeQuery.topLevelItem(0));
+        return true;
+    }
+    const QTreeWidgetItem* selected = m_treeMonths.GetSelectedItem();
+    if (selected != nullptr && GetItemLevel(selected) == kLevelForm) RebuildMonthTreeAround(selected, bid);
+    return true;
 }
 
 void CViewExpenseManageTree::DeApproveInQueryTree() {

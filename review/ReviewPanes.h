@@ -12,6 +12,7 @@ public:
     explicit ReviewPanes(const QWidget* pane);
 
     bool Exist() const;
+    CDlgExpenseMgrWorkArea* Area() const { return m_pArea; }
     CViewExpenseManageTree* Tree() const;
     CViewExpenseManageList* List() const;
     QWidget* Title() const;

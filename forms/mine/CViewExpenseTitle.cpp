@@ -6,6 +6,7 @@
 #include <CAppUtility.h>
 #include <CSplitterWndEx.h>
 #include <CStampOverlay.h>
+#include <FormStamp.h>
 #include <PaneKeys.h>
 #include <ViewClassRegistry.h>
 
@@ -38,12 +39,7 @@ void CViewExpenseTitle::OnInitialUpdate() {
     new PaneKeys(this, [this](const QKeyEvent& key, bool act) { return PreTranslateMessage(key, act); });
 }
 
-QString CViewExpenseTitle::StampPicture(int reimbursementState) {
-    static const char* const kPictures[] = {"ReimCheckNoSubmit.png", "ReimCheckWait.png", "ReimCheckError.png",
-                                            "ReimCheckSuccess.png"};
-    if (reimbursementState < 1 || reimbursementState > 4) return {};
-    return ProgramFolder() + QStringLiteral("Images/MyReimburse/") + QLatin1String(kPictures[reimbursementState - 1]);
-}
+QString CViewExpenseTitle::StampPicture(int reimbursementState) { return FormStampPicture(reimbursementState); }
 
 void CViewExpenseTitle::SetTitleText(const QString& text) {
     m_strTitle = text;

@@ -171,6 +171,8 @@ TEST_F(ReviewTree, TheMenuIsOnlyOverAFormsIconOrLabelAndDeApproveBringsTheFormBa
         const QPoint at = c.onLabel ? LabelOf(Months(), c.node) : QPoint(row.right() - 3, row.center().y());
         EXPECT_EQ(MenuAt(Months(), at), c.items);
     }
+    // The right-click selected the month, which loads its forms anew.
+    ASSERT_TRUE(MonthLoadsDone());
 
     ForgetRequests();
     ForgetCalls();
