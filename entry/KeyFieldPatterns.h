@@ -14,3 +14,11 @@ bool MatchesWhole(const QRegularExpression& pattern, const QString& text);
 const QRegularExpression& InvoiceCodePattern();
 // 8 digits.
 const QRegularExpression& InvoiceNumberPattern();
+
+// The same forms checked by hand, for checks that run on every row of an
+// import: a pattern match costs an allocation per call.
+bool IsAsciiDigits(QStringView text);
+bool IsInvoiceCodeForm(QStringView text);
+bool IsInvoiceNumberForm(QStringView text);
+// yyyy-mm-dd from 0001-01-01 to 9999-12-31, 29 February only in leap years.
+bool IsCalendarDate(QStringView text);
