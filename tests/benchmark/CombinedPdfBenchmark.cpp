@@ -80,22 +80,31 @@ double PeakResidentMegabytes() {
     return 0;
 }
 
-void BM_CombinedExportOfDrawnInvoices(benchmark::State& state) {
-    CDlgProgress progress;
-    CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
+using Seconds = std::chrono::duration<double>;
+
+void SelectTheInvoices(CInvoiceExporter& exporter) {
     for (int i = 0; i < kInvoices; ++i) {
         exporter.m_vecSelInvoices.append(TypedVat(i + 1));
         exporter.m_vecSelInvoices.last().imgPath = StoredName(i);
     }
     exporter.m_bExportInvoice = true;
+}
+
+// The export's own time: its pause before each invoice is taken off.
+Seconds TimedExport(benchmark::State& state, CInvoiceExporter& exporter) {
     const QString target = Scratch(QStringLiteral("combined.pdf"));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        exporter.ExportPdfCombined(nullptr, target);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start - kInvoices * kPause;
-        state.SetIterationTime(spent.count());
-        if (!QFile::exists(target)) state.SkipWithError("nothing written");
-    }
+    const auto start = std::chrono::steady_clock::now();
+    exporter.ExportPdfCombined(nullptr, target);
+    const Seconds spent = std::chrono::steady_clock::now() - start - kInvoices * kPause;
+    if (!QFile::exists(target)) state.SkipWithError("nothing written");
+    return spent;
+}
+
+void BM_CombinedExportOfDrawnInvoices(benchmark::State& state) {
+    CDlgProgress progress;
+    CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
+    SelectTheInvoices(exporter);
+    for (auto _ : state) state.SetIterationTime(TimedExport(state, exporter).count());
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_CombinedExportOfDrawnInvoices)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -111,8 +120,6 @@ void BM_DownloadsOfThePictures(benchmark::State& state) {
 BENCHMARK(BM_DownloadsOfThePictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void HPDF_STDCALL IgnorePdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
-
-using Seconds = std::chrono::duration<double>;
 
 struct LibharuTimes {
     Seconds pages;  // the pages built from the JPEG files
@@ -150,18 +157,10 @@ BENCHMARK(BM_LibharuPagesOfDrawnJpegs)->Unit(benchmark::kMillisecond)->Iteration
 void BM_ExportBesideLibharu(benchmark::State& state) {
     CDlgProgress progress;
     CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
-    for (int i = 0; i < kInvoices; ++i) {
-        exporter.m_vecSelInvoices.append(TypedVat(i + 1));
-        exporter.m_vecSelInvoices.last().imgPath = StoredName(i);
-    }
-    exporter.m_bExportInvoice = true;
-    const QString target = Scratch(QStringLiteral("combined.pdf"));
+    SelectTheInvoices(exporter);
     Seconds exportTime{}, libharuTime{}, libharuSave{};
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        exporter.ExportPdfCombined(nullptr, target);
-        exportTime += std::chrono::steady_clock::now() - start - kInvoices * kPause;
-        if (!QFile::exists(target)) state.SkipWithError("nothing written");
+        exportTime += TimedExport(state, exporter);
         const LibharuTimes times = LibharuPagesOfDrawnJpegs();
         libharuTime += times.pages + times.save;
         libharuSave += times.save;
