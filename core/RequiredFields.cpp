@@ -30,17 +30,29 @@ bool IsRequiredAndEmpty(const FieldItem& definition, const FieldItem& field) {
     return definition.imperSort > 0 && field.value.isEmpty();
 }
 
-}  // namespace
-
-const QRegularExpression& CalendarDatePattern() {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-        "^(?:(?!0000)[0-9]{4}-(?:(?:0[1-9]|1[0-2])-(?:0[1-9]|1[0-9]|2[0-8])|(?:0[13-9]|1[0-2])-(?:29|30)|"
-        "(?:0[13578]|1[02])-31)|(?:[0-9]{2}(?:0[48]|[2468][048]|[13579][26])|(?:0[48]|[2468][048]|[13579][26])00)"
-        "-02-29)$")));
-    return pattern;
+// The number written by the digits of text[from, from + count); text holds only digits there.
+int NumberAt(QStringView text, qsizetype from, qsizetype count) {
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) number = number * 10 + (text[i].unicode() - '0');
+    return number;
 }
 
-bool IsCalendarDate(const QString& text) { return CalendarDatePattern().match(text).hasMatch(); }
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+bool IsCalendarDate(QStringView text) {
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) return false;
+    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return false;
+    const int year = NumberAt(text, 0, 4), month = NumberAt(text, 5, 2), day = NumberAt(text, 8, 2);
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
 
 bool HasFieldError(const InvoiceInfo& invoice, const QList<InvoiceTypeFields>& types) {
     return AnyFieldBreaks(invoice, types, [](const FieldItem& definition, const FieldItem& field) {

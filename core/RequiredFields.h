@@ -4,7 +4,6 @@
 #include <InvoiceInfo.h>
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 
 // The field rules an invoice must meet before it may go on: the fields its
@@ -13,10 +12,11 @@
 // lists, the type matched by its name.
 namespace RequiredFields {
 
-// yyyy-mm-dd from 0001-01-01 to 9999-12-31, 29 February only in leap years.
-// Anchored at both ends: a trailing line break fails too.
-const QRegularExpression& CalendarDatePattern();
-bool IsCalendarDate(const QString& text);
+// yyyy-mm-dd from 0001-01-01 to 9999-12-31, 29 February only in leap years;
+// the whole text, so a trailing line break fails too. Checked by hand rather
+// than by a pattern: a pattern match costs an allocation, and the spreadsheet
+// import checks every row.
+bool IsCalendarDate(QStringView text);
 
 // A required field is empty or a date field is not a calendar date.
 bool HasFieldError(const InvoiceInfo& invoice, const QList<InvoiceTypeFields>& types);

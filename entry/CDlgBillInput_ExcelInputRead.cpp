@@ -10,7 +10,6 @@
 #include <CWorkbook.h>
 #include <RequiredFields.h>
 
-#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -21,12 +20,6 @@ constexpr int kCodeColumn = 0, kNumberColumn = 1, kDateColumn = 2, kAmountColumn
 constexpr int kYearStyle = 0;
 
 constexpr qsizetype kCheckCodeDigits = 6;
-
-// Checked by hand rather than by a pattern: a pattern match costs an
-// allocation, and these run on every row.
-bool IsDigits(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 // As the Windows conversion cuts it: a value outside 32 bits, or none at
 // all, gives the smallest 32-bit number.
@@ -90,7 +83,7 @@ int TypeOfTwelveDigitCode(const QString& code) {
 int CurrentYearLimit() { return g_AppUtility.FormatCurrentTime(kYearStyle).right(2).toInt(); }
 
 int InvoiceTypeByCode(const QString& code, int yearLimit) {
-    if ((code.size() != 10 && code.size() != 12) || !IsDigits(code)) return -1;
+    if (!IsInvoiceCodeForm(code)) return -1;
     const int year = code.mid(code.size() == 12 ? 5 : 4, 2).toInt();
     if (year < 1 || year > yearLimit) return -1;
     return code.size() == 10 ? TypeOfTenDigitCode(code[7]) : TypeOfTwelveDigitCode(code);
@@ -105,10 +98,10 @@ bool NeedsCheckCode(const QString& code, int yearLimit) {
 QString RowError(const InvoiceKeyFields& row, int yearLimit) {
     if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
         return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
-    if (!MatchesWhole(InvoiceCodePattern(), row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
-    if (!MatchesWhole(InvoiceNumberPattern(), row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
+    if (!IsInvoiceCodeForm(row.invoiceCode)) return QStringLiteral("[发票代码] 格式不正确！");
+    if (!IsInvoiceNumberForm(row.invoiceNumber)) return QStringLiteral("[发票号码] 格式不正确！");
     if (!RequiredFields::IsCalendarDate(row.billingDate)) return QStringLiteral("[开票日期] 格式不正确或数据不合理！");
-    if (NeedsCheckCode(row.invoiceCode, yearLimit) && (row.checkCode.size() != kCheckCodeDigits || !IsDigits(row.checkCode)))
+    if (NeedsCheckCode(row.invoiceCode, yearLimit) && (row.checkCode.size() != kCheckCodeDigits || !IsAsciiDigits(row.checkCode)))
         return QStringLiteral("[校验码] 应由6位数字组成！");
     return {};
 }

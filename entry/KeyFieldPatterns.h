@@ -14,3 +14,9 @@ bool MatchesWhole(const QRegularExpression& pattern, const QString& text);
 const QRegularExpression& InvoiceCodePattern();
 // 8 digits.
 const QRegularExpression& InvoiceNumberPattern();
+
+// The same forms checked by hand, for checks that run on every row of an
+// import: a pattern match costs an allocation per call.
+bool IsAsciiDigits(QStringView text);
+bool IsInvoiceCodeForm(QStringView text);
+bool IsInvoiceNumberForm(QStringView text);

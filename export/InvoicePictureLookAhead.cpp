@@ -14,9 +14,11 @@
 
 InvoicePictureLookAhead::InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices)
     : m_printer(printer), m_invoices(invoices) {
-    // The user-interface thread keeps a core busy with the printer's own
-    // encoding; the workers share the rest.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kInFlight));
+    // A worker for every core: a picture's preparation (drawing, the JPEG
+    // round trip, the turn) costs several times the user-interface thread's
+    // drawing of it into the printer, so that thread mostly waits for the
+    // next picture; one worker on two cores left a core idle.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kInFlight));
     for (qsizetype index = 0; index < std::min<qsizetype>(kInFlight, m_invoices.size()); ++index) Start(index);
 }
 

@@ -4,7 +4,13 @@
 
 #include <CImage.h>
 
+#include <atomic>
+
 namespace DrawingConventions {
+
+namespace {
+std::atomic<bool> g_skipWatermarkStep{false};
+}  // namespace
 
 CRect TakeMargins(const CRect& rect, double left, double bottom, double right, double top) {
     CRect result = rect;
@@ -78,10 +84,13 @@ CRect WatermarkSource(int pictureWidth, int pictureHeight, const CRect& box) {
 }
 
 bool DrawWatermark(CDC& dc, const CRect& box) {
+    if (g_skipWatermarkStep) return true;
     CImage picture;
     if (!LoadPremultipliedPicture(picture, QStringLiteral("/Images/MainFrame/WaterMark.png"))) return false;
     picture.Draw(dc, box, WatermarkSource(picture.GetWidth(), picture.GetHeight(), box));
     return true;
 }
+
+void SkipWatermarkStepForMeasurement(bool skip) { g_skipWatermarkStep = skip; }
 
 }  // namespace DrawingConventions

@@ -75,5 +75,8 @@ CRect WatermarkSource(int pictureWidth, int pictureHeight, const CRect& box);
 // False, with nothing drawn, when the picture cannot be loaded: the layout
 // then stops.
 bool DrawWatermark(CDC& dc, const CRect& box);
+// Measurements only: the watermark step succeeds without loading or drawing
+// anything, so that a benchmark times the rest of a layout in the same run.
+void SkipWatermarkStepForMeasurement(bool skip);
 
 }  // namespace DrawingConventions

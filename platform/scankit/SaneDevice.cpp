@@ -236,7 +236,9 @@ SANE_Status CSaneDevice::ReadFrame(ScanFrame& frame, const std::atomic<bool>& st
     if (status != SANE_STATUS_GOOD) return status;
     const SANE_Parameters& parameters = frame.parameters;
     const size_t expected = size_t(std::max(parameters.lines, 0)) * size_t(std::max(parameters.bytes_per_line, 0));
-    frame.bytes.reserve(expected);
+    // Room beyond the frame for the read that only reports its end, which
+    // would otherwise grow the buffer and copy the whole frame.
+    frame.bytes.reserve(expected + kReadChunk);
     size_t used = 0;
     while (status == SANE_STATUS_GOOD) {
         if (stop) return SANE_STATUS_CANCELLED;

@@ -3,6 +3,7 @@
 #include "FrameReader.h"
 #include "SaneRuntime.h"
 #include "ScanOption.h"
+#include "UninitialisedAllocator.h"
 
 #include <sane/sane.h>
 
@@ -14,7 +15,7 @@
 // One frame as the device delivered it.
 struct ScanFrame {
     SANE_Parameters parameters{};
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes;
 };
 
 // An opened SANE device: its options by name and the frames it scans. Every

@@ -2,7 +2,9 @@
 // JPEG files on the stand-in that the export fetches as it fetches every
 // invoice picture, against libharu alone building the same 200 pages from
 // the same JPEG files on disk. The export's time is reported with its 30 ms
-// pause before each invoice taken off, and the downloads alone beside them.
+// pause before each invoice taken off, and the downloads alone beside them;
+// one benchmark runs the export and libharu alone in turns and reports both,
+// libharu's save apart, since the save's own time swings the most.
 // "peak_rss_mb" is the process's peak
 // resident memory after the run: libharu holds every picture until the save.
 #include "BenchmarkMain.h"
@@ -78,22 +80,31 @@ double PeakResidentMegabytes() {
     return 0;
 }
 
-void BM_CombinedExportOfDrawnInvoices(benchmark::State& state) {
-    CDlgProgress progress;
-    CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
+using Seconds = std::chrono::duration<double>;
+
+void SelectTheInvoices(CInvoiceExporter& exporter) {
     for (int i = 0; i < kInvoices; ++i) {
         exporter.m_vecSelInvoices.append(TypedVat(i + 1));
         exporter.m_vecSelInvoices.last().imgPath = StoredName(i);
     }
     exporter.m_bExportInvoice = true;
+}
+
+// The export's own time: its pause before each invoice is taken off.
+Seconds TimedExport(benchmark::State& state, CInvoiceExporter& exporter) {
     const QString target = Scratch(QStringLiteral("combined.pdf"));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        exporter.ExportPdfCombined(nullptr, target);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start - kInvoices * kPause;
-        state.SetIterationTime(spent.count());
-        if (!QFile::exists(target)) state.SkipWithError("nothing written");
-    }
+    const auto start = std::chrono::steady_clock::now();
+    exporter.ExportPdfCombined(nullptr, target);
+    const Seconds spent = std::chrono::steady_clock::now() - start - kInvoices * kPause;
+    if (!QFile::exists(target)) state.SkipWithError("nothing written");
+    return spent;
+}
+
+void BM_CombinedExportOfDrawnInvoices(benchmark::State& state) {
+    CDlgProgress progress;
+    CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
+    SelectTheInvoices(exporter);
+    for (auto _ : state) state.SetIterationTime(TimedExport(state, exporter).count());
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_CombinedExportOfDrawnInvoices)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -110,22 +121,58 @@ BENCHMARK(BM_DownloadsOfThePictures)->Unit(benchmark::kMillisecond)->Iterations(
 
 void HPDF_STDCALL IgnorePdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
 
-void BM_LibharuPagesOfDrawnJpegs(benchmark::State& state) {
+struct LibharuTimes {
+    Seconds pages;  // the pages built from the JPEG files
+    Seconds save;   // the document written to its file
+};
+
+LibharuTimes LibharuPagesOfDrawnJpegs() {
     const QByteArray target = QFile::encodeName(Scratch(QStringLiteral("alone.pdf")));
+    const auto start = std::chrono::steady_clock::now();
+    HPDF_Doc pdf = HPDF_New(IgnorePdfError, nullptr);
+    for (int i = 0; i < kInvoices; ++i) {
+        HPDF_Page page = HPDF_AddPage(pdf);
+        HPDF_Image image = HPDF_LoadJpegImageFromFile(pdf, QFile::encodeName(DrawnPicture(i)).constData());
+        HPDF_Page_SetWidth(page, 680.16f);
+        HPDF_Page_SetHeight(page, 396.72f);
+        HPDF_Page_DrawImage(page, image, 0, 0, 680.16f, 396.72f);
+    }
+    const auto built = std::chrono::steady_clock::now();
+    HPDF_SaveToFile(pdf, target.constData());
+    HPDF_Free(pdf);
+    return {built - start, std::chrono::steady_clock::now() - built};
+}
+
+void BM_LibharuPagesOfDrawnJpegs(benchmark::State& state) {
     for (auto _ : state) {
-        HPDF_Doc pdf = HPDF_New(IgnorePdfError, nullptr);
-        for (int i = 0; i < kInvoices; ++i) {
-            HPDF_Page page = HPDF_AddPage(pdf);
-            HPDF_Image image = HPDF_LoadJpegImageFromFile(pdf, QFile::encodeName(DrawnPicture(i)).constData());
-            HPDF_Page_SetWidth(page, 680.16f);
-            HPDF_Page_SetHeight(page, 396.72f);
-            HPDF_Page_DrawImage(page, image, 0, 0, 680.16f, 396.72f);
-        }
-        HPDF_SaveToFile(pdf, target.constData());
-        HPDF_Free(pdf);
+        const LibharuTimes times = LibharuPagesOfDrawnJpegs();
+        state.counters["save_ms"] = times.save.count() * 1000;
     }
 }
 BENCHMARK(BM_LibharuPagesOfDrawnJpegs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The export and libharu alone one right after the other in each round, so
+// that both meet the same load: the export's own time (pause taken off),
+// libharu's with its save apart, and what the export adds beyond libharu.
+void BM_ExportBesideLibharu(benchmark::State& state) {
+    CDlgProgress progress;
+    CInvoiceExporter exporter(CInvoiceExporter::Host::Ledger, progress);
+    SelectTheInvoices(exporter);
+    Seconds exportTime{}, libharuTime{}, libharuSave{};
+    for (auto _ : state) {
+        exportTime += TimedExport(state, exporter);
+        const LibharuTimes times = LibharuPagesOfDrawnJpegs();
+        libharuTime += times.pages + times.save;
+        libharuSave += times.save;
+    }
+    const double rounds = double(state.iterations());
+    state.counters["export_ms"] = exportTime.count() * 1000 / rounds;
+    state.counters["libharu_ms"] = libharuTime.count() * 1000 / rounds;
+    state.counters["libharu_save_ms"] = libharuSave.count() * 1000 / rounds;
+    state.counters["beyond_libharu_ms"] = (exportTime - libharuTime).count() * 1000 / rounds;
+    state.counters["ratio"] = exportTime / libharuTime;
+}
+BENCHMARK(BM_ExportBesideLibharu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

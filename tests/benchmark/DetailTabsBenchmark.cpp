@@ -94,8 +94,8 @@ void BM_LookUpsDownloadsAndRenders(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadAttachmentTabs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_LookUpsDownloadsAndRenders)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadAttachmentTabs)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LookUpsDownloadsAndRenders)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 int main(int argc, char** argv) {
     return RunBenchmarkProgram(argc, argv,

@@ -14,7 +14,11 @@
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -119,9 +123,13 @@ void BM_BareJsoncppParse(benchmark::State& state) {
 }
 
 // Invoices each listing one or two attachments that stand elsewhere in the
-// list, some listed twice, with blanks and signs in the pieces.
+// list, some listed twice, with blanks and signs in the pieces. The records
+// are appended in an order shuffled once by a fixed seed: inserting them into
+// the middle of the list moved every record behind each one, which alone took
+// minutes at 20,000 invoices.
 QList<InvoiceInfo> InvoicesWithAttachments(int invoices) {
-    QList<InvoiceInfo> list;
+    std::vector<InvoiceInfo> records;
+    records.reserve(3 * size_t(invoices));
     for (int i = 0; i < invoices; ++i) {
         InvoiceInfo invoice;
         invoice.id = i + 1;
@@ -129,14 +137,20 @@ QList<InvoiceInfo> InvoicesWithAttachments(int invoices) {
         const int first = invoices + 2 * i + 1;
         invoice.annexid = i % 3 == 0 ? QStringLiteral(" %1,+%2").arg(first).arg(first + 1) : QString::number(first);
         if (i % 7 == 0 && i > 0) invoice.annexid += QStringLiteral(",%1").arg(first - 2);
-        list.append(invoice);
+        records.push_back(std::move(invoice));
     }
     for (int i = 0; i < 2 * invoices; ++i) {
         InvoiceInfo attachment;
         attachment.id = invoices + i + 1;
         attachment.invoiceType = kPlainAttachmentType;
-        list.insert((i * 7919) % (list.size() + 1), attachment);
+        records.push_back(std::move(attachment));
     }
+    std::vector<int> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7919));
+    QList<InvoiceInfo> list;
+    list.reserve(qsizetype(records.size()));
+    for (int index : order) list.append(std::move(records[size_t(index)]));
     return list;
 }
 
@@ -168,7 +182,9 @@ void BM_PlainAnnexOrder(benchmark::State& state) {
 
 BENCHMARK(BM_ReadLedgerPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsoncppParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderInvoicesWithAnnexes)->RangeMultiplier(2)->Range(625, 5000)->Unit(benchmark::kMillisecond)->Complexity();
+// Up to 20,000 invoices (60,000 records of some 950 bytes), so that the
+// complexity fit is read well beyond the cache sizes.
+BENCHMARK(BM_OrderInvoicesWithAnnexes)->RangeMultiplier(2)->Range(625, 20000)->Unit(benchmark::kMillisecond)->Complexity();
 // The plain ordering needs some ten seconds at 5,000 invoices.
 BENCHMARK(BM_PlainAnnexOrder)->RangeMultiplier(2)->Range(625, 5000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK_MAIN();

@@ -1,9 +1,11 @@
 // Sorting 10,000 invoices with goods lines by an amount: the utility
 // object's sort (keys read once per sort, then the moves to the end and the
-// reordering of the records), against std::sort over the same keys read
-// beforehand, and against std::sort with the predicate that parses both
-// values in every comparison.
+// reordering of the records), against the fair baseline of what any such sort
+// must do (keys read once, the (key, position) pairs sorted, each record moved
+// once), against std::sort over the same keys read beforehand, and against
+// std::sort with the predicate that parses both values in every comparison.
 #include <CAppUtility.h>
+#include <NumberText.h>
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +102,47 @@ void BM_StdSortOverPrecomputedKeys(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StdSortOverPrecomputedKeys)->Unit(benchmark::kMillisecond);
+
+// What the sort must do at least: read each key once, std::sort the (key,
+// position) pairs, and move each record once into its new place. The keys
+// are read inside the timed run, as the utility object reads them.
+// The records move into a second list whose memory is kept from round to
+// round (a list cleared keeps its capacity), so that no round pays for
+// fresh pages that an in-place sort does not need.
+template <typename KeyOf>
+void SortByKeyPositionPairs(benchmark::State& state, KeyOf keyOf) {
+    QList<InvoiceInfo> sorted;
+    sorted.reserve(kInvoices);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<InvoiceInfo> invoices = FreshCopy();
+        state.ResumeTiming();
+        std::vector<std::pair<float, int>> keys;
+        keys.reserve(static_cast<size_t>(invoices.size()));
+        for (const InvoiceInfo& invoice : std::as_const(invoices)) keys.emplace_back(keyOf(invoice), int(keys.size()));
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, position] : keys) sorted.append(std::move(invoices[position]));
+        benchmark::DoNotOptimize(sorted.constData());
+        state.PauseTiming();
+        invoices.clear();
+        sorted.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_KeyPositionPairSortByMemberAmount(benchmark::State& state) {
+    SortByKeyPositionPairs(state, [](const InvoiceInfo& invoice) { return float(LeadingDecimal(invoice.totalAmount)); });
+}
+BENCHMARK(BM_KeyPositionPairSortByMemberAmount)->Unit(benchmark::kMillisecond);
+
+void BM_KeyPositionPairSortByFieldAmount(benchmark::State& state) {
+    SortByKeyPositionPairs(state, [](const InvoiceInfo& invoice) {
+        for (const FieldItem& field : invoice.fields)
+            if (field.field == QLatin1String("totalTax")) return float(LeadingDecimal(field.value));
+        return 0.0f;
+    });
+}
+BENCHMARK(BM_KeyPositionPairSortByFieldAmount)->Unit(benchmark::kMillisecond);
 
 // The same records sorted by std::sort with their keys read beforehand, so
 // that no comparison parses; the sort moves the records themselves.

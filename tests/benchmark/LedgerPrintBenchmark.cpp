@@ -54,7 +54,7 @@ void BM_PrintDrawnInvoices(benchmark::State& state) {
     for (auto _ : state) view.OnBnClickedPrint();
     CPrintJob::SetPdfOutput(std::nullopt);
 }
-BENCHMARK(BM_PrintDrawnInvoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintDrawnInvoices)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveVirtualImages(benchmark::State& state) {
     CDlgProgress progress;
@@ -64,7 +64,7 @@ void BM_SaveVirtualImages(benchmark::State& state) {
         for (const InvoiceInfo& invoice : invoices)
             if (!engine.SaveVirtualImage(Scratch("drawn.jpg"), invoice)) state.SkipWithError("nothing written");
 }
-BENCHMARK(BM_SaveVirtualImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveVirtualImages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

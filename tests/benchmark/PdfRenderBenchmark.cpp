@@ -62,6 +62,6 @@ void BM_PdftoppmPageToJpeg(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DocumentPdfPageToImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PdftoppmPageToJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentPdfPageToImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdftoppmPageToJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

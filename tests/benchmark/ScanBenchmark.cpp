@@ -93,9 +93,9 @@ void BM_ScanimageTenPages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ScanKitTenPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DocumentScanLoopTenPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanimageTenPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanKitTenPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentScanLoopTenPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanimageTenPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     return RunBenchmarkProgram(argc, argv, {.prepare = [] {

@@ -1,6 +1,7 @@
 // 200 VAT invoices drawn off screen on a 240 × 140 mm page at 300 dpi (2835 ×
-// 1654 pixels): the whole layout with the cached watermark; the watermark step
-// alone, cached (what the layout spends on it); and the watermark read,
+// 1654 pixels): the whole layout with the cached watermark; the same layout
+// with the watermark step skipped (the baseline); the watermark step alone,
+// cached (what the layout spends on it); and the watermark read,
 // decoded and premultiplied on every call as without the cache. Items are
 // invoices: 1000 / items per second is the time of one in milliseconds.
 #include "BenchmarkMain.h"
@@ -43,7 +44,7 @@ InvoiceInfo SampleInvoice(int i) {
 
 QImage Page() { return QImage(kPage.Width(), kPage.Height(), QImage::Format_RGB32); }
 
-void BM_VatLayoutCached(benchmark::State& state) {
+void DrawTheInvoices(benchmark::State& state) {
     QImage image = Page();
     for (auto _ : state) {
         for (int i = 0; i < kInvoices; ++i) {
@@ -54,6 +55,15 @@ void BM_VatLayoutCached(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kInvoices);
+}
+
+void BM_VatLayoutCached(benchmark::State& state) { DrawTheInvoices(state); }
+
+// The baseline: the same drawing with the watermark step skipped.
+void BM_VatLayoutWithoutWatermark(benchmark::State& state) {
+    DrawingConventions::SkipWatermarkStepForMeasurement(true);
+    DrawTheInvoices(state);
+    DrawingConventions::SkipWatermarkStepForMeasurement(false);
 }
 
 void BM_WatermarkStepCached(benchmark::State& state) {
@@ -83,6 +93,7 @@ void BM_WatermarkStepUncached(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VatLayoutCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VatLayoutWithoutWatermark)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatermarkStepCached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatermarkStepUncached)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,8 @@
 #include <CDlgBillInput_ExcelInput.h>
 #include <CGdipButton.h>
 #include <CWorkbook.h>
+#include <KeyFieldPatterns.h>
+#include <RequiredFields.h>
 #include <WorkbookTestSupport.h>
 
 #include <QCryptographicHash>
@@ -186,6 +188,29 @@ TEST_F(ExcelImportTest, AmountsKeepTheirDecimalPointUnderALocaleWithADecimalComm
     const Rows reader = Read(path);
     std::setlocale(LC_ALL, previous.c_str());
     ExpectRows(reader.m_vecValidRows, {{"3100232130", "12345678", "2020-05-06", "1234.50", "", ""}}, "valid");
+}
+
+// The row checks' forms, checked by hand: full-width digits are no digits,
+// and 29 February follows the Gregorian leap years.
+TEST(KeyFieldForms, CodesNumbersAndCalendarDates) {
+    const std::pair<const char*, bool> dates[] = {
+        {"2020-02-29", true},  {"2021-02-29", false}, {"1900-02-29", false}, {"2000-02-29", true},
+        {"0400-02-29", true},  {"0100-02-29", false}, {"0000-01-01", false}, {"0001-01-01", true},
+        {"9999-12-31", true},  {"2020-04-30", true},  {"2020-04-31", false}, {"2020-12-31", true},
+        {"2020-00-10", false}, {"2020-13-01", false}, {"2020-01-00", false}, {"2020-01-32", false},
+        {"2020-1-01", false},  {"2020/01/01", false}, {"2020-01-011", false}, {"2020-01-3a", false},
+        {"\xef\xbc\x92" "020-01-01", false}, {"", false},
+    };
+    for (const auto& [date, valid] : dates) EXPECT_EQ(RequiredFields::IsCalendarDate(U(date)), valid) << date;
+    const std::pair<const char*, bool> codes[] = {
+        {"3100232130", true}, {"044031900111", true}, {"31002321301", false}, {"310023213", false},
+        {"0440319001112", false}, {"\xef\xbc\x93" "100232130", false}, {"31002321-0", false}, {"", false},
+    };
+    for (const auto& [code, valid] : codes) EXPECT_EQ(IsInvoiceCodeForm(U(code)), valid) << code;
+    const std::pair<const char*, bool> numbers[] = {
+        {"12345678", true}, {"1234567", false}, {"123456789", false}, {"1234567a", false}, {"", false},
+    };
+    for (const auto& [number, valid] : numbers) EXPECT_EQ(IsInvoiceNumberForm(U(number)), valid) << number;
 }
 
 TEST_F(ExcelImportTest, InvoiceTypeFollowsTheCodeAndCodesOutsideTheYearLimitAreNoCodes) {

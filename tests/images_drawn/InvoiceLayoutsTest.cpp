@@ -110,6 +110,12 @@ TEST(DrawingConventions, TheWatermarkKeepsItsAspectAndIsMissedWithoutThePicture)
     dc.SetRecording(true);
     EXPECT_FALSE(DrawWatermark(dc, CRect(0, 0, 100, 100)));
     EXPECT_TRUE(dc.GetRecords().isEmpty());
+    // A measurement of the rest of a layout skips the step, picture or not.
+    SkipWatermarkStepForMeasurement(true);
+    EXPECT_TRUE(DrawWatermark(dc, CRect(0, 0, 100, 100)));
+    EXPECT_TRUE(dc.GetRecords().isEmpty());
+    SkipWatermarkStepForMeasurement(false);
+    EXPECT_FALSE(DrawWatermark(dc, CRect(0, 0, 100, 100)));
 
     SetInvoicePictureFolderForTest(QString());
     EXPECT_TRUE(DrawWatermark(dc, CRect(0, 0, 100, 100))) << "the program's own picture lies beside it";
