@@ -2,28 +2,8 @@
 // per invoice file), 单票 (a PDF per invoice) and 多票 (one PDF for all).
 #include "FileExportTest.h"
 
-#include <CodePage.h>
-
-
 using namespace ExportedFileReaders;
 using namespace FileExportFixtures;
-
-namespace {
-
-// The content streams of the PDF, inflated by Python's zlib, as hex.
-QString InflatedStreamsHex(const QString& path) {
-    const char* script =
-        "import re, sys, zlib\n"
-        "data = open(sys.argv[1], 'rb').read()\n"
-        "for m in re.finditer(rb'/FlateDecode.*?stream\\r?\\n(.*?)endstream', data, re.S):\n"
-        "    try: print(zlib.decompress(m.group(1)).hex())\n"
-        "    except zlib.error: pass\n";
-    return RunTool(qEnvironmentVariable("BW_PYTHON"), {"-c", script, path});
-}
-
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
-
-}  // namespace
 
 class PdfExportTest : public FileExportTest {
 protected:
@@ -141,12 +121,8 @@ TEST_F(PdfExportTest, PerInvoicePagesTakeTheirPaperOrTheirOwnSize) {
     EXPECT_EQ(PageColour(full, 4), "0,0,4") << "the certificate's third page";
     EXPECT_EQ(PageColour(full, 5), "0,0,4") << "page 1 of the five-page attachment";
     EXPECT_TRUE(InflatedStreamsHex(full).contains(Hex(" 128 Tf")));
-    // The text is written as its bytes or as their hex digits.
-    const QByteArray gbk = CodePage::ToGbk(U("jpg不能转换为PDF"));
     const QString streams = InflatedStreamsHex(full);
-    EXPECT_TRUE(streams.contains(Hex(gbk)) || streams.contains(Hex(gbk.toHex().toUpper())) ||
-                streams.contains(Hex(gbk.toHex())))
-        << streams.toStdString();
+    EXPECT_TRUE(DrawsGbkText(streams, U("jpg不能转换为PDF"))) << streams.toStdString();
 }
 
 TEST_F(PdfExportTest, PerInvoiceFilesOfNoPagesACancelAndTheLastOpened) {
