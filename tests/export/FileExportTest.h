@@ -154,6 +154,14 @@ protected:
         exporter.m_vecSelInvoices = invoices;
         return exporter.RunExportCommand();
     }
+    // A PDF export of the split mode from the host.
+    QString ExportPdf(Exporter::Host host, int splitMode, const QList<InvoiceInfo>& invoices) {
+        options.nFileType = kExportPdf;
+        options.strFileExt = ".pdf";
+        options.nSplitMode = splitMode;
+        Exporter exporter(host, progress);
+        return Export(exporter, invoices);
+    }
     static InvoiceInfo Scanned(const char* imgPath, int type = 1) {
         InvoiceInfo invoice = Invoice(type, {{"invoiceNumber", "0001"}});
         invoice.collectionType = 1;

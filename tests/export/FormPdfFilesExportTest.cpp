@@ -34,15 +34,8 @@ QByteArray ContentOf(const QString& path) {
 
 class FormPdfFilesExportTest : public FileExportTest {
 protected:
-    void SetUp() override {
-        FileExportTest::SetUp();
-        options.nFileType = kExportPdf;
-        options.strFileExt = ".pdf";
-    }
     QString ExportFromForm(int splitMode, const QList<InvoiceInfo>& invoices) {
-        options.nSplitMode = splitMode;
-        Exporter exporter(Exporter::Host::FormExport, progress);
-        return Export(exporter, invoices);
+        return ExportPdf(Exporter::Host::FormExport, splitMode, invoices);
     }
     // Later exports of the test write into the folder of that name.
     QString ExportInto(const char* name) {
@@ -137,9 +130,7 @@ TEST_F(FormPdfFilesExportTest, PerInvoiceNamesTakeTheSignedInUserAndSinglePageNa
     EXPECT_EQ(FilesIn(singlePage), QStringList({"N1_录入员.pdf", "N2_李四.pdf", U("发票影像_202403050003.pdf")}));
 
     const QString ledgerFolder = ExportInto("ledger");
-    options.nSplitMode = kSplitSingleInvoice;
-    Exporter ledger(Exporter::Host::Ledger, progress);
-    EXPECT_EQ(Export(ledger, invoices), U("共导出 3 条数据！"));
+    EXPECT_EQ(ExportPdf(Exporter::Host::Ledger, kSplitSingleInvoice, invoices), U("共导出 3 条数据！"));
     EXPECT_EQ(FilesIn(ledgerFolder), QStringList({"N1_录入员.pdf", "N2_李四.pdf", U("发票影像_202403050003.pdf")}));
 
     // A file that stood there before is replaced; two of one name in the run are both kept.

@@ -7,15 +7,8 @@ using namespace FileExportFixtures;
 
 class PdfExportTest : public FileExportTest {
 protected:
-    void SetUp() override {
-        FileExportTest::SetUp();
-        options.nFileType = kExportPdf;
-        options.strFileExt = ".pdf";
-    }
     QString Run(int splitMode, const QList<InvoiceInfo>& invoices) {
-        options.nSplitMode = splitMode;
-        Exporter exporter(Exporter::Host::Ledger, progress);
-        return Export(exporter, invoices);
+        return ExportPdf(Exporter::Host::Ledger, splitMode, invoices);
     }
     static InvoiceInfo Typed() {
         InvoiceInfo invoice = Scanned("inv/missing.jpg");
