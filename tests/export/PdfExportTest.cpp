@@ -263,11 +263,14 @@ TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArrive
     EXPECT_EQ(PageCount(target), 3) << "the pages of the three invoices begun";
 }
 
-TEST_F(PdfExportTest, AnUnwritableTargetIsSaidOnceInEveryMode) {
-    for (const int mode : {kSplitSinglePage, kSplitSingleInvoice, kSplitMultiInvoice}) {
-        boxes.clear();
-        options.strPathName = PlainFileFolder();
-        EXPECT_EQ(Run(mode, {Scanned("inv/grey.jpg"), Scanned("inv/grey.jpg")}), U("已终止导出")) << mode;
-        EXPECT_EQ(boxes, QStringList({U("导出文件保存失败！")})) << mode;
-    }
+TEST_F(PdfExportTest, AnUnwritableTargetIsSaidOnceInEveryModeOfEveryHost) {
+    for (const Exporter::Host host : {Exporter::Host::Ledger, Exporter::Host::FormExport})
+        for (const int mode : {kSplitSinglePage, kSplitSingleInvoice, kSplitMultiInvoice}) {
+            boxes.clear();
+            options.strPathName = PlainFileFolder();
+            const QString report = ExportPdf(host, mode, {Scanned("inv/grey.jpg"), Scanned("inv/grey.jpg")});
+            EXPECT_EQ(report, host == Exporter::Host::Ledger ? U("已终止导出") : "") << mode;
+            EXPECT_NE(progress.result(), IDOK) << mode;
+            EXPECT_EQ(boxes, QStringList({U("导出文件保存失败！")})) << mode;
+        }
 }
