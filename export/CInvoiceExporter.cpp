@@ -166,6 +166,11 @@ QString CInvoiceExporter::BuildExportFileName(const InvoiceInfo& invoice, const 
     return CAppUtility::BuildExportFileName(invoice, prefix, index, m_host == Host::Purchase);
 }
 
+QString CInvoiceExporter::BuildPdfPerInvoiceName(const InvoiceInfo& invoice, const QString& prefix, int index) const {
+    const bool signedInInputer = m_host == Host::Purchase || m_host == Host::FormExport;
+    return CAppUtility::BuildExportFileName(invoice, prefix, index, signedInInputer);
+}
+
 QString CInvoiceExporter::BuildNamePrefix(const QString& strPathName) {
     return ExportFolderOf(strPathName) + QStringLiteral("发票影像_") + g_AppUtility.FormatCurrentTime(4);
 }

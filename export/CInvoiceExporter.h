@@ -118,8 +118,13 @@ public:
     // The invoices the template covers, in list order.
     QList<InvoiceInfo> FilterForSpreadsheet(const QList<InvoiceInfo>& invoices) const;
 
-    // File names of single invoices.
+    // File names of single invoices: the naming field "inputer" names the
+    // invoice's own inputer, except for the purchase entry, whose invoices
+    // are the signed-in user's own.
     QString BuildExportFileName(const InvoiceInfo& invoice, const QString& prefix, int index) const;
+    // The name of one invoice's PDF file of 单票: a form's invoices are
+    // gathered by the signed-in user, who names them as the purchase entry's.
+    QString BuildPdfPerInvoiceName(const InvoiceInfo& invoice, const QString& prefix, int index) const;
     // The form export's picture names: the naming fields' values, else the
     // prefix and the next number of `numberedNames`, the run's count of
     // numbered names.

@@ -132,7 +132,7 @@ void CInvoiceExporter::ExportPdfPerInvoice(CBrantwellSysDoc*, QString) {
         InvoicePdfDocument pdf;
         if (!pdf.IsValid()) return m_dlgProgress.Finish();
         PauseForTimedNames();
-        const QString name = BuildExportFileName(invoice, baseName, i);
+        const QString name = BuildPdfPerInvoiceName(invoice, baseName, i);
         QString target = folder + name + QStringLiteral(".pdf");
         if (writtenInThisRun(target)) target = KeepBothName(target, writtenInThisRun);
         if (!AddInvoicePages(pdf, files, pictures, invoice, i, files.Fresh(name + QStringLiteral(".jpg"))))

@@ -1,9 +1,10 @@
-// The combined PDF export (多票) of 100 invoices whose originals are
-// one-page PDF files on the stand-in, each with one JPEG attachment, from
-// the form host and from the ledger host side by side. The hosts differ
-// only in the listing their attachments come from. The times are reported
-// with the export's 30 ms pause before each invoice and each attachment
-// taken off.
+// The combined PDF export (多票) and the PDF export of one file per
+// invoice (单票) of 100 invoices whose originals are one-page PDF files on
+// the stand-in, each with one JPEG attachment, from the form host and from
+// the ledger host side by side. The hosts differ only in the listing their
+// attachments come from and in the names of the files. The times are
+// reported with the export's 30 ms pause before each invoice and each
+// attachment taken off.
 #include "BenchmarkMain.h"
 
 #include <CDlgProgress.h>
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -91,21 +93,45 @@ InvoiceInfo ScannedWithAttachment(int index) {
     return invoice;
 }
 
-void ExportCombined(benchmark::State& state, CInvoiceExporter::Host host) {
+// Each iteration starts from `clear` and must leave `written` behind.
+void TimeExports(benchmark::State& state, CInvoiceExporter::Host host,
+                 const std::function<void(CInvoiceExporter&)>& exportAll, const std::function<void()>& clear,
+                 const std::function<bool()>& written) {
     CDlgProgress progress;
     CInvoiceExporter exporter(host, progress);
     for (int i = 0; i < kInvoices; ++i) exporter.m_vecSelInvoices.append(ScannedWithAttachment(i));
     exporter.m_bExportInvoice = true;
     exporter.m_bExportAnnex = true;
-    const QString target = Scratch(QStringLiteral("combined.pdf"));
     for (auto _ : state) {
-        QFile::remove(target);
+        clear();
         const auto start = std::chrono::steady_clock::now();
-        exporter.ExportPdfCombined(nullptr, target);
+        exportAll(exporter);
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start - 2 * kInvoices * kPause;
         state.SetIterationTime(spent.count());
-        if (!QFile::exists(target)) state.SkipWithError("nothing written");
+        if (!written()) state.SkipWithError("not every file written");
     }
+}
+
+void ExportCombined(benchmark::State& state, CInvoiceExporter::Host host) {
+    const QString target = Scratch(QStringLiteral("combined.pdf"));
+    TimeExports(
+        state, host, [&](CInvoiceExporter& exporter) { exporter.ExportPdfCombined(nullptr, target); },
+        [&] { QFile::remove(target); }, [&] { return QFile::exists(target); });
+}
+
+void ExportPerInvoice(benchmark::State& state, CInvoiceExporter::Host host) {
+    QDir folder(Scratch(QStringLiteral("perInvoice")));
+    TimeExports(
+        state, host,
+        [&](CInvoiceExporter& exporter) {
+            exporter.m_strPdfExportPath = folder.filePath(QStringLiteral("发票影像_20240305"));
+            exporter.ExportPdfPerInvoice(nullptr, {});
+        },
+        [&] {
+            folder.removeRecursively();
+            folder.mkpath(QStringLiteral("."));
+        },
+        [&] { return folder.entryList(QDir::Files).size() == kInvoices; });
 }
 
 void BM_LedgerCombinedPdfOfPdfOriginals(benchmark::State& state) { ExportCombined(state, CInvoiceExporter::Host::Ledger); }
@@ -114,6 +140,14 @@ void BM_FormCombinedPdfOfPdfOriginals(benchmark::State& state) {
 }
 BENCHMARK(BM_LedgerCombinedPdfOfPdfOriginals)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FormCombinedPdfOfPdfOriginals)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+void BM_LedgerPdfPerInvoiceOfPdfOriginals(benchmark::State& state) {
+    ExportPerInvoice(state, CInvoiceExporter::Host::Ledger);
+}
+void BM_FormPdfPerInvoiceOfPdfOriginals(benchmark::State& state) {
+    ExportPerInvoice(state, CInvoiceExporter::Host::FormExport);
+}
+BENCHMARK(BM_LedgerPdfPerInvoiceOfPdfOriginals)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FormPdfPerInvoiceOfPdfOriginals)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

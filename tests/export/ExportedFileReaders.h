@@ -2,6 +2,8 @@
 
 // Exported pictures and PDF files as the independent tools read them:
 // ImageMagick for JPEG, PNG and BMP files, poppler-utils for PDF files.
+#include <CodePage.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -83,5 +85,39 @@ inline QString PdfText(const QString& path, int page) {
 }
 
 inline QString PdfFonts(const QString& path) { return RunTool("pdffonts", {path}); }
+
+// The content streams of the PDF, inflated by Python's zlib, as hex: the
+// text of a page drawn wider than the page itself, which pdftotext leaves
+// out.
+inline QString InflatedStreamsHex(const QString& path) {
+    const char* script =
+        "import re, sys, zlib\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "for m in re.finditer(rb'/FlateDecode.*?stream\\r?\\n(.*?)endstream', data, re.S):\n"
+        "    try: print(zlib.decompress(m.group(1)).hex())\n"
+        "    except zlib.error: pass\n";
+    return RunTool(qEnvironmentVariable("BW_PYTHON"), {"-c", script, path});
+}
+
+inline QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+// Whether a page's text draws the GBK bytes of the text, written as the
+// bytes themselves or as their hex digits.
+inline bool DrawsGbkText(const QString& streamsHex, const QString& text) {
+    const QByteArray gbk = CodePage::ToGbk(text);
+    return streamsHex.contains(Hex(gbk)) || streamsHex.contains(Hex(gbk.toHex().toUpper())) ||
+           streamsHex.contains(Hex(gbk.toHex()));
+}
+
+// pdfimages' list of the images: "page width height" per image, in order.
+inline QStringList PdfImages(const QString& path) {
+    QStringList images;
+    const QStringList lines = RunTool("pdfimages", {"-list", path}).split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].simplified().split(' ');
+        if (columns.size() > 4) images.append(columns[0] + ' ' + columns[3] + ' ' + columns[4]);
+    }
+    return images;
+}
 
 }  // namespace ExportedFileReaders

@@ -154,6 +154,14 @@ protected:
         exporter.m_vecSelInvoices = invoices;
         return exporter.RunExportCommand();
     }
+    // A PDF export of the split mode from the host.
+    QString ExportPdf(Exporter::Host host, int splitMode, const QList<InvoiceInfo>& invoices) {
+        options.nFileType = kExportPdf;
+        options.strFileExt = ".pdf";
+        options.nSplitMode = splitMode;
+        Exporter exporter(host, progress);
+        return Export(exporter, invoices);
+    }
     static InvoiceInfo Scanned(const char* imgPath, int type = 1) {
         InvoiceInfo invoice = Invoice(type, {{"invoiceNumber", "0001"}});
         invoice.collectionType = 1;
@@ -161,16 +169,23 @@ protected:
         invoice.imgPath = imgPath;
         return invoice;
     }
-    // VAT invoices (type 1) take their file names from the field of the key.
-    static void NameVatInvoicesBy(const char* key) {
-        ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
+    // Invoices of the type take their file names from the fields of the keys.
+    static FieldGroup NamingGroup(const char* type, const QStringList& keys) {
         FieldGroup group;
-        group.invoiceType = "1";
-        FieldItem field;
-        field.field = key;
-        group.fields = {field};
-        naming.namingGroups = {group};
+        group.invoiceType = type;
+        for (const QString& key : keys) {
+            FieldItem field;
+            field.field = key;
+            group.fields.append(field);
+        }
+        return group;
     }
+    static void NameBy(const QList<FieldGroup>& groups) {
+        ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
+        naming.namingGroups = groups;
+    }
+    // VAT invoices (type 1) take their file names from the field of the key.
+    static void NameVatInvoicesBy(const char* key) { NameBy({NamingGroup("1", {key})}); }
     static void Click(CDlgCopyFile* dlg, int id, bool applyToAll) {
         if (applyToAll) dlg->findChild<QAbstractButton*>("1534")->click();
         dlg->findChild<QAbstractButton*>(QString::number(id))->click();

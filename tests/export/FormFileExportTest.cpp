@@ -11,17 +11,6 @@ using namespace FileExportFixtures;
 
 namespace {
 
-FieldGroup NamingGroup(const char* type, const QStringList& keys) {
-    FieldGroup group;
-    group.invoiceType = type;
-    for (const QString& key : keys) {
-        FieldItem field;
-        field.field = key;
-        group.fields.append(field);
-    }
-    return group;
-}
-
 InvoiceInfo Numbered(const char* number, const char* inputer = "") {
     InvoiceInfo invoice = Invoice(1, {{"invoiceNumber", number}});
     invoice.inputer = QString::fromUtf8(inputer);
@@ -36,10 +25,6 @@ protected:
         FileExportTest::SetUp();
         options.nFileType = kExportJpg;
         options.strFileExt = ".jpg";
-    }
-    void NameBy(const QList<FieldGroup>& groups) {
-        ExportTemplate& naming = g_AppConfig.NamingTemplates.emplaceBack();
-        naming.namingGroups = groups;
     }
     QString ExportFromForm(const QList<InvoiceInfo>& invoices) {
         Exporter exporter(Exporter::Host::FormExport, progress);

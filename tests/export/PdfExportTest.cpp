@@ -2,40 +2,13 @@
 // per invoice file), 单票 (a PDF per invoice) and 多票 (one PDF for all).
 #include "FileExportTest.h"
 
-#include <CodePage.h>
-
-
 using namespace ExportedFileReaders;
 using namespace FileExportFixtures;
 
-namespace {
-
-// The content streams of the PDF, inflated by Python's zlib, as hex.
-QString InflatedStreamsHex(const QString& path) {
-    const char* script =
-        "import re, sys, zlib\n"
-        "data = open(sys.argv[1], 'rb').read()\n"
-        "for m in re.finditer(rb'/FlateDecode.*?stream\\r?\\n(.*?)endstream', data, re.S):\n"
-        "    try: print(zlib.decompress(m.group(1)).hex())\n"
-        "    except zlib.error: pass\n";
-    return RunTool(qEnvironmentVariable("BW_PYTHON"), {"-c", script, path});
-}
-
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
-
-}  // namespace
-
 class PdfExportTest : public FileExportTest {
 protected:
-    void SetUp() override {
-        FileExportTest::SetUp();
-        options.nFileType = kExportPdf;
-        options.strFileExt = ".pdf";
-    }
     QString Run(int splitMode, const QList<InvoiceInfo>& invoices) {
-        options.nSplitMode = splitMode;
-        Exporter exporter(Exporter::Host::Ledger, progress);
-        return Export(exporter, invoices);
+        return ExportPdf(Exporter::Host::Ledger, splitMode, invoices);
     }
     static InvoiceInfo Typed() {
         InvoiceInfo invoice = Scanned("inv/missing.jpg");
@@ -141,12 +114,8 @@ TEST_F(PdfExportTest, PerInvoicePagesTakeTheirPaperOrTheirOwnSize) {
     EXPECT_EQ(PageColour(full, 4), "0,0,4") << "the certificate's third page";
     EXPECT_EQ(PageColour(full, 5), "0,0,4") << "page 1 of the five-page attachment";
     EXPECT_TRUE(InflatedStreamsHex(full).contains(Hex(" 128 Tf")));
-    // The text is written as its bytes or as their hex digits.
-    const QByteArray gbk = CodePage::ToGbk(U("jpg不能转换为PDF"));
     const QString streams = InflatedStreamsHex(full);
-    EXPECT_TRUE(streams.contains(Hex(gbk)) || streams.contains(Hex(gbk.toHex().toUpper())) ||
-                streams.contains(Hex(gbk.toHex())))
-        << streams.toStdString();
+    EXPECT_TRUE(DrawsGbkText(streams, U("jpg不能转换为PDF"))) << streams.toStdString();
 }
 
 TEST_F(PdfExportTest, PerInvoiceFilesOfNoPagesACancelAndTheLastOpened) {
@@ -294,11 +263,14 @@ TEST_F(PdfExportTest, CombinedPagesKeepTheirPlacesWhateverOrderThePicturesArrive
     EXPECT_EQ(PageCount(target), 3) << "the pages of the three invoices begun";
 }
 
-TEST_F(PdfExportTest, AnUnwritableTargetIsSaidOnceInEveryMode) {
-    for (const int mode : {kSplitSinglePage, kSplitSingleInvoice, kSplitMultiInvoice}) {
-        boxes.clear();
-        options.strPathName = PlainFileFolder();
-        EXPECT_EQ(Run(mode, {Scanned("inv/grey.jpg"), Scanned("inv/grey.jpg")}), U("已终止导出")) << mode;
-        EXPECT_EQ(boxes, QStringList({U("导出文件保存失败！")})) << mode;
-    }
+TEST_F(PdfExportTest, AnUnwritableTargetIsSaidOnceInEveryModeOfEveryHost) {
+    for (const Exporter::Host host : {Exporter::Host::Ledger, Exporter::Host::FormExport})
+        for (const int mode : {kSplitSinglePage, kSplitSingleInvoice, kSplitMultiInvoice}) {
+            boxes.clear();
+            options.strPathName = PlainFileFolder();
+            const QString report = ExportPdf(host, mode, {Scanned("inv/grey.jpg"), Scanned("inv/grey.jpg")});
+            EXPECT_EQ(report, host == Exporter::Host::Ledger ? U("已终止导出") : "") << mode;
+            EXPECT_NE(progress.result(), IDOK) << mode;
+            EXPECT_EQ(boxes, QStringList({U("导出文件保存失败！")})) << mode;
+        }
 }
