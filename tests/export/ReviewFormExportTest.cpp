@@ -218,6 +218,7 @@ TEST_F(ReviewFormExportTest, SourceFilesAsPdfTakeReimbursementAttachmentsAndTheI
     options.strFileExt = ".pdf";
     options.bExportVoucher = true;
     options.bExportAnnex = true;
+    options.bOpenAfterExport = true;
     NameVatInvoicesBy("inputer");
     DevService& service = DevService::Instance();
     service.StoreFile("cert/v.jpg", JpegOf(200, 100, 0xFF), true);
@@ -228,7 +229,8 @@ TEST_F(ReviewFormExportTest, SourceFilesAsPdfTakeReimbursementAttachmentsAndTheI
         return WithFields(DemoRecord("formInvoices", 0),
                           {{"id", id}, {"bid", kBid}, {"invoiceType", 101}, {"imgPath", name}});
     };
-    service.SetData({{"formInvoices", QJsonArray{attachment(801, "att/b.png"), attachment(802, "att/c.pdf")}}});
+    service.SetData({{"formInvoices", QJsonArray{attachment(801, "att/b.png"), attachment(802, "att/c.pdf"),
+                                                 attachment(803, "att/gone.jpg")}}});
 
     const auto scanned = [](const char* inputer, const char* imgPath) {
         InvoiceInfo invoice = Scanned(imgPath);
@@ -236,7 +238,7 @@ TEST_F(ReviewFormExportTest, SourceFilesAsPdfTakeReimbursementAttachmentsAndTheI
         return invoice;
     };
     InvoiceInfo withParts = scanned("录入甲", "inv/grey.jpg");
-    withParts.annexid = "801,802";
+    withParts.annexid = "801,802,803";  // the third's file is not at the service
     withParts.voucherPath = "cert/two.pdf";
     InvoiceInfo jpgVoucher = scanned("录入乙", "inv/grey.jpg");
     jpgVoucher.voucherPath = "cert/v.jpg";
@@ -250,7 +252,10 @@ TEST_F(ReviewFormExportTest, SourceFilesAsPdfTakeReimbursementAttachmentsAndTheI
 
     EXPECT_EQ(ExportedFiles(), QStringList({U("录入丙.pdf"), U("录入乙.pdf"), U("录入甲.pdf"), U("录入甲_查验凭证.pdf"),
                                             U("录入甲_附件1_png不能转PDF文件.pdf"), U("录入甲_附件2.pdf")}))
-        << "named by the invoices' own inputers; no file for a JPEG voucher";
+        << "named by the invoices' own inputers; no file for a JPEG voucher or an attachment not downloaded";
+    EXPECT_EQ(opened, QStringList({Exported("录入甲.pdf"), Exported("录入甲_附件2.pdf"), Exported("录入乙.pdf"),
+                                   Exported("录入丙.pdf")}))
+        << "each invoice and attachment PDF as it is written, no voucher";
     EXPECT_EQ(RequestsTo("/invoicereim/selAnnex").size(), 2);
     EXPECT_TRUE(RequestsTo("/invoicepur/selAnnex").isEmpty());
     EXPECT_EQ(QFileInfo(Exported("录入甲_附件1_png不能转PDF文件.pdf")).size(), 0);
