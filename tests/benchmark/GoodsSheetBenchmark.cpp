@@ -92,19 +92,7 @@ const char* const kFormColumns[] = {"createTime", "operator", "userName",   "bil
 // A month of passed forms held as the month load leaves them; the last is exported.
 void HoldMonthOfForms(CViewExpenseManageTree& tree) {
     QList<ReimburseBillInfo> forms;
-    for (int bid = 1; bid <= kFormsOfTheMonth; ++bid) {
-        ReimburseBillInfo form;
-        form.bid = bid;
-        form.billName = QStringLiteral("差旅报销%1").arg(bid);
-        form.billTime = QStringLiteral("2024-3");
-        form.department = QStringLiteral("财务部");
-        form.userName = QStringLiteral("李报销");
-        form.orgId = 1;
-        form.operatorName = QStringLiteral("王审核");
-        form.examineTime = QStringLiteral("2024-03-06 09:30:15.0");
-        form.reimbursementState = 4;
-        forms.append(form);
-    }
+    for (int bid = 1; bid <= kFormsOfTheMonth; ++bid) forms.append(BenchmarkFixtures::PassedForm(bid));
     tree.OnMonthFormsLoaded(1, QStringLiteral("2024-3"), forms);
     tree.m_nSelBillId = kFormsOfTheMonth;
 }
