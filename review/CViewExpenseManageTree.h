@@ -96,10 +96,6 @@ public:
     int m_nSelBillId = -1;
     CDlgProgress m_dlgProgress;
     CInvoiceExporter m_exporter{CInvoiceExporter::Host::FormExport, m_dlgProgress, this};
-    // What the sheets find the exported form among: the month tree's forms;
-    // while the query tree is shown none, so a form chosen there leaves the
-    // form-level columns empty.
-    FormExportState ExportFormState() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -140,6 +136,10 @@ private:
     void DeApproveInMonthTree();
     void DeApproveInQueryTree();
     bool SendDeApprove(int bid);
+    // What the sheets find the exported form among: the month tree's forms;
+    // while the query tree is shown none, so a form chosen there leaves the
+    // form-level columns empty.
+    FormExportState ExportFormState() const;
 
     std::array<QIcon, 8> m_imageList;
     ReviewKeyFilter* m_pKeys = nullptr;
