@@ -113,6 +113,8 @@ public:
     // The columns the writers read, taken from the configuration on the
     // user-interface thread before a writer starts.
     void TakeExportColumns();
+    // The same for the form tree's forms, from m_FormStateSource.
+    void TakeFormState();
     void WriteInvoiceSheet();
     void WriteGoodsSheet();
     // The invoices the template covers, in list order.
@@ -165,6 +167,9 @@ public:
     QString m_strPdfExportExt;
     // The form tree's forms, for the form-level columns of Host::FormExport.
     FormExportState m_FormState;
+    // Where a form tree hands over its forms when a sheet is to be written;
+    // without it m_FormState stays as set.
+    std::function<FormExportState()> m_FormStateSource;
     CDlgProgress& m_dlgProgress;
     InvoiceInfo m_CurInvoice;
     QList<GoodsRow> m_vecGoodsRows;

@@ -37,6 +37,7 @@ bool CInvoiceExporter::ExportExcel(QString strExcelPath) {
         return false;
     }
     TakeExportColumns();
+    TakeFormState();
     const int result = RunWorker([this, byInvoice] { (byInvoice ? InvoiceSheetWorkerProc : GoodsSheetWorkerProc)(this); });
     const bool saved = m_pBook->save(strExcelPath);
     m_pBook->release();

@@ -17,6 +17,12 @@ QString ReviewTime(const ReimburseBillInfo& form) {
 
 }  // namespace
 
+// On the user-interface thread: the tree's lists may change while the
+// writer runs behind the progress dialog.
+void CInvoiceExporter::TakeFormState() {
+    if (m_FormStateSource) m_FormState = m_FormStateSource();
+}
+
 // Once per sheet, so that no cell searches the forms or reformats a time.
 void CInvoiceExporter::TakeExportedForm() {
     const std::optional<ReimburseBillInfo> found = m_FormState.FindExportedForm();

@@ -13,6 +13,7 @@ CViewExpenseManageTree::CViewExpenseManageTree(QWidget* parent) : QWidget(parent
     EnsureReviewResources();
     setObjectName(QStringLiteral("CViewExpenseManageTree"));
     CreateControls();
+    m_exporter.m_FormStateSource = [this] { return ExportFormState(); };
     m_pKeys = new ReviewKeyFilter(this, [this](ReviewKeyFilter::Key key) {
         if (key == ReviewKeyFilter::Key::CtrlEnter) ReviewPanes(this).PostFormShortcut();
     });

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <CDlgProgress.h>
 #include <CGdipButton.h>
+#include <CInvoiceExporter.h>
 #include <CTreeCtrl.h>
 #include <ReimburseBillInfo.h>
 
@@ -94,6 +96,12 @@ public:
     QMap<int, QList<BillGroup>> m_mapQueryBills;     // company id → months ("%d-%d") → forms
     QMap<QString, int> m_mapLoadingMonths;           // month text → 1 while its forms are fetched
 
+    // The form chosen for export in the month tree, -1 for none; the sheets
+    // take the form-level columns from it.
+    int m_nSelBillId = -1;
+    CDlgProgress m_dlgProgress;
+    CInvoiceExporter m_exporter{CInvoiceExporter::Host::FormExport, m_dlgProgress, this};
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -136,6 +144,10 @@ private:
     void DeApproveInMonthTree();
     void DeApproveInQueryTree();
     bool SendDeApprove(int bid);
+    // What the sheets find the exported form among: the month tree's forms;
+    // while the query tree is shown none, so a form chosen there leaves the
+    // form-level columns empty.
+    FormExportState ExportFormState() const;
 
     std::array<QIcon, 8> m_imageList;
     ReviewKeyFilter* m_pKeys = nullptr;

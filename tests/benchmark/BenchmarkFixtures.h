@@ -4,6 +4,7 @@
 #include <CAppConfig.h>
 #include <Globals.h>
 #include <InvoiceInfo.h>
+#include <ReimburseBillInfo.h>
 
 #include <QList>
 #include <QString>
@@ -50,6 +51,21 @@ inline QString SheetGoodsLines(int count) {
                                     "quantity:%2&0_0&unitPrice:120.00&0_0&amount:%3.00&0_0&taxRate:0.13&0_0&tax:%4")
                          .arg(line - 1).arg(line).arg(120 * line).arg(15.6 * line, 0, 'f', 2));
     return lines.join(QStringLiteral("&&"));
+}
+
+// A passed form of company 1 named after its bid, as the form exports find it.
+inline ReimburseBillInfo PassedForm(int bid) {
+    ReimburseBillInfo form;
+    form.bid = bid;
+    form.billName = QStringLiteral("差旅报销%1").arg(bid);
+    form.billTime = QStringLiteral("2024-03-01");
+    form.department = QStringLiteral("财务部");
+    form.userName = QStringLiteral("李报销");
+    form.orgId = 1;
+    form.operatorName = QStringLiteral("王审核");
+    form.examineTime = QStringLiteral("2024-03-06 09:30:15.0");
+    form.reimbursementState = 4;
+    return form;
 }
 
 // Checked VAT invoices numbered from 0 for the spreadsheet benchmarks, each

@@ -45,16 +45,7 @@ void SetUpConfiguration() {
 FormExportState MonthOfForms() {
     FormExportState state;
     for (int bid = 1; bid <= kFormsOfTheMonth; ++bid) {
-        ReimburseBillInfo form;
-        form.bid = bid;
-        form.billName = QStringLiteral("差旅报销%1").arg(bid);
-        form.billTime = QStringLiteral("2024-03-01");
-        form.department = QStringLiteral("财务部");
-        form.userName = QStringLiteral("李报销");
-        form.orgId = 1;
-        form.operatorName = QStringLiteral("王审核");
-        form.examineTime = QStringLiteral("2024-03-06 09:30:15.0");
-        form.reimbursementState = 4;
+        ReimburseBillInfo form = BenchmarkFixtures::PassedForm(bid);
         form.invoices = BenchmarkFixtures::SheetInvoices(3, kGoodsLines);
         state.vecNormalForms.append(form);
     }
