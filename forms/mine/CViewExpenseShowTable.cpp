@@ -12,6 +12,7 @@
 #include <CPageBillInputShowImage.h>
 #include <CPageBillinputReimDetail.h>
 #include <CPageBillinputReimMain.h>
+#include <CRawImage.h>
 #include <CTabCtrl.h>
 #include <CViewToolBar.h>
 #include <FormMessages.h>
@@ -78,7 +79,7 @@ CViewExpenseShowTable::CViewExpenseShowTable(QWidget* parent) : QWidget(parent) 
     OnInitialUpdate();
 }
 
-CViewExpenseShowTable::~CViewExpenseShowTable() = default;
+CViewExpenseShowTable::~CViewExpenseShowTable() { delete m_pPrintImage; }
 
 void CViewExpenseShowTable::CreateControls() {
     QPalette white = palette();
