@@ -24,9 +24,10 @@ void CDlgReimbursePrint::UpdateHeaderCheck() {
 }
 
 void CDlgReimbursePrint::OnPartClicked(QCheckBox* box, bool (*ofKind)(const InvoiceInfo&), int count, int& checked) {
-    // A partly checked kind is completed, whatever state the click left.
+    // A click leaves a box unchecked only when it was checked; a partly
+    // checked kind is completed whatever state the click left.
     const bool partly = checked > 0 && checked < count;
-    const bool on = partly || box->checkState() == Qt::Checked;
+    const bool on = partly || box->checkState() != Qt::Unchecked;
     for (int row = 0; row < m_list->GetItemCount() && row < vecItems.size(); ++row)
         if (ofKind(vecItems[row])) m_list->SetCheck(row, on);
     checked = on ? count : 0;
