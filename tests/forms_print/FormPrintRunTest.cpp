@@ -218,7 +218,7 @@ TEST_F(FormPrint, VouchersPrintEveryPdfPageAndEntriesFollowTheirCapturesRules) {
 
     const QJsonArray log = DevService::Instance().Log();
     for (const QJsonValue& request : log)
-        if (request["path"].toString() == "/download/downloadImg")
+        if (request["route"].toString() == "/download/downloadImg")
             EXPECT_NE(request["fileName"].toString(), "p/yellow.jpg") << "capture 2 downloads nothing";
 }
 
