@@ -11,9 +11,16 @@
 #include <DemoSignIn.h>
 #include <DevService.h>
 #include <InvoiceFixtures.h>
+#include <PrintedPdf.h>
+#include <SaneTestDevice.h>
 #include <TestPdf.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
@@ -263,4 +270,143 @@ TEST_F(AnnexEditor, AddedFilesUploadOnceAsPreparedAndACancelledChoiceStillReload
     EXPECT_EQ(RequestsTo("/invoicereim/uploadAnnex").size(), 1);
     EXPECT_EQ(RequestsTo("/invoicereim/getReim").size(), reloads + 1);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+namespace {
+
+// Small grey pages of 20 × 20 mm at 75 dpi, so that ten of them scan in moments.
+const SaneTestDevice::Settings kSmallPages = {
+    {"number_of_devices", "1"}, {"mode", "Gray"},  {"depth", "8"},    {"resolution", "75.0"},
+    {"test-picture", "\"Color pattern\""},       {"read-status-code", "\"Default\""},
+    {"tl_x", "0.0"},            {"tl_y", "0.0"},   {"br_x", "20.0"},  {"br_y", "20.0"},
+};
+
+QStringList ScanPageFiles() {
+    return QDir(CAppUtility::GetTempFolder())
+        .entryList(QDir::Files)
+        .filter(QRegularExpression(R"(^\d{17}\.(jpg|tif|bmp)$)"));
+}
+
+// pdfimages' list of the images in the file: one line per image.
+QStringList PdfImages(const QString& path) {
+    QProcess tool;
+    tool.start("pdfimages", {"-list", path});
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return lines.mid(2);  // the heading and its rule
+}
+
+}  // namespace
+
+class AnnexScan : public AnnexEditor {
+protected:
+    void SetUp() override {
+        AnnexEditor::SetUp();
+        ASSERT_TRUE(SaneTestDevice::Configure(kSmallPages));
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "BrantwellSys", "ScanKit").clear();
+        SaneTestDevice::Admit();
+        g_DetectedScanners.clear();
+        g_AppConfig.ScanPara = ScanPara();
+        for (const QString& page : ScanPageFiles()) QFile::remove(CAppUtility::GetTempFolder() + page);
+    }
+    void TearDown() override {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "BrantwellSys", "ScanKit").clear();
+        SaneTestDevice::Withdraw();
+        g_AppConfig.ScanPara = ScanPara();
+        AnnexEditor::TearDown();
+    }
+    // The PDF of the last upload, written to the folder.
+    QString LastUploadedPdf(const char* name) {
+        const QList<QJsonObject> uploads = RequestsTo("/invoicereim/uploadAnnex");
+        EXPECT_FALSE(uploads.isEmpty());
+        if (uploads.isEmpty()) return {};
+        const QList<QByteArray> files = UploadedFiles(uploads.last());
+        EXPECT_EQ(files.size(), 1);
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(WriteTestFile(path, files.value(0)));
+        return path;
+    }
+};
+
+TEST_F(AnnexScan, TheFeedersTenPagesBecomeOnePdfOfTheirOwnSizesUploadedOnce) {
+    g_AppConfig.ScanPara.Resolution = 1;  // 200 dpi
+    StoreForm("", {5});
+    Open();
+    Click(CDlgEditAnnex::IDC_BTN_SCAN);
+    const QList<QJsonObject> uploads = RequestsTo("/invoicereim/uploadAnnex");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_TRUE(QRegularExpression(R"(^\d{17}\.pdf$)").match(Field(uploads[0], "origFileName")).hasMatch())
+        << Field(uploads[0], "origFileName").toStdString();
+    const QString pdf = LastUploadedPdf("scan.pdf");
+    EXPECT_EQ(PrintedPdf(pdf).Pages(), 10);
+    const QStringList images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 10);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi
+    const QStringList first = images[0].simplified().split(' ');
+    ASSERT_GE(first.size(), 14);
+    EXPECT_EQ(first[12], "200") << "a page of pixels over dpi times 72 points";
+    EXPECT_EQ(first[13], "200");
+    const double side = first[3].toDouble() / 200 * 72;
+    EXPECT_EQ(PrintedPdf(pdf).InfoField("Page size"),
+              QStringLiteral("%1 x %2 pts").arg(side, 0, 'g', 4).arg(first[4].toDouble() / 200 * 72, 0, 'g', 4));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->PreviewPictures().isEmpty(), 10000);
+    QStringList left = ScanPageFiles();
+    for (const QString& preview : dialog->PreviewPictures()) left.removeAll(QFileInfo(preview).fileName());
+    EXPECT_TRUE(left.isEmpty()) << "the page files go once placed";
+    EXPECT_FALSE(QFile::exists(CAppUtility::GetTempFolder() + "temp.pdf"));
+    EXPECT_TRUE(dialog->m_bScanSessionOpen);
+    EXPECT_FALSE(dialog->m_bScanRunning);
+    EXPECT_EQ(RowIds().size(), 2) << "reloaded with the new attachment";
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(AnnexScan, TiffPagesArePlacedAsPicturesTheLibraryTakes) {
+    g_AppConfig.ScanPara.ImageFormat = 1;
+    StoreForm("", {});
+    Open();
+    Click(CDlgEditAnnex::IDC_BTN_SCAN);
+    const QString pdf = LastUploadedPdf("tiff.pdf");
+    EXPECT_EQ(PrintedPdf(pdf).Pages(), 10);
+    EXPECT_EQ(PdfImages(pdf).size(), 10);
+    // The new attachment is selected and previewed under a name like a page's.
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->PreviewPictures().isEmpty(), 10000);
+    QStringList left = ScanPageFiles();
+    for (const QString& preview : dialog->PreviewPictures()) left.removeAll(QFileInfo(preview).fileName());
+    EXPECT_TRUE(left.isEmpty()) << "neither the pages nor their converted pictures stay: "
+                                << left.join(' ').toStdString();
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(AnnexScan, WithoutAScannerTheUserIsToldAndTheNextScanOpensANewSession) {
+    StoreForm("", {});
+    Open();
+    Click(CDlgEditAnnex::IDC_BTN_SCAN);
+    ASSERT_TRUE(dialog->m_bScanSessionOpen);
+    SaneTestDevice::Withdraw();
+    g_DetectedScanners.clear();
+    Click(CDlgEditAnnex::IDC_BTN_SCAN);
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8("扫描仪不在线，请正确连接扫描仪！")});
+    EXPECT_FALSE(dialog->m_bScanSessionOpen);
+    EXPECT_FALSE(dialog->m_bScanRunning);
+    EXPECT_EQ(RequestsTo("/invoicereim/uploadAnnex").size(), 1);
+    SaneTestDevice::Admit();
+    Click(CDlgEditAnnex::IDC_BTN_SCAN);
+    EXPECT_TRUE(dialog->m_bScanSessionOpen);
+    EXPECT_EQ(RequestsTo("/invoicereim/uploadAnnex").size(), 2);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(AnnexScan, AMergedScanTheServiceRefusesIsKeptWithTheFailedScans) {
+    const QString kept = CAppUtility::GetLocalAppDataFolder() + "/FailedScans";
+    QDir(kept).removeRecursively();
+    StoreForm("", {});
+    Open();
+    DevService::Instance().InjectFault("/invoicereim/uploadAnnex", "code", 31001, QString::fromUtf8("上传失败"));
+    Click(CDlgEditAnnex::IDC_BTN_SCAN);
+    const QStringList files = QDir(kept).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(R"(^\d{17}\.pdf$)").match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_EQ(PrintedPdf(kept + "/" + files[0]).Pages(), 10);
+    EXPECT_TRUE(boxes.isEmpty()) << "the upload's result is not shown";
+    QDir(kept).removeRecursively();
 }
