@@ -9,8 +9,8 @@
 #include <Globals.h>
 #include <PostedMessage.h>
 
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QThread>
 
 namespace {
 
@@ -74,6 +74,15 @@ void CDlgEditAnnex::CheckedFirst() {
         (bound ? checked : others).append(record);
     }
     m_vecAnnex = checked + others;
+}
+
+// Enter ends the dialog as accepted without storing the binding.
+void CDlgEditAnnex::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CDlgEditAnnex::showEvent(QShowEvent* event) {
@@ -232,12 +241,7 @@ void CDlgEditAnnex::OnLvnItemchangedList(const NMLISTVIEW& change) {
         return;
     if (change.iItem < 0 || change.iItem >= m_vecRows.size()) return;
     m_selectedAnnex = m_vecRows[change.iItem];
-    m_strPreviewFile = CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(12) + QStringLiteral(".jpg");
-    const RemotePicture::Download download = RemotePicture::DownloadOf(m_selectedAnnex.imgPath, m_strPreviewFile);
-    m_strPreviewFile = download.localPath;
-    m_previews.Start(download);
-    // Keeps the next preview file's time apart from this one's.
-    QThread::msleep(30);
+    m_strPreviewFile = m_previews.StartPreview(m_selectedAnnex.imgPath, &RemotePicture::DownloadOf);
 }
 
 void CDlgEditAnnex::customEvent(QEvent* event) {

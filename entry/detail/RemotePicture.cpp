@@ -6,6 +6,7 @@
 #include <PostedMessage.h>
 
 #include <QFile>
+#include <QThread>
 
 namespace RemotePicture {
 
@@ -76,6 +77,14 @@ quint64 PreviewWorkers::Start(const Download& download) {
         if (!stop.stop_requested()) PostAppMessage(window, message, serial, result);
     });
     return serial;
+}
+
+QString PreviewWorkers::StartPreview(const QString& imgPath, Rule rule) {
+    const Download download =
+        rule(imgPath, CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(12) + QStringLiteral(".jpg"));
+    Start(download);
+    QThread::msleep(30);
+    return download.localPath;
 }
 
 }  // namespace RemotePicture

@@ -63,14 +63,21 @@ public:
     PreviewWorkers(const PreviewWorkers&) = delete;
     PreviewWorkers& operator=(const PreviewWorkers&) = delete;
 
-    // Downloads the remote name (unscrambled) into the local path on a
-    // worker of its own; the serial its report will carry.
-    quint64 Start(const Download& download);
+    // The picture's download, by the rule, into a preview file of the
+    // temporary folder named by the current time (a ".jpg" name, which the
+    // rule may turn into ".pdf"); the local path. The pause after it keeps
+    // the next preview file's name apart.
+    using Rule = Download (*)(const QString& imgPath, const QString& localJpg);
+    QString StartPreview(const QString& imgPath, Rule rule);
     // Whether the serial is that of the newest download; older reports are
     // to be ignored.
     bool IsCurrent(quint64 serial) const { return serial == m_nSerial; }
 
 private:
+    // Downloads the remote name (unscrambled) into the local path on a
+    // worker of its own; the serial its report will carry.
+    quint64 Start(const Download& download);
+
     QObject* m_pWindow;
     unsigned m_nMessage;
     quint64 m_nSerial = 0;

@@ -11,7 +11,6 @@
 #include <PostedMessage.h>
 
 #include <QCheckBox>
-#include <QThread>
 
 void CDlgReimbursePrint::SetPartsThreeState(bool on) {
     for (QCheckBox* box : {m_checkAnnex, m_checkVoucher, m_checkEInvoice}) box->setTristate(on);
@@ -129,12 +128,7 @@ void CDlgReimbursePrint::OnLvnItemchangedList(const NMLISTVIEW& change) {
     if ((change.uChanged & LVIF_STATE) == 0 || (change.uNewState & LVIS_SELECTED) == 0) return;
     if (change.iItem < 0 || change.iItem >= vecItems.size()) return;
     invCurrent = vecItems[change.iItem];
-    strPreviewPath = CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(12) + QStringLiteral(".jpg");
-    const RemotePicture::Download download = RemotePicture::PreviewDownloadOf(invCurrent.imgPath, strPreviewPath);
-    strPreviewPath = download.localPath;
-    m_previews.Start(download);
-    // Keeps the next preview file's time apart from this one's.
-    QThread::msleep(30);
+    strPreviewPath = m_previews.StartPreview(invCurrent.imgPath, &RemotePicture::PreviewDownloadOf);
 }
 
 void CDlgReimbursePrint::customEvent(QEvent* event) {

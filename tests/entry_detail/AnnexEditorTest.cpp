@@ -1,11 +1,14 @@
 // The attachment editor of a form's invoice (mode 2) against the stand-in:
 // the bound attachments first, the preview, the binding and its limit,
 // deletions, added files.
+#include "AnnexEditorAnswer.h"
+
 #include <AppFileDialog.h>
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
+#include <CDlgBillInputModify.h>
 #include <CDlgEditAnnex.h>
 #include <CListCtrlCl.h>
 #include <DemoSignIn.h>
@@ -15,6 +18,7 @@
 #include <SaneTestDevice.h>
 #include <TestPdf.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +32,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -409,4 +415,35 @@ TEST_F(AnnexScan, AMergedScanTheServiceRefusesIsKeptWithTheFailedScans) {
     EXPECT_EQ(PrintedPdf(kept + "/" + files[0]).Pages(), 10);
     EXPECT_TRUE(boxes.isEmpty()) << "the upload's result is not shown";
     QDir(kept).removeRecursively();
+}
+
+TEST_F(AnnexEditor, TheFormSidesAddAttachmentTabEditsTheFormsAttachmentsAndShowsTheNewBinding) {
+    StoreForm("", {12});
+    InvoiceFixtures::StoreJpeg("a/12.jpg", Qt::green);
+    QList<InvoiceInfo> shown, all;
+    QString message;
+    ASSERT_EQ(g_ServiceClient.GetReim(kBid, 0, shown, all, message, {}), 0);
+    auto detail = std::make_unique<CDlgBillInputModify>();
+    detail->m_nSource = 2;
+    detail->m_nBillId = kBid;
+    detail->m_curInvoice = shown.first();
+    detail->m_formInvoices = shown;
+    detail->m_invoices = all;
+    detail->OnInitDialog();
+    const auto captions = [&] {
+        QStringList texts;
+        for (int i = 0; i < detail->m_tab.GetItemCount(); ++i) texts.append(detail->m_tab.GetItemText(i));
+        return texts;
+    };
+    ASSERT_EQ(captions().last(), QString::fromUtf8("添加附件"));
+
+    AnswerAnnexEditor editor;
+    detail->m_tab.TabBar().setCurrentIndex(detail->m_tab.GetItemCount() - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(captions().contains(QString::fromUtf8("附件1")), 10000);
+    EXPECT_EQ(editor.mode, 2);
+    EXPECT_EQ(editor.bid, kBid);
+    EXPECT_EQ(editor.rows, QStringList{"12"});
+    ASSERT_EQ(RequestsTo("/invoicereim/updAnnex").size(), 1);
+    EXPECT_EQ(Field(RequestsTo("/invoicereim/updAnnex")[0], "annexid"), "12");
+    EXPECT_EQ(detail->m_curInvoice.annexid, "12") << "the invoice as the service now has it";
 }

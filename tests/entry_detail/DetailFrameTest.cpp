@@ -1,8 +1,7 @@
+#include "AnnexEditorAnswer.h"
 #include "DetailDialogTest.h"
 
 #include <AppMessageBox.h>
-#include <CDlgEditAnnex.h>
-#include <CListCtrlCl.h>
 #include <PostedMessage.h>
 
 #include <QApplication>
@@ -193,24 +192,7 @@ TEST_F(Frame, EscTheCloseBoxAndTheEditorsEscEndWithTheCancelCode) {
 TEST_F(Frame, ChoosingAddAttachmentOpensTheEditorThenReloadsThePageAndRebuildsTheTabsOnTheFreshInvoice) {
     StorePurchases({PurchaseRecord(7, "main.jpg", 25), PurchaseRecord(12, "a12.jpg", 101)});
     // The editor lists the user's attachments; 12 is checked and bound.
-    int editorMode = 0;
-    QStringList editorRows;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* editor = qobject_cast<CDlgEditAnnex*>(window);
-            if (editor == nullptr || !editor->isVisible()) continue;
-            answer.stop();
-            editorMode = editor->m_nMode;
-            for (const InvoiceInfo& row : editor->m_vecRows) editorRows.append(QString::number(row.id));
-            EXPECT_EQ(editor->windowTitle(), "关联附件");
-            EXPECT_EQ(editor->parent(), nullptr);
-            editor->List().SetCheck(0, true);
-            QTest::mouseClick(editor->findChild<QPushButton*>(QString::number(CDlgEditAnnex::IDC_BTN_OK)),
-                              Qt::LeftButton);
-        }
-    });
-    answer.start(10);
+    AnswerAnnexEditor editor;
     StoreJpeg("main.jpg", Qt::red);
     StoreJpeg("a12.jpg", Qt::green);
     InvoiceInfo invoice = Invoice(7, 25);
@@ -224,8 +206,10 @@ TEST_F(Frame, ChoosingAddAttachmentOpensTheEditorThenReloadsThePageAndRebuildsTh
     dialog->m_tab.TabBar().setCurrentIndex(2);
     EXPECT_EQ(dialog->m_nPrevTab, 1) << "the tab left is kept before the change";
     QTRY_COMPARE(RequestsTo("/invoicepur/getPur").size(), 1);
-    EXPECT_EQ(editorMode, 1) << "a purchase invoice's attachments";
-    EXPECT_EQ(editorRows, QStringList{"12"});
+    EXPECT_EQ(editor.title, "关联附件");
+    EXPECT_FALSE(editor.hasParent);
+    EXPECT_EQ(editor.mode, 1) << "a purchase invoice's attachments";
+    EXPECT_EQ(editor.rows, QStringList{"12"});
     ASSERT_EQ(RequestsTo("/invoicepur/updateAnnex").size(), 1);
     EXPECT_EQ(Field(RequestsTo("/invoicepur/updateAnnex")[0], "invId"), "7");
     const QJsonObject reload = RequestsTo("/invoicepur/getPur")[0];

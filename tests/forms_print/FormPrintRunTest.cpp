@@ -197,8 +197,9 @@ TEST_F(FormPrint, VouchersPrintEveryPdfPageAndEntriesFollowTheirCapturesRules) {
     InvoiceFixtures::StorePdf("v/three.pdf", {QColor(kRed), QColor(kGreen), QColor(kBlue)});
     InvoiceFixtures::StorePdf("p/two.pdf", {QColor(kCyan), QColor(kRed)});
     InvoiceFixtures::StoreJpeg("p/yellow.jpg", QColor(kYellow));
+    InvoiceFixtures::StoreJpeg("p/typed.jpg", QColor(kYellow));
     InvoiceFixtures::StoreJpeg("a/magenta.jpg", QColor(kMagenta));
-    SetForm({Entry(1, 1, "p/yellow.jpg", 1, {}, "v/three.pdf"), Entry(2, 1, "p/yellow.jpg", 2),
+    SetForm({Entry(1, 1, "p/yellow.jpg", 1, {}, "v/three.pdf"), Entry(2, 1, "p/typed.jpg", 2),
              Entry(3, 1, "x.ofd,p/two.pdf", 5), Entry(4, 101, "a/magenta.jpg"), Entry(5, 101, "a/missing.jpg")});
     Print({false, false, [](const InvoiceInfo& entry) { return entry.id != 1; }});
     QList<PrintedPdf::InkPage> pages = Pages();
@@ -217,9 +218,11 @@ TEST_F(FormPrint, VouchersPrintEveryPdfPageAndEntriesFollowTheirCapturesRules) {
     EXPECT_TRUE(Near(pages[6].centre, failed.pixel(failed.rect().center()))) << "the failure picture";
 
     const QJsonArray log = DevService::Instance().Log();
+    QStringList downloads;
     for (const QJsonValue& request : log)
-        if (request["route"].toString() == "/download/downloadImg")
-            EXPECT_NE(request["fileName"].toString(), "p/yellow.jpg") << "capture 2 downloads nothing";
+        if (request["route"].toString() == "/download/downloadImg") downloads.append(request["fileName"].toString());
+    EXPECT_TRUE(downloads.contains("a/magenta.jpg"));
+    EXPECT_FALSE(downloads.contains("p/typed.jpg")) << "capture 2 downloads nothing";
 }
 
 TEST_F(FormPrint, AnUncheckedInvoiceRefusesThePrintAndUnreadablePrinterSettingsStopIt) {
