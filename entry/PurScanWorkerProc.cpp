@@ -9,11 +9,11 @@
 #include <CodePage.h>
 #include <CServiceClient.h>
 #include <Globals.h>
+#include <ScanPageFiles.h>
 #include <PostedMessage.h>
 #include <ShellGlobals.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,15 +29,6 @@ constexpr int kDateTimeStyle = 8;       // yyyy-MM-dd hh:mm:ss
 constexpr int kMillisecondStyle = 13;   // three digits
 constexpr int kScanningPage = 1, kPageWritten = -1;
 constexpr auto kPauseBeforeUpload = std::chrono::milliseconds(30);
-constexpr char kFailedScansFolder[] = "FailedScans";
-
-QString PageExtension(int imageFormat) {
-    switch (imageFormat) {
-    case 1: return QStringLiteral(".tif");
-    case 2: return QStringLiteral(".bmp");
-    default: return QStringLiteral(".jpg");
-    }
-}
 
 QString UploadInputTime() {
     return g_AppUtility.FormatCurrentTime(kDateTimeStyle) + QLatin1Char('.') +
@@ -66,17 +57,6 @@ void OpenScanner(CViewBillInputPurchase& view, const QString& model) {
     CBrantwellSysDoc::ApplyScanSettings();
 }
 
-// A page whose upload failed is not lost: it moves into "FailedScans" in the
-// data folder, and the log names where it went.
-void KeepFailedPage(const QString& path) {
-    const QString folder = CAppUtility::GetLocalAppDataFolder() + QLatin1Char('/') + kFailedScansFolder;
-    const QString kept = folder + QLatin1Char('/') + QFileInfo(path).fileName();
-    const bool moved = QDir().mkpath(folder) && QFile::rename(path, kept);
-    g_AppUtility.AppendLogText(CAppUtility::GetLocalAppDataFolder() + QStringLiteral("/log.txt"),
-                               (moved ? QStringLiteral("扫描页上传失败,已保存到 %1\r\n").arg(kept)
-                                      : QStringLiteral("扫描页上传失败,保留在 %1\r\n").arg(path)));
-}
-
 bool UploadPage(const QString& path, int orgId) {
     QString message;
     return g_ServiceClient.InputInvoicePur(path, QFileInfo(path).fileName(), g_CurrentUser.uid,
@@ -86,7 +66,7 @@ bool UploadPage(const QString& path, int orgId) {
 // The page loop, until the feeder is empty or the view asks the worker to
 // stop; the failure summary of the pages whose upload failed.
 QString ScanPages(const std::stop_token& stop, CViewBillInputPurchase& view, const ImageBatch& batch) {
-    const QString extension = PageExtension(g_AppConfig.ScanPara.ImageFormat);
+    const QString extension = ScanPageExtension(g_AppConfig.ScanPara.ImageFormat);
     const QString folder = CAppUtility::GetTempFolder();
     QString failedPages;
     int page = 0;

@@ -154,6 +154,18 @@ bool InvoicePdfDocument::AddJpegPage(const QString& picturePath, const QSizeF& s
     return true;
 }
 
+bool InvoicePdfDocument::AddScannedPage(const QString& picturePath, const QSizeF& size, bool& refused) {
+    HPDF_Image image = picturePath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+                           ? HPDF_LoadPngImageFromFile(m_pdf, NativePath(picturePath).constData())
+                           : HPDF_LoadJpegImageFromFile(m_pdf, NativePath(picturePath).constData());
+    refused = image == nullptr;
+    if (refused) return false;
+    HPDF_Page page = AddPage();
+    if (page == nullptr) return false;
+    DrawStretched(page, image, size);
+    return true;
+}
+
 bool InvoicePdfDocument::SaveTo(const QString& path) {
     return HPDF_SaveToFile(m_pdf, NativePath(path).constData()) == HPDF_OK;
 }

@@ -45,6 +45,11 @@ public:
     // `refused` set when the library does not take the picture.
     bool AddJpegPage(const QString& picturePath, const QSizeF& size, bool& refused);
 
+    // A scanned picture (PNG when its name ends in ".png", else JPEG)
+    // stretched over a page of the size. False with `refused` set, and no
+    // page, when the picture does not load; false alone without a page.
+    bool AddScannedPage(const QString& picturePath, const QSizeF& size, bool& refused);
+
     bool SaveTo(const QString& path);
 
 private:

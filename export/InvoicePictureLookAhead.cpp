@@ -12,8 +12,9 @@
 
 #include <algorithm>
 
-InvoicePictureLookAhead::InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices)
-    : m_printer(printer), m_invoices(invoices) {
+InvoicePictureLookAhead::InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices,
+                                                 std::optional<int> ownSizeDpi)
+    : m_printer(printer), m_invoices(invoices), m_ownSizeDpi(ownSizeDpi) {
     // A worker for every core: a picture's preparation (drawing, the JPEG
     // round trip, the turn) costs several times the user-interface thread's
     // drawing of it into the printer, so that thread mostly waits for the
@@ -38,36 +39,34 @@ QString InvoicePictureLookAhead::FileName(int slot) { return QStringLiteral("Tem
 InvoicePictureLookAhead::Picture InvoicePictureLookAhead::Next() {
     const qsizetype index = m_next++;
     Slot& slot = m_slots[size_t(index % kInFlight)];
-    std::unique_ptr<CRawImage> image;
+    Picture picture;
     {
         std::unique_lock lock(m_mutex);
         m_readiness.wait(lock, [&] { return slot.ready; });
-        image = std::move(slot.image);
+        picture = {std::move(slot.image), slot.box};
         slot.ready = false;
     }
     if (index + kInFlight < m_invoices.size()) Start(index + kInFlight);
-    return {std::move(image), BoxOf(m_invoices[index])};
+    return picture;
 }
 
 // The slot is free: its last picture has been taken.
 void InvoicePictureLookAhead::Start(qsizetype index) {
     const int slot = int(index % kInFlight);
     const InvoiceInfo& invoice = m_invoices[index];
-    const QRect box = BoxOf(invoice);
-    StartOnPool(m_pool, [this, &invoice, slot, box] {
-        std::unique_ptr<CRawImage> image = Prepare(invoice, slot, box);
+    StartOnPool(m_pool, [this, &invoice, slot] {
+        Picture picture = Prepare(invoice, slot);
         // Told under the lock: whoever takes it next, Next or the destructor,
         // comes after this worker's last use of the object.
         const std::lock_guard lock(m_mutex);
-        m_slots[size_t(slot)] = {std::move(image), true};
+        m_slots[size_t(slot)] = {std::move(picture.image), picture.box, true};
         m_readiness.notify_all();
     });
 }
 
 // On a worker: the invoice's own picture where the capture keeps one and it
 // can be fetched, else the invoice drawn from its data.
-std::unique_ptr<CRawImage> InvoicePictureLookAhead::Prepare(const InvoiceInfo& invoice, int slot,
-                                                            const QRect& box) const {
+InvoicePictureLookAhead::Picture InvoicePictureLookAhead::Prepare(const InvoiceInfo& invoice, int slot) const {
     QString file;
     if (InvoicePrinter::KeepsPicture(invoice.collectionType))
         file = m_printer.FetchPictureAs(invoice.imgPath, FileName(slot));
@@ -78,11 +77,15 @@ std::unique_ptr<CRawImage> InvoicePictureLookAhead::Prepare(const InvoiceInfo& i
     auto image = std::make_unique<CRawImage>();
     image->Load(file);
     QFile::remove(file);
+    // An own-size box is measured on the picture as it came, before the turn.
+    const QRect box = BoxOf(invoice, *image);
     InvoicePrinter::TurnAlong(*image, box.width() > box.height());
-    return image;
+    return {std::move(image), box};
 }
 
-QRect InvoicePictureLookAhead::BoxOf(const InvoiceInfo& invoice) const {
-    const PaperSize paper = DrawingPaperOfType(invoice.invoiceType);
-    return m_printer.CentredPaperBox(paper.widthMm, paper.heightMm);
+QRect InvoicePictureLookAhead::BoxOf(const InvoiceInfo& invoice, const CRawImage& picture) const {
+    const std::optional<PaperSize> paper = PaperOfType(invoice.invoiceType);
+    if (!paper && m_ownSizeDpi) return m_printer.OwnSizeBox(picture, *m_ownSizeDpi);
+    const PaperSize drawn = paper.value_or(DrawingPaperOfType(invoice.invoiceType));
+    return m_printer.CentredPaperBox(drawn.widthMm, drawn.heightMm);
 }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class CRawImage;
 class InvoicePrinter;
@@ -33,8 +34,11 @@ public:
     };
 
     // The printer outlives the object; the workers only use the members of
-    // it that name, fetch and remove print files.
-    InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices);
+    // it that name, fetch and remove print files. A type without paper of its
+    // own goes on VAT paper, or, given the resolution to assume for a picture
+    // that names none usable, at the picture's own size.
+    InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices,
+                            std::optional<int> ownSizeDpi = std::nullopt);
     ~InvoicePictureLookAhead();
     InvoicePictureLookAhead(const InvoicePictureLookAhead&) = delete;
     InvoicePictureLookAhead& operator=(const InvoicePictureLookAhead&) = delete;
@@ -50,15 +54,17 @@ public:
 private:
     struct Slot {
         std::unique_ptr<CRawImage> image;
+        QRect box;
         bool ready = false;
     };
 
     void Start(qsizetype index);
-    std::unique_ptr<CRawImage> Prepare(const InvoiceInfo& invoice, int slot, const QRect& box) const;
-    QRect BoxOf(const InvoiceInfo& invoice) const;
+    Picture Prepare(const InvoiceInfo& invoice, int slot) const;
+    QRect BoxOf(const InvoiceInfo& invoice, const CRawImage& picture) const;
 
     const InvoicePrinter& m_printer;
     const QList<InvoiceInfo> m_invoices;
+    const std::optional<int> m_ownSizeDpi;
     qsizetype m_next = 0;  // the invoice Next gives, on the user-interface thread only
     std::mutex m_mutex;
     std::condition_variable m_readiness;

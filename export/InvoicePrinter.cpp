@@ -19,6 +19,8 @@ constexpr double kMmPerInch = 25.4;
 // A hair short of a quarter turn: printed pictures have always been turned
 // by this angle.
 constexpr double kQuarterTurn = 1.5705;
+// A picture's own resolution counts when it is a multiple of 50 dpi.
+constexpr int kResolutionStep = 50;
 
 QString WithEnding(const QString& name, const char* ending) { return name.chopped(3) + QLatin1String(ending); }
 
@@ -62,9 +64,9 @@ bool InvoicePrinter::RenderPage(const QString& pdf, const QString& image, int pa
            QFile::exists(image);
 }
 
-bool InvoicePrinter::Fetch(const QString& local, const QString& remoteName) {
+bool InvoicePrinter::Fetch(const QString& local, const QString& remoteName, bool unscramble) {
     QFile::remove(local);
-    if (g_ServiceClient.DownloadImg(local, remoteName, true) == 0 && QFile::exists(local)) return true;
+    if (g_ServiceClient.DownloadImg(local, remoteName, unscramble) == 0 && QFile::exists(local)) return true;
     QFile::remove(local);
     return false;
 }
@@ -84,6 +86,16 @@ QString InvoicePrinter::FetchPictureAs(const QString& remoteName, const QString&
     const bool rendered = RenderPage(local, image, 1, pageCount);
     QFile::remove(local);
     return rendered ? image : QString();
+}
+
+QString InvoicePrinter::FetchFormPdf(const QString& remoteName) const {
+    const QString local = Path(QStringLiteral("PrintMainTable.pdf"));
+    return Fetch(local, remoteName, false) ? local : QString();
+}
+
+QString InvoicePrinter::RenderPageBeside(const QString& pdf, int page, int& pageCount) {
+    const QString image = WithEnding(pdf, "jpg");
+    return RenderPage(pdf, image, page, pageCount) ? image : QString();
 }
 
 QString InvoicePrinter::DrawnPicturePath() const { return FreshPrintFile(kFirstPicture); }
@@ -127,9 +139,24 @@ QRect InvoicePrinter::CentredPaperBox(double widthMm, double heightMm) const {
     return CentredBox(widthMm / kMmPerInch * m_nDpiX, heightMm / kMmPerInch * m_nDpiY);
 }
 
+QRect InvoicePrinter::OwnSizeBox(const CRawImage& picture, int assumedDpi) const {
+    const bool ownResolution = picture.m_nXDpi > 0 && picture.m_nXDpi % kResolutionStep == 0;
+    const double xDpi = ownResolution ? picture.m_nXDpi : assumedDpi;
+    const double yDpi = ownResolution && picture.m_nYDpi > 0 ? picture.m_nYDpi : assumedDpi;
+    return CentredBox(picture.GetWidth() * m_nDpiX / xDpi, picture.GetHeight() * m_nDpiY / yDpi);
+}
+
 void InvoicePrinter::PrintPage(const QString& file, const QRect& box) {
     LoadPrintImage(file);
     DrawOnNewPage(box);
+    FreePrintImage();
+}
+
+void InvoicePrinter::PrintStretched(const QString& file) {
+    LoadPrintImage(file);
+    m_job.NewPage();
+    if (m_job.GetDC().GetPainter() != nullptr)
+        m_pPrintImage->Draw(*m_job.GetDC().GetPainter(), 0, 0, m_nHorzRes, m_nVertRes, 1);
     FreePrintImage();
 }
 

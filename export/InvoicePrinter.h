@@ -46,6 +46,12 @@ public:
     QString DrawnPicturePath() const;
     // The print file of the name, removed; any thread may call it.
     QString FreshPrintFile(const QString& name) const;
+    // The form's PDF of the remote name, kept as the service stores it (not
+    // unscrambled), as "PrintMainTable.pdf"; empty when the download failed.
+    QString FetchFormPdf(const QString& remoteName) const;
+    // The page of the PDF rendered into the PDF's path ending in "jpg", at
+    // the rendering resolution; empty when that page was not written.
+    static QString RenderPageBeside(const QString& pdf, int page, int& pageCount);
     // The voucher's page files: each page of a PDF rendered, any other file
     // as it came; none when the download failed.
     QStringList FetchVoucherPages(const QString& voucherPath);
@@ -55,11 +61,18 @@ public:
     QRect CentredBox(double width, double height) const;
     // The same for paper of the size in millimetres.
     QRect CentredPaperBox(double widthMm, double heightMm) const;
+    // The picture's own size on paper, centred as above: its pixels over its
+    // own resolution when that is a multiple of 50 dpi, else over the
+    // assumed one.
+    QRect OwnSizeBox(const CRawImage& picture, int assumedDpi) const;
     QRect WholeArea() const { return QRect(0, 0, m_nHorzRes, m_nVertRes); }
 
     // The print image made anew from the file (empty when it cannot be
     // read), drawn into the box of a new page, and deleted again.
     void PrintPage(const QString& file, const QRect& box);
+    // The picture stretched over the whole printable area of a new page,
+    // as it is, never turned.
+    void PrintStretched(const QString& file);
     void LoadPrintImage(const QString& file);
     void DrawOnNewPage(const QRect& box);
     void FreePrintImage();
@@ -80,7 +93,7 @@ private:
     static bool RenderPage(const QString& pdf, const QString& image, int page, int& pageCount);
     // The remote file into the local one, which exists afterwards only when
     // the download succeeded.
-    static bool Fetch(const QString& local, const QString& remoteName);
+    static bool Fetch(const QString& local, const QString& remoteName, bool unscramble = true);
 
     CPrintJob& m_job;
     CRawImage*& m_pPrintImage;

@@ -4,27 +4,16 @@
 #include "InvoiceSaveAs.h"
 #include "PrepareInvoiceFile.h"
 
-#include <AppFileDialog.h>
 #include <AppMessageBox.h>
 #include <CServiceClient.h>
 #include <Globals.h>
 #include <VirtualImageFile.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// Copies of pictures that cannot be fitted wait 1 ms, other files 30 ms, so
-// that consecutive copies get different time-stamped names.
-constexpr auto kPictureCopyPause = std::chrono::milliseconds(1);
-constexpr auto kFileCopyPause = std::chrono::milliseconds(30);
-
-const char kAttachmentFilter[] =
-    "JPG格式(*.jpg,*.jpeg)|*.jpg;*.jpeg|TIF格式(*.tif)|*.tif|BMP格式(*.bmp)|*.bmp|PNG格式(*.png)|*.png|"
-    "PDF格式(*.pdf)|*.pdf|OFD格式(*.ofd)|*.ofd|所有支持格式(*.*)|*.*||";
 
 }  // namespace
 
@@ -73,18 +62,11 @@ void CCDlgBillManageModify::OnBnClickedDeleteAnnex() {
 // The chosen files are prepared in the temporary folder and uploaded in one
 // request; its result is not shown, the refresh shows what the service has.
 long CCDlgBillManageModify::OnAddAnnexLedger(quintptr, qintptr) {
-    const QStringList chosen = AppOpenFilesDialog(QtNameFilters(Text(kAttachmentFilter)));
-    if (!chosen.isEmpty()) {
-        QStringList paths;
-        QStringList names;
-        for (const QString& file : chosen) {
-            const PreparedInvoiceFile prepared =
-                PrepareInvoiceFile(file, IsPictureFileName(file) ? kPictureCopyPause : kFileCopyPause);
-            paths.append(prepared.path);
-            names.append(prepared.reportName);
-        }
+    const PreparedUpload upload = ChooseAttachmentFiles();
+    if (!upload.paths.isEmpty()) {
         QString message;
-        g_ServiceClient.AddAnnex(g_CurrentUser.uid, m_curInvoice.id, paths, names.join(QLatin1Char('|')), message);
+        g_ServiceClient.AddAnnex(g_CurrentUser.uid, m_curInvoice.id, upload.paths,
+                                 upload.reportNames.join(QLatin1Char('|')), message);
     }
     RefreshAfterAnnexChange();
     return 1;

@@ -20,8 +20,7 @@
 
 namespace {
 
-// A picture's own resolution counts when it is a multiple of 50 dpi.
-constexpr int kResolutionStep = 50;
+// The resolution of a picture that gives none a printer can go by.
 constexpr int kAssumedResolution = 200;
 
 }  // namespace
@@ -74,11 +73,7 @@ QString CCDlgBillManageModify::PrintFileOfInvoice(InvoicePrinter& pages) {
 QRect CCDlgBillManageModify::InvoiceBox(const InvoicePrinter& pages) const {
     if (const std::optional<PaperSize> paper = PaperOfType(m_curInvoice.invoiceType))
         return pages.CentredPaperBox(paper->widthMm, paper->heightMm);
-    const CRawImage& picture = *m_pPrintImage;
-    const bool ownResolution = picture.m_nXDpi > 0 && picture.m_nXDpi % kResolutionStep == 0;
-    const double xDpi = ownResolution ? picture.m_nXDpi : kAssumedResolution;
-    const double yDpi = ownResolution && picture.m_nYDpi > 0 ? picture.m_nYDpi : kAssumedResolution;
-    return pages.CentredBox(picture.GetWidth() * pages.DpiX() / xDpi, picture.GetHeight() * pages.DpiY() / yDpi);
+    return pages.OwnSizeBox(*m_pPrintImage, kAssumedResolution);
 }
 
 // Attachments past the end of the choices are printed too, each on a VAT

@@ -1,5 +1,7 @@
 #include "CDlgBillInputModify.h"
 
+#include "CDlgEditAnnex.h"
+
 #include <AcceleratorTable.h>
 #include <CAppConfig.h>
 #include <CServiceClient.h>
@@ -59,10 +61,16 @@ long CDlgBillInputModify::OnFormShortcut(quintptr wParam, qintptr lParam) {
     return 0;
 }
 
-// After the attachments were edited the list the dialog came from is loaded
-// again and the tabs are rebuilt for the invoice as it now stands; the
-// replies are not shown.
+// The attachments are edited in their own dialog; afterwards, whatever it
+// ended with, the list the dialog came from is loaded again and the tabs are
+// rebuilt for the invoice as it now stands. The replies are not shown.
 long CDlgBillInputModify::OnAddAnnex(quintptr, qintptr) {
+    {
+        CDlgEditAnnex dlgAnnex;
+        if (m_nSource == 2) dlgAnnex.m_nBid = m_nBillId;
+        dlgAnnex.SetData(m_invoices, m_curInvoice, m_nSource);
+        dlgAnnex.DoModal();
+    }
     m_invoices.clear();
     QString message;
     if (m_nSource == 2) {

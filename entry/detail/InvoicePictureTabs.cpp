@@ -17,7 +17,6 @@ const QString InvoicePictureTabs::kVoucherTab = QStringLiteral("查验凭证");
 const QString InvoicePictureTabs::kAddAttachmentTab = QStringLiteral("添加附件");
 
 using RemotePicture::EndsInPdf;
-using RemotePicture::RenderPdfPage;
 using RemotePicture::WithExtension;
 
 InvoicePictureTabs::InvoicePictureTabs(Members members, Side side) : m(std::move(members)), m_side(std::move(side)) {}
@@ -29,7 +28,7 @@ QString InvoicePictureTabs::DownloadFile() {
 }
 
 QString InvoicePictureTabs::FailurePicture() {
-    return CAppUtility::GetModuleFolder(QStringLiteral("BrantwellSys.exe")) + QStringLiteral("DownLoadFailed.jpg");
+    return RemotePicture::FailedDownloadPicture();
 }
 
 bool InvoicePictureTabs::DownloadPicture(const QString& remoteName, QString& picture) {
@@ -91,18 +90,8 @@ void InvoicePictureTabs::LoadVoucherPage(CPageBillInputShowImage& page) {
         page.SetImageList({local}, 0, QPoint(0, 0), 1.0);
         return;
     }
-    int pageCount = 0;
-    QStringList pictures{WithExtension(local, "jpg")};
-    RenderPdfPage(local, pictures[0], 1, pageCount);
-    const QString stem = local.left(local.size() - 4);
-    for (int p = 2; p <= pageCount; ++p) {
-        pictures.append(QStringLiteral("%1_副%2.jpg").arg(stem).arg(p - 1));
-        int ignored = 0;
-        RenderPdfPage(local, pictures.last(), p, ignored);
-    }
-    QFile::remove(local);
     page.SetKeepFirstPage(true);
-    page.SetImageList(pictures, 0, QPoint(0, 0), 1.0);
+    page.SetImageList(RemotePicture::PagesInPlaceOf(local), 0, QPoint(0, 0), 1.0);
 }
 
 void InvoicePictureTabs::BuildExtraTabs() {

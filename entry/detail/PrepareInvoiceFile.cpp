@@ -1,5 +1,6 @@
 #include "PrepareInvoiceFile.h"
 
+#include <AppFileDialog.h>
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
 
@@ -60,4 +61,21 @@ PreparedInvoiceFile PrepareInvoiceFile(const QString& userPath, std::chrono::mil
     QFile::copy(userPath, prepared.path);
     prepared.reportName = name;
     return prepared;
+}
+
+PreparedUpload ChooseAttachmentFiles() {
+    // Consecutive copies get time-stamped names that differ.
+    constexpr auto kPictureCopyPause = std::chrono::milliseconds(1);
+    constexpr auto kFileCopyPause = std::chrono::milliseconds(30);
+    const QStringList chosen = AppOpenFilesDialog(QtNameFilters(QString::fromUtf8(
+        "JPG格式(*.jpg,*.jpeg)|*.jpg;*.jpeg|TIF格式(*.tif)|*.tif|BMP格式(*.bmp)|*.bmp|PNG格式(*.png)|*.png|"
+        "PDF格式(*.pdf)|*.pdf|OFD格式(*.ofd)|*.ofd|所有支持格式(*.*)|*.*||")));
+    PreparedUpload upload;
+    for (const QString& file : chosen) {
+        const PreparedInvoiceFile prepared =
+            PrepareInvoiceFile(file, IsPictureFileName(file) ? kPictureCopyPause : kFileCopyPause);
+        upload.paths.append(prepared.path);
+        upload.reportNames.append(prepared.reportName);
+    }
+    return upload;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -19,3 +20,13 @@ PreparedInvoiceFile PrepareInvoiceFile(const QString& userPath, std::chrono::mil
 // Whether the file's extension is that of a picture (jpg, jpeg, tif, bmp,
 // png), in any case.
 bool IsPictureFileName(const QString& name);
+
+// The attachment files the user picks in the open dialog (pictures, PDF and
+// OFD files, several at once), each made ready as above with the pause of
+// its kind: 1 ms for a picture, 30 ms for any other file. Nothing when the
+// dialog was cancelled.
+struct PreparedUpload {
+    QStringList paths;
+    QStringList reportNames;
+};
+PreparedUpload ChooseAttachmentFiles();

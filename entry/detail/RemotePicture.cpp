@@ -1,8 +1,12 @@
 #include "RemotePicture.h"
 
+#include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
+#include <CServiceClient.h>
+#include <PostedMessage.h>
 
 #include <QFile>
+#include <QThread>
 
 namespace RemotePicture {
 
@@ -29,6 +33,58 @@ QString FirstPageInPlaceOf(const QString& pdf) {
     RenderPdfPage(pdf, picture, 1, pageCount);
     QFile::remove(pdf);
     return picture;
+}
+
+Download PreviewDownloadOf(const QString& imgPath, const QString& localJpg) {
+    const qsizetype ofd = imgPath.indexOf(QLatin1String(".ofd,"));
+    return {ofd >= 0 ? imgPath.mid(ofd + 5) : imgPath, EndsInPdf(imgPath) ? WithExtension(localJpg, "pdf") : localJpg};
+}
+
+QString FailedDownloadPicture() {
+    return CAppUtility::GetModuleFolder(QStringLiteral("BrantwellSys.exe")) + QStringLiteral("DownLoadFailed.jpg");
+}
+
+QString PreviewPictureOf(const QString& localPath, int result) {
+    if (result != 0) return FailedDownloadPicture();
+    return EndsInPdf(localPath) ? FirstPageInPlaceOf(localPath) : localPath;
+}
+
+QStringList PagesInPlaceOf(const QString& pdf) {
+    QStringList pictures{WithExtension(pdf, "jpg")};
+    int pageCount = 0;
+    RenderPdfPage(pdf, pictures[0], 1, pageCount);
+    const QString stem = pdf.left(pdf.size() - 4);
+    for (int p = 2; p <= pageCount; ++p) {
+        pictures.append(QStringLiteral("%1_副%2.jpg").arg(stem).arg(p - 1));
+        int ignored = 0;
+        RenderPdfPage(pdf, pictures.last(), p, ignored);
+    }
+    QFile::remove(pdf);
+    return pictures;
+}
+
+PreviewWorkers::PreviewWorkers(QObject* window, unsigned message) : m_pWindow(window), m_nMessage(message) {}
+
+// The jthreads ask to stop and join as they go.
+PreviewWorkers::~PreviewWorkers() {
+    for (std::jthread& worker : m_workers) worker.request_stop();
+}
+
+quint64 PreviewWorkers::Start(const Download& download) {
+    const quint64 serial = ++m_nSerial;
+    m_workers.emplace_back([window = m_pWindow, message = m_nMessage, serial, download](std::stop_token stop) {
+        const int result = g_ServiceClient.DownloadImg(download.localPath, download.remoteName, true);
+        if (!stop.stop_requested()) PostAppMessage(window, message, serial, result);
+    });
+    return serial;
+}
+
+QString PreviewWorkers::StartPreview(const QString& imgPath, Rule rule) {
+    const Download download =
+        rule(imgPath, CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(12) + QStringLiteral(".jpg"));
+    Start(download);
+    QThread::msleep(30);
+    return download.localPath;
 }
 
 }  // namespace RemotePicture

@@ -1,6 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <thread>
+#include <vector>
+
+class QObject;
 
 // The rules of the service's remote picture names, shared by every view
 // that downloads an invoice's picture: a plain picture name, a PDF name, or
@@ -28,5 +35,53 @@ void RenderPdfPage(const QString& pdf, const QString& picture, int page, int& pa
 // Page 1 of the downloaded PDF rendered beside it under the ".jpg" name,
 // the PDF deleted; returns the picture's path.
 QString FirstPageInPlaceOf(const QString& pdf);
+
+// The preview rule of the print choice and of the form's invoice list: a PDF
+// is kept under the path ending in "pdf", and of an OFD pair only the
+// picture after the first ".ofd," is asked for, whatever its kind.
+Download PreviewDownloadOf(const QString& imgPath, const QString& localJpg);
+// The picture that ships beside the program for a failed download.
+QString FailedDownloadPicture();
+// The picture to show once a preview download ended with the result: the
+// failure picture after a failure, a PDF's first page in place of the PDF,
+// else the file itself.
+QString PreviewPictureOf(const QString& localPath, int result);
+// Every page of the downloaded PDF rendered beside it, page 1 under the
+// ".jpg" name and page p under "<name>_副<p - 1>.jpg", the PDF deleted; the
+// pictures in page order.
+QStringList PagesInPlaceOf(const QString& pdf);
+
+// The preview downloads of one window: each start supersedes the download
+// before it, whose report is dropped, and every download reports by posting
+// the message (wParam its serial, lParam the download's result) to the
+// window. No download outlives the object: the destructor asks them to stop
+// reporting and waits for them.
+class PreviewWorkers {
+public:
+    PreviewWorkers(QObject* window, unsigned message);
+    ~PreviewWorkers();
+    PreviewWorkers(const PreviewWorkers&) = delete;
+    PreviewWorkers& operator=(const PreviewWorkers&) = delete;
+
+    // The picture's download, by the rule, into a preview file of the
+    // temporary folder named by the current time (a ".jpg" name, which the
+    // rule may turn into ".pdf"); the local path. The pause after it keeps
+    // the next preview file's name apart.
+    using Rule = Download (*)(const QString& imgPath, const QString& localJpg);
+    QString StartPreview(const QString& imgPath, Rule rule);
+    // Whether the serial is that of the newest download; older reports are
+    // to be ignored.
+    bool IsCurrent(quint64 serial) const { return serial == m_nSerial; }
+
+private:
+    // Downloads the remote name (unscrambled) into the local path on a
+    // worker of its own; the serial its report will carry.
+    quint64 Start(const Download& download);
+
+    QObject* m_pWindow;
+    unsigned m_nMessage;
+    quint64 m_nSerial = 0;
+    std::vector<std::jthread> m_workers;
+};
 
 }  // namespace RemotePicture

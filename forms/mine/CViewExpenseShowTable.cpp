@@ -10,6 +10,7 @@
 #include <CPageBillInputShowImage.h>
 #include <CPageBillinputReimDetail.h>
 #include <CPageBillinputReimMain.h>
+#include <CRawImage.h>
 #include <CTabCtrl.h>
 #include <FormMessages.h>
 #include <Globals.h>
@@ -76,7 +77,7 @@ CViewExpenseShowTable::CViewExpenseShowTable(QWidget* parent) : QWidget(parent) 
     OnInitialUpdate();
 }
 
-CViewExpenseShowTable::~CViewExpenseShowTable() = default;
+CViewExpenseShowTable::~CViewExpenseShowTable() { delete m_pPrintImage; }
 
 void CViewExpenseShowTable::CreateControls() {
     QPalette white = palette();

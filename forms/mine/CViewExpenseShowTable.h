@@ -2,6 +2,7 @@
 
 #include <CGdipButton.h>
 #include <CToolTipCtrl.h>
+#include <ImageCodec.h>
 #include <ReimburseBillInfo.h>
 
 #include <QFont>
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 class AcceleratorTable;
+class CDC;
+class CRawImage;
 class CPageBillInputShowImage;
 class CPageBillinputReimDetail;
 class CPageBillinputReimMain;
@@ -54,6 +57,13 @@ public:
     void RefreshToolbarMarks();
     // WM_FORM_SHORTCUT: (17, 13) submits, (17, 80) prints.
     long OnFormShortcut(quintptr wParam, qintptr lParam);
+    // The invoice drawn from its data on its type's paper at 300 dpi, as a
+    // JPEG; false when nothing was written.
+    bool DrawInvoiceImageToFile(const QString& path, const InvoiceInfo& invoice);
+    // m_pPrintImage stretched into the box, turned a quarter first when it
+    // lies across it.
+    void DrawPrintImage(CDC& dc, int x, int y, int width, int height);
+    static int GetEncoderClsid(const QString& mimeType, ImageCodec::ImageFormat& format);
     // Whether the two forms differ in what the pages show of their invoices.
     static bool InvoicesChanged(const ReimburseBillInfo& shown, const ReimburseBillInfo& next);
 
@@ -71,12 +81,15 @@ public:
     CGdipButton m_btnPrint;
     CGdipButton m_btnPush;
     QFont m_fontInfo;
+    // The picture of the page being printed; it exists only while its page
+    // is drawn.
+    CRawImage* m_pPrintImage = nullptr;
 
 public slots:
     // Submitting and editing, pushing and printing fill these.
     virtual void OnBnClickedSubmit() {}
     virtual void OnBnClickedPush() {}
-    virtual void OnBnClickedPrint() {}
+    virtual void OnBnClickedPrint();
 
 protected:
     void customEvent(QEvent* event) override;

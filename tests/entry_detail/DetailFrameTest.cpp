@@ -1,3 +1,4 @@
+#include "AnnexEditorAnswer.h"
 #include "DetailDialogTest.h"
 
 #include <AppMessageBox.h>
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -187,10 +189,10 @@ TEST_F(Frame, EscTheCloseBoxAndTheEditorsEscEndWithTheCancelCode) {
     }
 }
 
-TEST_F(Frame, ChoosingAddAttachmentReloadsThePageAndRebuildsTheTabsOnTheFreshInvoice) {
-    QJsonObject record = PurchaseRecord(7, "main.jpg", 25);
-    record["annexid"] = "12";
-    StorePurchases({record, PurchaseRecord(12, "a12.jpg", 101)});
+TEST_F(Frame, ChoosingAddAttachmentOpensTheEditorThenReloadsThePageAndRebuildsTheTabsOnTheFreshInvoice) {
+    StorePurchases({PurchaseRecord(7, "main.jpg", 25), PurchaseRecord(12, "a12.jpg", 101)});
+    // The editor lists the user's attachments; 12 is checked and bound.
+    AnswerAnnexEditor editor;
     StoreJpeg("main.jpg", Qt::red);
     StoreJpeg("a12.jpg", Qt::green);
     InvoiceInfo invoice = Invoice(7, 25);
@@ -204,6 +206,12 @@ TEST_F(Frame, ChoosingAddAttachmentReloadsThePageAndRebuildsTheTabsOnTheFreshInv
     dialog->m_tab.TabBar().setCurrentIndex(2);
     EXPECT_EQ(dialog->m_nPrevTab, 1) << "the tab left is kept before the change";
     QTRY_COMPARE(RequestsTo("/invoicepur/getPur").size(), 1);
+    EXPECT_EQ(editor.title, "关联附件");
+    EXPECT_FALSE(editor.hasParent);
+    EXPECT_EQ(editor.mode, 1) << "a purchase invoice's attachments";
+    EXPECT_EQ(editor.rows, QStringList{"12"});
+    ASSERT_EQ(RequestsTo("/invoicepur/updateAnnex").size(), 1);
+    EXPECT_EQ(Field(RequestsTo("/invoicepur/updateAnnex")[0], "invId"), "7");
     const QJsonObject reload = RequestsTo("/invoicepur/getPur")[0];
     EXPECT_EQ(Field(reload, "page"), "1");
     EXPECT_EQ(Field(reload, "length"), "20");
