@@ -2,6 +2,7 @@
 
 #include "CViewExpenseShowTable.h"
 #include "CViewExpenseTitle.h"
+#include "CViewExpenseTree.h"
 
 #include <ViewClassRegistry.h>
 
@@ -10,4 +11,6 @@ void RegisterMineViewClasses() {
                       [](QWidget* parent, const QRect&) { return new CViewExpenseShowTable(parent); });
     RegisterViewClass(QStringLiteral("CViewExpenseTitle"),
                       [](QWidget* parent, const QRect&) { return new CViewExpenseTitle(parent); });
+    RegisterViewClass(QStringLiteral("CViewExpenseTree"),
+                      [](QWidget* parent, const QRect&) { return new CViewExpenseTree(parent); });
 }
