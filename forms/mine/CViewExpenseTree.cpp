@@ -3,6 +3,7 @@
 #include "CViewExpenseShowTable.h"
 #include "CViewExpenseTitle.h"
 #include "FormAreaKeys.h"
+#include "FormResources.h"
 
 #include <AcceleratorTable.h>
 #include <CAppUtility.h>
@@ -16,14 +17,12 @@
 
 namespace {
 
-void InitFormResources() { Q_INIT_RESOURCE(forms); }
-
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
 CViewExpenseTree::CViewExpenseTree(QWidget* parent) : QWidget(parent) {
-    InitFormResources();
+    EnsureFormResources();
     setObjectName(QStringLiteral("CViewExpenseTree"));
     m_loaders.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
     CreateControls();

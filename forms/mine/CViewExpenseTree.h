@@ -140,6 +140,7 @@ private:
     void OnMonthLoaded(const QString& monthText, const QList<ReimburseBillInfo>& forms);
     void FinishMonthLoad(const QString& monthText);
     QTreeWidgetItem* FindMonthNode(const QString& monthText) const;
+    void ExpandQuietly(QTreeWidgetItem* item);
     // The form of the node read on a worker behind the waiting dialog.
     void StartFormLoader(QTreeWidgetItem* formNode, bool fromQuery);
     void HandOutForm(int bid, const QString& nodeText, bool fromQuery, const QList<InvoiceInfo>& shown,

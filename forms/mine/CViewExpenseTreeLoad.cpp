@@ -10,6 +10,7 @@
 #include <PostedMessage.h>
 
 #include <QMutexLocker>
+#include <QSignalBlocker>
 #include <QThread>
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void CViewExpenseTree::BuildMonthTree(const QString& months, const QString& mont
     QTreeWidgetItem* root = InsertFolder(m_treeBill, Text("我的报销单"), nullptr);
     QTreeWidgetItem* current = nullptr;
     const auto addMonth = [&](const QString& text, int index) {
-        QTreeWidgetItem* month = m_treeBill.InsertItem(text, nullptr);
+        auto* month = new QTreeWidgetItem(QStringList{text});
         root->insertChild(index < 0 ? root->childCount() : index, month);
         const bool marked = m_mapMonthState.value(text) == kMonthMarked;
         SetItemImage(month, marked ? kImageMarked : kImageFolder, marked ? kImageMarkedOpen : kImageFolderOpen);
@@ -96,9 +97,16 @@ void CViewExpenseTree::BuildMonthTree(const QString& months, const QString& mont
         if (text == monthToSelect) current = month;
     }
     if (current == nullptr) current = addMonth(monthToSelect, 0);
-    root->setExpanded(true);
+    // Expanding from here is no user's expanding: the folders keep the
+    // pictures they were given.
+    ExpandQuietly(root);
     m_treeBill.SelectItem(current);
-    current->setExpanded(true);
+    ExpandQuietly(current);
+}
+
+void CViewExpenseTree::ExpandQuietly(QTreeWidgetItem* item) {
+    const QSignalBlocker quiet(m_treeBill);
+    item->setExpanded(true);
 }
 
 QTreeWidgetItem* CViewExpenseTree::FindMonthNode(const QString& monthText) const {
