@@ -402,3 +402,26 @@ TEST_F(MyFormsTree, CtrlEnterInTheTreeReachesTheFormPanesSubmitAndCtrlNDoesNothi
     EXPECT_EQ(noting->ran, QStringList{"submit"});
     EXPECT_EQ(RequestsTo("/invoicereim/createdBill"), 0);
 }
+
+TEST_F(MyFormsTree, AModifiedFormIsReadAgainAndSelectedUnderItsNewName) {
+    Open({Form(671, "三月旧名", 1, 2024, 3)}, {Invoice(7101, 671)});
+    tree->m_treeBill.SelectItem(Child(Month("2024-3"), U("三月旧名")));
+    const int readsBefore = RequestsTo("/invoicereim/getReim");
+    ReimburseBillInfo handed;
+    OnFormDialog([&handed](CDlgReimburseBaseInfo& dialog) {
+        handed = dialog.billInfo;
+        EXPECT_EQ(dialog.nEditMode, 1);
+        dialog.GetDlgItem<QLineEdit>(CDlgReimburseBaseInfo::IDC_EDIT_NAME)->setText(U("三月新名"));
+        QTest::mouseClick(dialog.GetDlgItem<QPushButton>(CDlgReimburseBaseInfo::IDC_BTN_OK), Qt::LeftButton);
+    });
+    QTest::mouseClick(&tree->m_btnModify, Qt::LeftButton);
+    EXPECT_EQ(RequestsTo("/invoicereim/getReim"), readsBefore + 1) << "the form's invoices are read before the dialog";
+    EXPECT_EQ(handed.bid, 671);
+    ASSERT_EQ(handed.invoices.size(), 1);
+    EXPECT_EQ(handed.invoices[0].id, 7101);
+    const QList<QJsonObject> sent = Requests("/invoicereim/jumpBill");
+    ASSERT_EQ(sent.size(), 1) << boxes.join('|').toStdString();
+    EXPECT_EQ(Field(sent[0], "delflag"), "0");
+    EXPECT_TRUE(WaitUntil([&] { return title->m_strTitle == U("三月新名"); }, 10000));
+    EXPECT_EQ(tree->m_treeBill.GetSelectedItem()->text(0), U("三月新名"));
+}
