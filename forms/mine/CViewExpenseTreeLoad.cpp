@@ -6,6 +6,7 @@
 #include "CViewExpenseTree.h"
 #include "FormListPane.h"
 
+#include <FormTreeOrder.h>
 #include <Globals.h>
 #include <PostedMessage.h>
 
@@ -20,18 +21,6 @@ namespace {
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kLoading = Text("加载中...");
-
-// Every run of forms in the same state, reversed in place.
-QList<ReimburseBillInfo> WithStateRunsReversed(QList<ReimburseBillInfo> forms) {
-    for (auto run = forms.begin(); run != forms.end();) {
-        auto end = std::find_if(run, forms.end(), [&](const ReimburseBillInfo& form) {
-            return form.reimbursementState != run->reimbursementState;
-        });
-        std::reverse(run, end);
-        run = end;
-    }
-    return forms;
-}
 
 // A month text cut at its first "-"; false without one.
 bool SplitMonth(const QString& monthText, QString& year, QString& month) {
