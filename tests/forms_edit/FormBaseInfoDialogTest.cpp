@@ -181,7 +181,9 @@ TEST_F(FormBaseInfoDialog, BarcodeLengthsAndEmptyNamesAreRefusedBeforeAnythingIs
             Edit(dialog, CDlgReimburseBaseInfo::IDC_EDIT_BARCODE)->setText(c.barcode);
             Edit(dialog, CDlgReimburseBaseInfo::IDC_EDIT_NAME)->setText(U(c.name));
             ClickOk(dialog);
-            if (c.refusal != nullptr) EXPECT_TRUE(dialog.isVisible()) << "a refusal keeps the dialog open";
+            if (c.refusal != nullptr) {
+                EXPECT_TRUE(dialog.isVisible()) << "a refusal keeps the dialog open";
+            }
         });
         const QList<QJsonObject> sent = Requests("/invoicereim/createdBill");
         if (c.refusal != nullptr) {

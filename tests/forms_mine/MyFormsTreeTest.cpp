@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -318,7 +319,7 @@ TEST_F(MyFormsTree, QueriesShowTheirOwnTreeAndAnEmptyQueryLeavesIt) {
     tree->m_editQuery.setFocus();
     ASSERT_TRUE(WaitUntil([&] { return tree->m_editQuery.hasFocus(); }));
     QTest::keyClick(&tree->m_editQuery, Qt::Key_Return);
-    EXPECT_EQ(tree->m_bQueryMode, 1);
+    ASSERT_EQ(tree->m_bQueryMode, 1) << "Enter in the edit runs the query";
     EXPECT_TRUE(tree->m_treeQuery.isVisible());
     EXPECT_FALSE(tree->m_treeBill.isVisible());
     const QTreeWidgetItem* root = tree->m_treeQuery.topLevelItem(0);
@@ -351,10 +352,12 @@ TEST_F(MyFormsTree, QueriesShowTheirOwnTreeAndAnEmptyQueryLeavesIt) {
 }
 
 TEST_F(MyFormsTree, ANewFormIsSelectedInItsMonthAndShownInTheTitle) {
-    Open({Form(651, "二月", 1, 2024, 2)});
+    Open({Form(651, "二月", 1, 2024, 2), Form(652, "张三3月日常费用", 1, 2024, 3)});
     OnFormDialog([](CDlgReimburseBaseInfo& dialog) {
         dialog.GetDlgItem<QComboBox>(CDlgReimburseBaseInfo::IDC_COMBO_TYPE)->setCurrentIndex(1);
         emit dialog.GetDlgItem<QComboBox>(CDlgReimburseBaseInfo::IDC_COMBO_TYPE)->activated(1);
+        EXPECT_EQ(dialog.GetDlgItem<QLineEdit>(CDlgReimburseBaseInfo::IDC_EDIT_NAME)->text(), U("张三3月日常费用(1)"))
+            << "numbered after the forms of the current month";
         dialog.GetDlgItem<QLineEdit>(CDlgReimburseBaseInfo::IDC_EDIT_NAME)->setText(U("三月新单"));
         QTest::mouseClick(dialog.GetDlgItem<QPushButton>(CDlgReimburseBaseInfo::IDC_BTN_OK), Qt::LeftButton);
     });
