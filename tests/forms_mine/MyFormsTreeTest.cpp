@@ -411,14 +411,16 @@ TEST_F(MyFormsTree, AModifiedFormIsReadAgainAndSelectedUnderItsNewName) {
     tree->m_treeBill.SelectItem(Child(Month("2024-3"), U("三月旧名")));
     const int readsBefore = RequestsTo("/invoicereim/getReim");
     ReimburseBillInfo handed;
-    OnFormDialog([&handed](CDlgReimburseBaseInfo& dialog) {
+    int readsAtDialog = 0;
+    OnFormDialog([&handed, &readsAtDialog](CDlgReimburseBaseInfo& dialog) {
         handed = dialog.billInfo;
+        readsAtDialog = RequestsTo("/invoicereim/getReim");
         EXPECT_EQ(dialog.nEditMode, 1);
         dialog.GetDlgItem<QLineEdit>(CDlgReimburseBaseInfo::IDC_EDIT_NAME)->setText(U("三月新名"));
         QTest::mouseClick(dialog.GetDlgItem<QPushButton>(CDlgReimburseBaseInfo::IDC_BTN_OK), Qt::LeftButton);
     });
     QTest::mouseClick(&tree->m_btnModify, Qt::LeftButton);
-    EXPECT_EQ(RequestsTo("/invoicereim/getReim"), readsBefore + 1) << "the form's invoices are read before the dialog";
+    EXPECT_EQ(readsAtDialog, readsBefore + 1) << "the form's invoices are read before the dialog";
     EXPECT_EQ(handed.bid, 671);
     ASSERT_EQ(handed.invoices.size(), 1);
     EXPECT_EQ(handed.invoices[0].id, 7101);
