@@ -338,3 +338,21 @@ TEST_F(FormBaseInfoDialog, AServiceRefusalKeepsTheDialogOpenWithItsMessage) {
               IDCANCEL);
     EXPECT_EQ(boxes, QStringList{U("条码已被使用")});
 }
+
+TEST_F(FormBaseInfoDialog, AFormOfAYearNotOfferedOpensWithoutYearAndSendsAnEmptyOne) {
+    ReimburseBillInfo form = NewForm();
+    form.billTime = "2019-5";
+    CDlgReimburseBaseInfo dialog;
+    dialog.nEditMode = 1;
+    dialog.billInfo = form;
+    WhileOpen(dialog, [&] {
+        EXPECT_EQ(Box(dialog, CDlgReimburseBaseInfo::IDC_COMBO_YEAR)->currentIndex(), -1);
+        EXPECT_EQ(Box(dialog, CDlgReimburseBaseInfo::IDC_COMBO_MONTH)->currentText(), U("5月"));
+        ClickOk(dialog);
+    });
+    const QList<QJsonObject> sent = Requests("/invoicereim/jumpBill");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(Field(sent[0], "year"), "");
+    EXPECT_EQ(dialog.strBillMonth, "-5");
+    EXPECT_EQ(boxes.size(), 1) << "the service's refusal is shown";
+}
