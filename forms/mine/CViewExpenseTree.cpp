@@ -8,6 +8,7 @@
 #include <AcceleratorTable.h>
 #include <CAppUtility.h>
 #include <CDlgExpenseWorkArea.h>
+#include <CServiceClient.h>
 #include <CSplitterWndEx.h>
 #include <Globals.h>
 #include <PaneKeys.h>
@@ -101,7 +102,10 @@ bool CViewExpenseTree::PanesExist() const {
     return m_pTitlePane != nullptr && m_pListPane != nullptr && m_pFormPane != nullptr;
 }
 
-void CViewExpenseTree::ReadTimeNodes() { g_ServiceClient.GetTimeNode(g_CurrentUser.uid, m_strTimeNodes, m_mapMonthState); }
+// A failed call leaves the month list and the states as the call left them.
+void CViewExpenseTree::ReadTimeNodes() {
+    g_ServiceClient.GetTimeNode(g_CurrentUser.uid, m_strTimeNodes, m_mapMonthState);
+}
 
 void CViewExpenseTree::ReloadTree() {
     m_bQueryMode = 0;

@@ -2,7 +2,6 @@
 
 #include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
-#include <CServiceClient.h>
 #include <CTreeCtrl.h>
 #include <ReimburseBillInfo.h>
 

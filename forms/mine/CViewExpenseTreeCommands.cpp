@@ -5,6 +5,7 @@
 #include <AppMessageBox.h>
 #include <CAppUtility.h>
 #include <CDlgReimburseBaseInfo.h>
+#include <CServiceClient.h>
 #include <Globals.h>
 
 #include <QMenu>

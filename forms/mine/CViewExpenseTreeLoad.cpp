@@ -7,6 +7,7 @@
 #include "FormListPane.h"
 
 #include <FormTreeOrder.h>
+#include <CServiceClient.h>
 #include <Globals.h>
 #include <PostedMessage.h>
 
