@@ -430,3 +430,20 @@ TEST_F(MyFormsTree, AModifiedFormIsReadAgainAndSelectedUnderItsNewName) {
     EXPECT_TRUE(WaitUntil([&] { return title->m_strTitle == U("三月新名"); }, 10000));
     EXPECT_EQ(tree->m_treeBill.GetSelectedItem()->text(0), U("三月新名"));
 }
+
+TEST(MyFormsTreeLayout, ButtonsQueryRowAndTreesTakeTheirShareOfThePane) {
+    CViewExpenseTree pane;
+    pane.resize(300, 810);
+    pane.LayoutControls();
+    // Inside 5 pixels: buttons h × 80 × 0.05 / 35 × 0.8 wide and h × 0.05 × 0.8
+    // high for h = 800, the query row below them at the query button's
+    // height 24 (buttons 24 × 114 / 48 wide), the trees below that.
+    EXPECT_EQ(pane.m_btnNew.geometry(), QRect(5, 5, 73, 32));
+    EXPECT_EQ(pane.m_btnModify.geometry(), QRect(83, 5, 73, 32));
+    EXPECT_EQ(pane.m_btnDelete.geometry(), QRect(161, 5, 73, 32));
+    EXPECT_EQ(pane.m_editQuery.geometry(), QRect(5, 47, 166, 24));
+    EXPECT_EQ(pane.m_btnQuery.geometry(), QRect(176, 47, 57, 24));
+    EXPECT_EQ(pane.m_btnExitQuery.geometry(), QRect(238, 47, 57, 24));
+    EXPECT_EQ(pane.m_treeBill.geometry(), QRect(5, 81, 290, 724));
+    EXPECT_EQ(pane.m_treeQuery.geometry(), pane.m_treeBill.geometry());
+}
