@@ -8,6 +8,7 @@
 #include <AppMessageBox.h>
 #include <CAppUtility.h>
 #include <CServiceClient.h>
+#include <FormTreeOrder.h>
 #include <PostedMessage.h>
 #include <ViewClassRegistry.h>
 
@@ -22,18 +23,6 @@ ReimburseBillInfo NoForm() {
     ReimburseBillInfo form;
     form.bid = -1;
     return form;
-}
-
-// Every run of forms in the same state, reversed in place.
-QList<ReimburseBillInfo> WithStateRunsReversed(QList<ReimburseBillInfo> forms) {
-    for (auto run = forms.begin(); run != forms.end();) {
-        auto end = std::find_if(run, forms.end(), [&](const ReimburseBillInfo& form) {
-            return form.reimbursementState != run->reimbursementState;
-        });
-        std::reverse(run, end);
-        run = end;
-    }
-    return forms;
 }
 
 }  // namespace

@@ -360,7 +360,10 @@ def own_forms(data, uid):
 @signed_in
 def get_my_bill(request, data, _user):
     uid, year, month = request.int("uid"), request.text("year"), request.text("month")
-    forms = [form for form in own_forms(data, uid) if (form["year"], form["month"]) == (year, month)]
+    # The month may come with a leading zero ("03"), as the client's new-form
+    # command sends it.
+    label = f"{int(year)}-{int(month)}" if year.isdigit() and month.isdigit() else None
+    forms = [form for form in own_forms(data, uid) if month_label(form) == label]
     return ok([reply_form(form, "list") for form in forms])
 
 

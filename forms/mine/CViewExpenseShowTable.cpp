@@ -1,5 +1,7 @@
 #include "CViewExpenseShowTable.h"
 
+#include "FormResources.h"
+
 #include "FormAreaKeys.h"
 
 #include <AcceleratorTable.h>
@@ -24,16 +26,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
-
-// The pane's pictures are compiled into this static library; naming the
-// initialiser keeps the linker from dropping them.
-static void EnsureFormResources() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(forms);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "CViewExpenseList.h"
 #include "CViewExpenseShowTable.h"
 #include "CViewExpenseTitle.h"
+#include "CViewExpenseTree.h"
 
 #include <ViewClassRegistry.h>
 
@@ -13,4 +14,6 @@ void RegisterMineViewClasses() {
                       [](QWidget* parent, const QRect&) { return new CViewExpenseShowTable(parent); });
     RegisterViewClass(QStringLiteral("CViewExpenseTitle"),
                       [](QWidget* parent, const QRect&) { return new CViewExpenseTitle(parent); });
+    RegisterViewClass(QStringLiteral("CViewExpenseTree"),
+                      [](QWidget* parent, const QRect&) { return new CViewExpenseTree(parent); });
 }

@@ -20,6 +20,8 @@ protected:
     void SetUp() override {
         RegisterMineViewClasses();
         RegisterViewClass("CViewExpenseShowTable", [](QWidget* parent, const QRect&) { return new NotingFormPane(parent); });
+        // The strip on its own: no tree that loads a month and stamps it.
+        RegisterViewClass("CViewExpenseTree", {});
         SetScreenHeightForTests(1080);
         window.setGeometry(50, 60, 1400, 900);
         area = new CDlgExpenseWorkArea(0, 40, 1400, 900);
