@@ -15,6 +15,7 @@
 #include <GdiFont.h>
 #include <MineViewClasses.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
@@ -116,6 +117,10 @@ TEST_F(MyFormsArea, TheInvoiceListsShortcutsReachTheFormPaneAndCtrlNDoesNothing)
     frame->m_pExpenseWorkArea->FormPane()->installEventFilter(&formPane);
     list->m_listInvoice.installEventFilter(&listControl);
 
+    // The tree's first load chooses the current month, which holds no form
+    // and so hides the list; a form shows it again.
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    list->ShowBill(SampleForm(), false);
     frame->activateWindow();
     list->m_listInvoice.setFocus();
     ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.hasFocus(); }));
