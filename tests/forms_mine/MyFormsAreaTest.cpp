@@ -85,7 +85,8 @@ protected:
     }
 };
 
-// Notes the form shortcuts posted to a window and the key presses that reach one.
+// Notes the form shortcuts posted to a window, keeping them from it (Ctrl+P
+// would open the print dialog), and the key presses that reach one.
 class KeyWitness : public QObject {
 public:
     QList<std::pair<quintptr, qintptr>> shortcuts;
@@ -95,7 +96,10 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == CPostedMessageEvent::EventType()) {
             const auto* message = static_cast<CPostedMessageEvent*>(event);
-            if (message->message() == WM_FORM_SHORTCUT) shortcuts.append({message->wParam(), message->lParam()});
+            if (message->message() == WM_FORM_SHORTCUT) {
+                shortcuts.append({message->wParam(), message->lParam()});
+                return true;
+            }
         }
         // The presses of the modifier keys themselves pass.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control)
