@@ -66,6 +66,8 @@ public:
     // Leaves query mode and empties the tree; what was fetched stays.
     void ClearTree();
     void ReloadAfterDecision(int bid);
+    // Loader workers whose rows have not been handed over yet.
+    int RunningLoads() const;
 
     void OnBnClickedQuery();
     void OnBnClickedExitQuery();

@@ -203,6 +203,11 @@ void CViewReimApprovalTree::StartLoadWorker() {
     m_workers.push_back({std::move(thread), std::move(done)});
 }
 
+int CViewReimApprovalTree::RunningLoads() const {
+    return int(std::count_if(m_workers.begin(), m_workers.end(),
+                             [](const Worker& worker) { return !worker.done->load(std::memory_order_acquire); }));
+}
+
 void CViewReimApprovalTree::ReapWorkers() {
     std::erase_if(m_workers, [](Worker& worker) {
         if (!worker.done->load(std::memory_order_acquire)) return false;
