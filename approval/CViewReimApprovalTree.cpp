@@ -128,7 +128,8 @@ void CViewReimApprovalTree::OnItemExpanded(QTreeWidgetItem* item) {
 
 void CViewReimApprovalTree::OnItemCollapsed(QTreeWidgetItem* item) { SetExpansionIcons(item, false); }
 
-// Before the toggle the icons already show the state it is about to produce.
+// The double click is reported before its toggle: the icons show the state
+// it is about to produce at once.
 void CViewReimApprovalTree::OnItemDoubleClicked(QTreeWidgetItem* item) {
     if (item == nullptr || item->childCount() == 0) return;
     if (DepthOf(item) == 0)
