@@ -2,6 +2,7 @@
 
 #include "ApprovalMessages.h"
 #include "ApprovalResources.h"
+#include "ApprovalRows.h"
 
 #include <AppMessageBox.h>
 #include <CAppUtility.h>
@@ -13,6 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -33,13 +37,6 @@ enum : int { kNameColumn, kUserColumn, kStatusColumn, kAmountColumn, kTimeColumn
 
 QString Caption(const Column& column) {
     return QString(column.spacesBefore, ' ') + QString::fromUtf8(column.caption) + QString(column.spacesAfter, ' ');
-}
-
-bool SameRows(const QList<ApprovalBillRow>& left, const QList<ApprovalBillRow>& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](const ApprovalBillRow& a, const ApprovalBillRow& b) {
-                          return a.bid == b.bid && a.approvalStatus == b.approvalStatus;
-                      });
 }
 
 }  // namespace
@@ -160,7 +157,7 @@ void CViewReimApprovalReimList::QueryPage() {
     m_nPage = page;
     m_nTotal = total;
     m_nPageCount = pageCount;
-    if (SameRows(rows, m_vecRows)) return;
+    if (SameApprovalRows(rows, m_vecRows)) return;
     m_vecRows = rows;
     UpdatePager();
     FillList();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // The left pane of the approval page: the forms that reached the signed-in
 // approver under "全部数据", one folder per month (a red dot while forms in

@@ -1,10 +1,14 @@
 // Fetching the approver's months and forms and rebuilding the tree from them.
 #include "CViewReimApprovalTree.h"
 
+#include "ApprovalRows.h"
+
 #include <AppMessageBox.h>
 #include <CServiceClient.h>
 #include <Globals.h>
 #include <PostedMessage.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,13 +16,6 @@ constexpr int kAllStates = -2;
 constexpr int kRefused = -1;
 constexpr int kWaiting = 1;
 constexpr int kPassed = 2;
-
-bool SameRows(const QList<ApprovalBillRow>& left, const QList<ApprovalBillRow>& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](const ApprovalBillRow& a, const ApprovalBillRow& b) {
-                          return a.bid == b.bid && a.approvalStatus == b.approvalStatus;
-                      });
-}
 
 // Every form of the month, or every form whose name holds the query text.
 int FetchAllRows(const QString& month, const QString& billName, QList<ApprovalBillRow>& rows, QString& message) {
@@ -52,7 +49,7 @@ int CViewReimApprovalTree::LoadTree() {
             BuildTree();
             return 1;
         }
-        if (SameRows(rows, m_vecQueryRows)) return 0;
+        if (SameApprovalRows(rows, m_vecQueryRows)) return 0;
         m_vecQueryRows = rows;
         BuildTree();
         return 1;
@@ -127,7 +124,7 @@ int CViewReimApprovalTree::LoadNodeForms() {
 int CViewReimApprovalTree::ApplyMonthRows(QTreeWidgetItem* month, const QList<ApprovalBillRow>& rows) {
     const QString text = month->text(0);
     ApprovalTimeNode* node = FindTimeNode(text);
-    if (node == nullptr || SameRows(rows, node->bills)) return 0;
+    if (node == nullptr || SameApprovalRows(rows, node->bills)) return 0;
     std::lock_guard lock(m_mutexLoad);
     const int selectedBid = SelectedFormUnder(month, m_tree.GetSelectedItem());
     node->bills = rows;
