@@ -293,6 +293,8 @@ TEST_F(ApprovalRoad, EveryCharacterOfTreeListAndTitleIsInItsFont) {
     const QString shot = qEnvironmentVariable("BW_SCREENSHOT");
     if (shot.isEmpty()) return;
     ASSERT_TRUE(WaitUntil([this] { return !Detail()->m_pProcessView->Rows().isEmpty(); }));
+    frame->setGeometry(frame->screen()->availableGeometry());  // the page spans the screen's work area
+    ASSERT_TRUE(WaitUntil([this] { return Title()->m_pStampWnd != nullptr && Title()->m_pStampWnd->isVisible(); }));
     QCoreApplication::processEvents();
     QPixmap screen = frame->screen()->grabWindow(0);
     if (screen.isNull()) screen = frame->grab();
