@@ -212,3 +212,15 @@ TEST_F(ApprovalTree, DecisionReloadsTheMonthOnAWorkerWithoutHoldingTheInterface)
     EXPECT_EQ(tree->m_tree.GetSelectedItem(), FormItem(kWaitingForm)) << "the decided form chosen again";
     EXPECT_EQ(ShownBid(), kWaitingForm);
 }
+
+TEST_F(ApprovalTree, AWorkerStillFetchingWhenTheViewGoesIsWaitedForAndItsRowsDropped) {
+    OpenArea();
+    DevService::Instance().InjectHold("/approvalUser/getMyApprovalData", 1500);
+    tree->ReloadAfterDecision(kWaitingForm);
+    ASSERT_EQ(tree->RunningLoads(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    frame.reset();  // the page and its tree go with the main window
+    EXPECT_GE(clock.elapsed(), 1000) << "the fetch was waited for";
+    QCoreApplication::processEvents();  // the handed-over rows find no view
+}
