@@ -1,6 +1,5 @@
 #include "CViewReimApproval.h"
 
-#include "ApprovalFrame.h"
 #include "ApprovalMessages.h"
 #include "CViewReimApprovalReim.h"
 #include "CViewReimApprovalTree.h"
@@ -13,7 +12,7 @@
 CViewReimApproval::CViewReimApproval(int left, int top, int right, int bottom, QWidget* parent)
     : QWidget(parent), m_rcWork{left, top, right, bottom} {
     setObjectName(QStringLiteral("CViewReimApproval"));
-    m_wndSplitter = CreateApprovalFrame(*this, m_pInnerFrame, 1, 2);
+    m_wndSplitter = CSplitterWndEx::CreateInFrame(*this, m_pInnerFrame, 1, 2);
     m_pInnerFrame->setGeometry(left, top, WorkWidth(), WorkHeight());
     m_pInnerFrame->show();
     // The right-hand side is complete before the tree loads its first data.

@@ -1,6 +1,5 @@
 #include "CViewReimApprovalReim.h"
 
-#include "ApprovalFrame.h"
 #include "ApprovalMessages.h"
 #include "CViewReimApprovalReimDetail.h"
 #include "CViewReimApprovalReimDetailList.h"
@@ -22,7 +21,7 @@ constexpr double kTitleShare = 0.06;
 
 CViewReimApprovalReim::CViewReimApprovalReim(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CViewReimApprovalReim"));
-    m_wndSplitter = CreateApprovalFrame(*this, m_pInnerFrame, 2, 1);
+    m_wndSplitter = CSplitterWndEx::CreateInFrame(*this, m_pInnerFrame, 2, 1);
     m_pTitleView = new CViewReimApprovalTitle;
     m_pDetailView = new CViewReimApprovalReimDetail;
     m_wndSplitter->CreateView(0, 0, m_pTitleView, QSize(0, 0));

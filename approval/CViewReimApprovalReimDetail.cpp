@@ -1,6 +1,5 @@
 #include "CViewReimApprovalReimDetail.h"
 
-#include "ApprovalFrame.h"
 #include "CViewReimApprovalReimDetailFee.h"
 #include "CViewReimApprovalReimDetailForm.h"
 #include "CViewReimApprovalReimDetailList.h"
@@ -12,7 +11,7 @@
 
 CViewReimApprovalReimDetail::CViewReimApprovalReimDetail(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CViewReimApprovalReimDetail"));
-    m_wndSplitter = CreateApprovalFrame(*this, m_pInnerFrame, 2, 2);
+    m_wndSplitter = CSplitterWndEx::CreateInFrame(*this, m_pInnerFrame, 2, 2);
     const QSize quarter((m_rcInit[2] - m_rcInit[0]) / 2, (m_rcInit[3] - m_rcInit[1]) / 2);
     m_pInvoiceListView = new CViewReimApprovalReimDetailList;
     m_pFormView = new CViewReimApprovalReimDetailForm;

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QPainter>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -66,6 +67,19 @@ void SetStretch(QSplitter& splitter, int index) { splitter.setStretchFactor(inde
 CSplitterWndEx::CSplitterWndEx() : QSplitter(nullptr) {
     setChildrenCollapsible(true);
     setHandleWidth(kBarWidth);
+}
+
+CSplitterWndEx* CSplitterWndEx::CreateInFrame(QWidget& owner, QWidget*& frame, int nRows, int nCols) {
+    frame = new QWidget(&owner);
+    QPalette white = frame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    frame->setPalette(white);
+    frame->setAutoFillBackground(true);
+    frame->hide();
+    auto* splitter = new CSplitterWndEx;
+    if (splitter->CreateStatic(frame, nRows, nCols)) return splitter;
+    delete splitter;
+    return nullptr;
 }
 
 QSplitterHandle* CSplitterWndEx::createHandle() { return new SplitterBar(orientation(), this); }

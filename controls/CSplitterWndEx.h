@@ -18,6 +18,10 @@ public:
 
     CSplitterWndEx();
 
+    // A static splitter in a hidden white frame window of the owner, so that
+    // a splitter can live inside a view; null when the grid is empty.
+    static CSplitterWndEx* CreateInFrame(QWidget& owner, QWidget*& frame, int nRows, int nCols);
+
     // False for an empty grid, or for a pane id that names no free pane of
     // the parent splitter.
     bool CreateStatic(QWidget* parent, int nRows, int nCols, int nID = AFX_IDW_PANE_FIRST);
