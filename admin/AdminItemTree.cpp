@@ -67,17 +67,7 @@ void Layout(const QWidget& view, CGdipButton& add, CGdipButton& modify, CGdipBut
     tree.setGeometry(r.left(), treeTop, r.width(), std::max(r.bottom() + 1 - treeTop, 0));
 }
 
-CSplitterWndEx* CreateFrame(QWidget& page, QWidget*& frame) {
-    frame = new QWidget(&page);
-    QPalette white = frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    frame->setPalette(white);
-    frame->setAutoFillBackground(true);
-    frame->hide();
-    auto* splitter = new CSplitterWndEx;
-    splitter->CreateStatic(frame, 1, 2);
-    return splitter;
-}
+CSplitterWndEx* CreateFrame(QWidget& page, QWidget*& frame) { return CSplitterWndEx::CreateInFrame(page, frame, 1, 2); }
 
 void ResizeFrame(const QWidget& page, QWidget& frame, CSplitterWndEx& splitter, double firstColumnShare) {
     frame.setGeometry(page.rect());

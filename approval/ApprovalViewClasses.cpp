@@ -1,10 +1,15 @@
 #include "ApprovalViewClasses.h"
 
+#include "CViewReimApproval.h"
+#include "CViewReimApprovalReim.h"
+#include "CViewReimApprovalReimDetail.h"
 #include "CViewReimApprovalReimDetailFee.h"
 #include "CViewReimApprovalReimDetailForm.h"
 #include "CViewReimApprovalReimDetailList.h"
 #include "CViewReimApprovalReimDetailProcess.h"
+#include "CViewReimApprovalReimList.h"
 #include "CViewReimApprovalTitle.h"
+#include "CViewReimApprovalTree.h"
 
 #include <ViewClassRegistry.h>
 
@@ -23,4 +28,12 @@ void RegisterApprovalViewClasses() {
     Register<CViewReimApprovalReimDetailList>("CViewReimApprovalReimDetailList");
     Register<CViewReimApprovalReimDetailForm>("CViewReimApprovalReimDetailForm");
     Register<CViewReimApprovalReimDetailFee>("CViewReimApprovalReimDetailFee");
+    Register<CViewReimApprovalReimDetail>("CViewReimApprovalReimDetail");
+    Register<CViewReimApprovalReimList>("CViewReimApprovalReimList");
+    Register<CViewReimApprovalReim>("CViewReimApprovalReim");
+    Register<CViewReimApprovalTree>("CViewReimApprovalTree");
+    // The page is made with the work rectangle.
+    RegisterViewClass(QStringLiteral("CViewReimApproval"), [](QWidget* parent, const QRect& rcWork) {
+        return new CViewReimApproval(rcWork.left(), rcWork.top(), rcWork.right() + 1, rcWork.bottom() + 1, parent);
+    });
 }

@@ -24,6 +24,7 @@ CDateTimeCtrlEX::CDateTimeCtrlEX(QWidget* parent, bool showNone) : QDateEdit(par
     // Every change of the date brings the display back to "yyyy-MM-dd".
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (displayFormat() != kDisplayFormat) setDisplayFormat(kDisplayFormat);
+        KeepInRange();
     });
 }
 
@@ -52,6 +53,18 @@ unsigned CDateTimeCtrlEX::GetTime(QDate& value) const {
 
 QString CDateTimeCtrlEX::GetWindowText() const {
     return HasNoDate() ? QString() : date().toString(kDisplayFormat);
+}
+
+void CDateTimeCtrlEX::SetRange(const QDate& minimum, const QDate& maximum) {
+    m_rangeMinimum = minimum;
+    // The no-date stand-in lies below every real date, so the picker's own
+    // lower bound stays there and real dates below the range are moved up.
+    setDateRange(m_bShowNone ? kNoDate : minimum, maximum);
+    KeepInRange();
+}
+
+void CDateTimeCtrlEX::KeepInRange() {
+    if (!HasNoDate() && m_rangeMinimum.isValid() && date() < m_rangeMinimum) setDate(m_rangeMinimum);
 }
 
 bool CDateTimeCtrlEX::HasNoDate() const {

@@ -20,6 +20,9 @@ public:
     bool SetTime(const QDate& date);
     unsigned GetTime(QDate& date) const;
     QString GetWindowText() const;
+    // Real dates are kept within the range; a picker with the no-date state
+    // can still be left without a date.
+    void SetRange(const QDate& minimum, const QDate& maximum);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -28,5 +31,8 @@ protected:
 private:
     bool HasNoDate() const;
 
+    void KeepInRange();
+
     bool m_bShowNone;
+    QDate m_rangeMinimum;
 };

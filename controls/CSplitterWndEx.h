@@ -4,11 +4,13 @@
 #include <QSize>
 #include <QSplitter>
 
-// A static splitter: a fixed grid of panes, one row or one column of them,
-// each holding a view or another splitter. A nested splitter is created in
-// the pane of its parent splitter that the pane id names; any other parent is
-// filled by it. Panes keep the ideal sizes they were given; when the
-// splitter grows or shrinks, the last pane takes the difference.
+// A static splitter: a fixed grid of panes, each holding a view or another
+// splitter. A nested splitter is created in the pane of its parent splitter
+// that the pane id names; any other parent is filled by it. Panes keep the
+// ideal sizes they were given; when the splitter grows or shrinks, the last
+// row and the last column take the difference. In a grid of several rows and
+// columns the columns are shared by all rows: dragging one row's bar moves
+// the bar of every row.
 class CSplitterWndEx : public QSplitter {
     Q_OBJECT
 public:
@@ -16,11 +18,16 @@ public:
 
     CSplitterWndEx();
 
-    // False for a grid that is neither one row nor one column, or for a pane
-    // id that names no free pane of the parent splitter.
+    // A static splitter in a hidden white frame window of the owner, so that
+    // a splitter can live inside a view; null when the grid is empty.
+    static CSplitterWndEx* CreateInFrame(QWidget& owner, QWidget*& frame, int nRows, int nCols);
+
+    // False for an empty grid, or for a pane id that names no free pane of
+    // the parent splitter.
     bool CreateStatic(QWidget* parent, int nRows, int nCols, int nID = AFX_IDW_PANE_FIRST);
-    // Puts the view into the pane; the size's extent along the split is the
-    // pane's ideal size. False when the pane does not exist or is taken.
+    // Puts the view into the pane; the size's extents are the ideal sizes of
+    // the pane's row and column (only those that are split take effect).
+    // False when the pane does not exist or is taken.
     bool CreateView(int row, int col, QWidget* view, const QSize& sizeInit);
     // Null for a pane that does not exist; the empty pane of a view still to
     // come is not null.
@@ -30,9 +37,13 @@ public:
     int GetColumnCount() const { return m_nCols; }
 
     // Ideal and minimum sizes; a pane whose ideal is below its minimum is
-    // not shown. Only the sizes along the split take effect.
+    // not shown. A single row or column always spans the whole splitter.
     void SetColumnInfo(int col, int cxIdeal, int cxMin);
     void SetRowInfo(int row, int cyIdeal, int cyMin);
+    // The size the row or column has now and its minimum; false for one that
+    // does not exist.
+    bool GetColumnInfo(int col, int& cxCur, int& cxMin) const;
+    bool GetRowInfo(int row, int& cyCur, int& cyMin) const;
     // Gives the panes their ideal sizes, at once when the splitter has its
     // size, else as soon as it gets one.
     void RecalcLayout();
@@ -42,20 +53,25 @@ protected:
     QSplitterHandle* createHandle() override;
 
 private:
-    struct PaneInfo {
+    struct LineInfo {
         int nIdealSize = 0;
         int nMinSize = 0;
-        bool bTaken = false;  // holds a view or a splitter
     };
 
-    int PaneIndex(int row, int col) const;
-    bool TakePane(int index, QWidget* widget);
-    void SetStretch(int index);
-    void SetPaneInfo(int index, int ideal, int minimum);
+    bool IsGrid() const { return m_nRows > 1 && m_nCols > 1; }
+    bool HasPane(int row, int col) const { return row >= 0 && col >= 0 && row < m_nRows && col < m_nCols; }
+    // The splitter that holds the pane's widget and the widget's index in it.
+    QSplitter* CellSplitter(int row, int col, int& index) const;
+    // The splitters whose panes are the columns: each row of a grid, or this one.
+    QList<QSplitter*> ColumnSplitters() const;
+    bool TakePane(int row, int col, QWidget* widget);
+    void ShareColumnWidths(const QSplitter* moved);
     void ApplyIdealSizes();
 
     int m_nRows = 0;
     int m_nCols = 0;
-    QList<PaneInfo> m_panes;
+    QList<LineInfo> m_rows;
+    QList<LineInfo> m_cols;
+    QList<bool> m_taken;  // per pane, row by row: holds a view or a splitter
     bool m_bLayoutPending = false;
 };

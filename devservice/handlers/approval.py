@@ -57,8 +57,9 @@ def get_my_approval_data(request, data, user):
             if sub_month(form).startswith(month) and name in form["billName"] and claimant in form["userName"]
             and wanted in (ALL_STATES, status) and form["approval"]["subTime"].startswith(day)]
     rows.sort(key=lambda row: row["subTime"], reverse=True)
-    if length < 1 or page < 1:  # every row at once
+    if length < 1:  # every row at once
         return ok({"totalPage": 1, "total": len(rows), "page": 1, "resultList": rows})
+    page = max(page, 1)  # page 0 asks for the first page
     pages = (len(rows) + length - 1) // length
     return ok({"totalPage": pages, "total": len(rows), "page": page,
                "resultList": rows[(page - 1) * length:page * length]})

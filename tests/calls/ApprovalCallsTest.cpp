@@ -51,6 +51,36 @@ TEST_F(ApprovalCalls, ApproverSeesTheMonthsAndFormsThatReachedThem) {
     EXPECT_EQ(rows[0].subTime, "2024-03-20") << "a time without a fraction stays whole";
 }
 
+TEST_F(ApprovalCalls, PageZeroAsksForTheFirstPageAndOnlyLengthZeroForAllRows) {
+    struct Case {
+        int length;
+        int page;
+        int pageBack;
+        int rowCount;
+        int totalPage;
+    };
+    // The approver has two forms in March.
+    const Case cases[] = {{1, 0, 1, 1, 2}, {1, 1, 1, 1, 2}, {1, 2, 2, 1, 2}, {1, -1, 1, 1, 2}, {0, -1, 1, 2, 1},
+                          {0, 0, 1, 2, 1},  {30, 0, 1, 2, 1}};
+    QList<int> firstPage;
+    for (const Case& c : cases) {
+        QList<ApprovalBillRow> rows;
+        int page = c.page, total = 0, totalPage = 0;
+        QString message;
+        ASSERT_EQ(g_ServiceClient.GetMyApprovalData("2024-03", "", "", -2, "", c.length, page, total, totalPage, rows,
+                                                    message), 0);
+        const std::string name = "length " + std::to_string(c.length) + " page " + std::to_string(c.page);
+        EXPECT_EQ(page, c.pageBack) << name;
+        EXPECT_EQ(rows.size(), c.rowCount) << name;
+        EXPECT_EQ(totalPage, c.totalPage) << name;
+        EXPECT_EQ(total, 2) << name;
+        if (c.length == 1 && c.page == 0) firstPage.append(rows[0].bid);
+        if (c.length == 1 && c.page == 2) {
+            EXPECT_NE(rows[0].bid, firstPage.value(0)) << "the second row";
+        }
+    }
+}
+
 TEST_F(ApprovalCalls, HistoryStepsJoinTheRefusalReasonsWithLineBreaks) {
     QList<InvoiceEvent> events;
     QString message;

@@ -38,4 +38,23 @@ TEST(DateTimeCtrl, ChangesReturnTheDisplayToIsoDates) {
     EXPECT_EQ(picker.displayFormat(), "yyyy-MM-dd");
 }
 
+TEST(DateTimeCtrl, RangeKeepsRealDatesInsideAndTheNoDateState) {
+    for (const bool showNone : {true, false}) {
+        CDateTimeCtrlEX picker(nullptr, showNone);
+        picker.SetTime(QDate(2024, 1, 20));
+        picker.SetRange(QDate(2024, 2, 1), QDate(2024, 2, 29));
+        QDate date;
+        ASSERT_EQ(picker.GetTime(date), CDateTimeCtrlEX::GDT_VALID) << showNone;
+        EXPECT_EQ(date, QDate(2024, 2, 1)) << "moved into the range, no-date state " << showNone;
+        picker.SetTime(QDate(2024, 3, 9));
+        picker.GetTime(date);
+        EXPECT_EQ(date, QDate(2024, 2, 29)) << showNone;
+        picker.SetTime(QDate(2024, 1, 31));
+        picker.GetTime(date);
+        EXPECT_EQ(date, QDate(2024, 2, 1)) << showNone;
+        EXPECT_EQ(picker.SetTime(QDate()), showNone);
+        EXPECT_EQ(picker.GetTime(date), showNone ? CDateTimeCtrlEX::GDT_NONE : CDateTimeCtrlEX::GDT_VALID);
+    }
+}
+
 }  // namespace
