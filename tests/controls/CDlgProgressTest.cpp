@@ -3,6 +3,7 @@
 #include <AppMessageBox.h>
 #include <WaitUntil.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -153,7 +154,7 @@ TEST(CDlgProgress, CancelStopsTheWorkerAndEscOrEnterDoNothing) {
         ASSERT_TRUE(cancel->isVisible());
         for (QWidget* target : {static_cast<QWidget*>(&dlg), static_cast<QWidget*>(cancel)})
             for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
-        QTest::qWait(150);
+        QCoreApplication::sendPostedEvents();
         openAfterKeys = dlg.isVisible() && dlg.IsRunning();
         QTest::mouseClick(cancel, Qt::LeftButton);
         runningAfterCancel = dlg.IsRunning();

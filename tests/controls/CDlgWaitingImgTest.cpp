@@ -3,6 +3,7 @@
 #include <AppMessageBox.h>
 #include <WaitUntil.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -86,7 +87,7 @@ TEST(CDlgWaitingImg, EscEndsTheWaitAtOnceAndEnterDoesNothing) {
     const qint64 elapsed = ExpectCancelledAtOnce(dlg, [&] {
         QTest::keyClick(&dlg, Qt::Key_Return);
         QTest::keyClick(&dlg, Qt::Key_Enter);
-        QTest::qWait(150);
+        QCoreApplication::sendPostedEvents();
         openAfterEnter = dlg.isVisible();
         QTest::keyClick(&dlg, Qt::Key_Escape);
     });

@@ -254,7 +254,7 @@ TEST_F(FormTabs, CtrlEnterOnEitherPageReachesTheVerdictPane) {
 
     PostAppMessage(Tabs(), WM_FORM_SHORTCUT, kShortcutCtrl, kShortcutPrint);
     PostAppMessage(Tabs()->m_pDetailPane, WM_FORM_SHORTCUT, kShortcutCtrl, kShortcutPrint);
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(boxes.isEmpty()) << "(17, 80) is ignored";
     PostAppMessage(Tabs()->m_pDetailPane, WM_FORM_SHORTCUT, kShortcutCtrl, kShortcutEnter);
     ASSERT_TRUE(WaitUntil([this] { return !boxes.isEmpty(); }));

@@ -119,7 +119,7 @@ TEST_F(VerdictPane, CtrlEnterInTheListAsksOnceForPendingInvoicesAndPassesWithThe
         if (c.examineType != nullptr) {
             ASSERT_TRUE(VerdictShowsState(4));
         }
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();  // a second question would come with them
         EXPECT_EQ(TakeBoxTexts(), QStringList{kQuestion});
         const QList<QJsonObject> passes = RequestsTo("/reimbillManage/doPass");
         ASSERT_EQ(passes.size(), c.examineType != nullptr ? 1 : 0);
@@ -152,7 +152,7 @@ TEST_F(VerdictPane, OnlyAFormInReviewPassesAndAPassedFormIsSentBack) {
     EXPECT_FALSE(Verdict()->m_btnPass.isEnabled());
     EXPECT_TRUE(Verdict()->m_btnPass.IsDisabledLook());
     PostAppMessage(Verdict(), WM_FORM_SHORTCUT, kShortcutCtrl, kShortcutEnter);
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(RequestsTo("/reimbillManage/doPass").isEmpty());
     EXPECT_TRUE(RequestsTo("/reimbillManage/deApprove").isEmpty());
     EXPECT_TRUE(TakeBoxTexts().isEmpty());
@@ -168,7 +168,7 @@ TEST_F(VerdictPane, OnlyAFormInReviewPassesAndAPassedFormIsSentBack) {
     EXPECT_TRUE(RequestsTo("/reimbillManage/getBillTimeNode").isEmpty());
 
     PostAppMessage(Verdict(), WM_FORM_SHORTCUT, kShortcutCtrl, 80);
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(RequestsTo("/reimbillManage/deApprove").size() == 1) << "(17, 80) does nothing";
     PostAppMessage(Verdict(), WM_FORM_SHORTCUT, kShortcutCtrl, kShortcutEnter);
     ASSERT_TRUE(VerdictShowsState(2));
