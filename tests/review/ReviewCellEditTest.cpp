@@ -5,6 +5,7 @@
 
 #include <CHeaderCtrlCl.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 

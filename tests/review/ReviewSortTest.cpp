@@ -6,8 +6,11 @@
 #include <CHeaderCtrlCl.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
