@@ -17,12 +17,17 @@ constexpr int kPendingReview = 2;
 
 }  // namespace
 
-CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent), m_list(this) {
+CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent), m_list(this), m_editCell(this) {
     EnsureReviewResources();
     setObjectName(QStringLiteral("CViewExpenseManageList"));
     m_list.setObjectName(QString::number(IDC_LIST_INVOICES));
     CHeaderCtrlCl* header = m_list.GetHeaderCtrl();
     connect(header, &CHeaderCtrlCl::NM_RCLICK, this, &CViewExpenseManageList::OnHeaderRightClick);
+    connect(header, &CHeaderCtrlCl::HDN_ITEMCLICK, this, &CViewExpenseManageList::OnHeaderItemClick);
+    connect(&m_list, &CListCtrlCl::NM_CLICK, this, &CViewExpenseManageList::OnClick);
+    m_editCell.setObjectName(QString::number(IDC_EDIT_CELL));
+    m_editCell.hide();
+    m_editCell.installEventFilter(this);
     // The header finishes the drag before the new order is read.
     connect(header, &CHeaderCtrlCl::HDN_ENDDRAG, this, [this] { PostAppMessage(this, WM_LIST_COLUMN_ORDER); });
     m_pKeys = new ReviewKeyFilter(this, [this](ReviewKeyFilter::Key key) {
@@ -30,7 +35,9 @@ CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent
     });
 }
 
-CViewExpenseManageList::~CViewExpenseManageList() = default;
+CViewExpenseManageList::~CViewExpenseManageList() {
+    if (m_sortWorker.joinable()) m_sortWorker.join();
+}
 
 // The work area makes its panes before any is shown: the first show is the
 // framework's initial update.

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <CDlgWaitingImg.h>
 #include <CListCtrlCl.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
 #include <ReimburseBillInfo.h>
+#include <Restrict_Edit.h>
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <thread>
 
 class ReviewKeyFilter;
 
@@ -19,7 +24,7 @@ class ReviewKeyFilter;
 class CViewExpenseManageList : public QWidget {
     Q_OBJECT
 public:
-    enum : int { IDD = 373, IDC_LIST_INVOICES = 1283 };
+    enum : int { IDD = 373, IDC_LIST_INVOICES = 1283, IDC_EDIT_CELL = 1763 };
     enum : int { ID_COLUMN_MENU_FIRST = 6000, ID_COLUMN_MENU_LAST = 6500 };
     static constexpr unsigned WM_LIST_COLUMN_ORDER = 0x4c9;
     // The list's pictures, by their 1-based numbers.
@@ -51,6 +56,16 @@ public:
     void OnColumnMenuCommand(int id);
     long OnListColumnOrder(quintptr wParam, qintptr lParam);
 
+    // Sorting by a header click: the worker sorts copies of the form and
+    // its items; the panes get them on this thread once it has ended.
+    void OnHeaderItemClick(const NMHEADER& header);
+    static unsigned SortWorkerProc(CViewExpenseManageList* view, ReimburseBillInfo form, QList<InvoiceInfo> allItems,
+                                   QMap<QString, int> sortRules);
+
+    // A custom value edited in its cell, saved on Enter or focus loss.
+    void OnClick(const NMITEMACTIVATE& item);
+    void CommitCellEdit();
+
     CListCtrlCl m_list;
     QList<TitleFieldInfo> m_columns;  // column set 4, in display order
     ReimburseBillInfo m_bill;
@@ -60,17 +75,35 @@ public:
     QMap<QString, int> m_sortRules;  // column key → 1 ascending, 0 descending
     bool m_bReviewDlgShown = false;
     QList<QList<TitleFieldInfo>> m_columnGroups;
+    CDlgWaitingImg m_dlgWaiting;
+    Restrict_Edit m_editCell;
+    int m_nEditRow = -1;
+    int m_nEditColumn = -1;
+    // Tests hold the sort worker here, after it has begun.
+    std::function<void()> m_sortWorkerHold;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void HideReviewDialog();
     void RefillRows();
     void LayoutList();
+    void StartSortWorker();
+    void EndSortWorker();
+    void HandOverSortedForm(const ReimburseBillInfo& form, const QList<InvoiceInfo>& allItems);
+    const TitleFieldInfo* CustomColumnOf(int column) const;
+    void SaveCustomValues(const InvoiceInfo& invoice, const QString& mome);
+    void RebuildCustomColumns();
+    void ReloadEditedRow();
+    void CloseCellEditor();
+
+    std::thread m_sortWorker;
+    bool m_bCommitting = false;
 
     ReviewKeyFilter* m_pKeys = nullptr;
     bool m_bInitialUpdateDone = false;

@@ -6,11 +6,14 @@
 #include "BenchmarkMain.h"
 
 #include <CAppConfig.h>
+#include <CAppUtility.h>
+#include <CServiceClient.h>
 #include <CViewExpenseManageList.h>
 #include <CViewExpenseManageTree.h>
 #include <Globals.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,8 @@ constexpr int kInvoices = 1000;
 constexpr int kColumns = 20;
 constexpr int kLoadedForms = 20000;
 constexpr int kMonthForms = 5000;
+constexpr int kSortInvoices = 2000;
+constexpr int kSortAttachments = 500;
 
 const char* const kKeys[kColumns] = {"index",      "examineState",  "costType",      "totalAmount", "trueAmount",
                                      "cause",      "invoiceType",   "collectionType", "inputTime",  "buySale",
@@ -118,6 +123,68 @@ void BM_FillSameTextsIntoTheModel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillSameTextsIntoTheModel)->Unit(benchmark::kMillisecond);
+
+// 2,000 invoices of scattered amounts, every fourth listing one of the 500
+// attachments, which come last as the service sends them.
+ReimburseBillInfo FormWithAttachments() {
+    ReimburseBillInfo form;
+    form.bid = 1;
+    form.userName = QString::fromUtf8("李四");
+    for (int i = 0; i < kSortInvoices; ++i) {
+        InvoiceInfo invoice = Invoice(i + 1);
+        invoice.totalAmount = QString::number((i * 7919) % 100000 / 100.0, 'f', 2);
+        if (i % 4 == 0) invoice.annexid = QString::number(kSortInvoices + i / 4 + 1);
+        form.invoices.append(invoice);
+    }
+    for (int i = 0; i < kSortAttachments; ++i) {
+        InvoiceInfo attachment = Invoice(kSortInvoices + i + 1);
+        attachment.invoiceType = 101;
+        attachment.totalAmount.clear();
+        form.invoices.append(attachment);
+    }
+    return form;
+}
+
+int ColumnOf(const CViewExpenseManageList& list, const char* caption) {
+    for (int column = 0; column < list.m_list.GetHeaderCtrl()->GetItemCount(); ++column)
+        if (list.m_list.GetHeaderText(column).remove(' ') == caption) return column;
+    return -1;
+}
+
+// The header click: the waiting dialog, the worker's sort of both copies and
+// the hand-over that refills the list.
+void BM_HeaderClickSort(benchmark::State& state) {
+    auto list = ShownList();
+    const ReimburseBillInfo form = FormWithAttachments();
+    list->SetBill(form, form.invoices);
+    NMHEADER header;
+    header.iItem = ColumnOf(*list, "totalAmount");
+    for (auto _ : state) {
+        list->OnHeaderItemClick(header);
+        QCoreApplication::sendPostedEvents(list.get(), QEvent::MetaCall);
+    }
+    if (list->m_list.GetItemCount() != kSortInvoices + kSortAttachments) state.SkipWithError("rows lost");
+}
+BENCHMARK(BM_HeaderClickSort)->Unit(benchmark::kMillisecond);
+
+// The same steps called directly on the same copies, with no worker or dialog.
+void BM_SortAndFillDirectly(benchmark::State& state) {
+    auto list = ShownList();
+    const ReimburseBillInfo form = FormWithAttachments();
+    list->SetBill(form, form.invoices);
+    QMap<QString, int> rules = {{"totalAmount", 0}};
+    for (auto _ : state) {
+        rules["totalAmount"] = 1 - rules.value("totalAmount");
+        QList<InvoiceInfo> allItems = list->m_allItems;
+        QList<InvoiceInfo> invoices = list->m_bill.invoices;
+        g_AppUtility.SortInvoices(allItems, rules);
+        g_AppUtility.SortInvoices(invoices, rules);
+        list->m_allItems = CServiceClient::OrderInvoicesWithAnnexes(std::move(allItems));
+        list->m_bill.invoices = CServiceClient::OrderInvoicesWithAnnexes(std::move(invoices));
+        list->FillList();
+    }
+}
+BENCHMARK(BM_SortAndFillDirectly)->Unit(benchmark::kMillisecond);
 
 QList<ReimburseBillInfo> Forms(int first, int count) {
     QList<ReimburseBillInfo> forms;
