@@ -217,10 +217,11 @@ void CInvoiceExporter::ExportImages(CBrantwellSysDoc*) {
     const FileNamer formNamer = [&](const InvoiceInfo& invoice, const QString& baseName, int) {
         return BuildImageFileName(invoice, baseName, numberedNames);
     };
+    const bool formNaming = m_host == Host::FormExport;
     const std::optional<QString> firstPath =
         WalkPerFile(QStringLiteral("图片导出:"), m_strImageExportPath, m_strImageExportExt,
-                    m_host == Host::FormExport ? BaseName::CutAtLastDot : BaseName::CutAtDot,
-                    m_host == Host::FormExport ? formNamer : ExportFileNamer(),
+                    formNaming ? BaseName::CutAtLastDot : BaseName::CutAtDot,
+                    formNaming ? formNamer : ExportFileNamer(),
                     [&](const InvoiceInfo& invoice, const QString& path) -> std::optional<QString> {
                         if (m_bExportInvoice && !ExportInvoicePicture(files, invoice, path)) return std::nullopt;
                         QString current = path;

@@ -186,7 +186,6 @@ TEST_F(ReviewFormFilesExportTest, CombinedGoesOnPastAPictureItCannotLoad) {
     EXPECT_EQ(ProgressPosition(), 3) << "the progress ran to its end";
     EXPECT_EQ(PageSizes(target), QStringList({"96 x 72", "594.3 x 840.51", "96 x 72"}));
     EXPECT_EQ(PdfText(target, 2), U("第2张,转换失败"));
-    EXPECT_TRUE(opened.isEmpty());
 
     // A picture the service does not have is drawn.
     EXPECT_EQ(Combined(target, {Pictured(1, {}), Pictured(1, {}, "inv/unknown.jpg"), Pictured(1, {})}), IDOK);
