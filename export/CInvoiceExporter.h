@@ -184,12 +184,16 @@ private:
         bool applyToAll = false;
     };
     Conflict ResolveConflict(QString& path, ConflictAnswer& answer) const;
+    // The base name of the prefix path less its extension: the ledger's
+    // cut at its first ".", the forms' at its last, so that a dotted name
+    // chosen for a form keeps its dots; or the whole name.
+    enum class BaseName { CutAtDot, CutAtLastDot, Whole };
+    static QString BaseNameOf(QString name, BaseName rule);
     // The walk of the per-file exports: for each invoice its name in the
     // prefix's folder, the name conflict, `writeParts` (the file to open at
     // the end, or none when a file could not be written, which ends the job
     // with the report), then progress and cancel. The first written file, or
     // none when the walk was stopped.
-    enum class BaseName { CutAtDot, Whole };
     using PartsWriter = std::function<std::optional<QString>(const InvoiceInfo& invoice, const QString& path)>;
     using FileNamer = std::function<QString(const InvoiceInfo& invoice, const QString& baseName, int index)>;
     std::optional<QString> WalkPerFile(const QString& title, const QString& prefixPath, const QString& extension,

@@ -85,14 +85,18 @@ CInvoiceExporter::Conflict CInvoiceExporter::ResolveConflict(QString& path, Conf
     return Conflict::Write;
 }
 
+QString CInvoiceExporter::BaseNameOf(QString name, BaseName rule) {
+    const qsizetype dot = rule == BaseName::CutAtDot ? name.indexOf(u'.') : name.lastIndexOf(u'.');
+    if (rule != BaseName::Whole && dot >= 0) name.truncate(dot);
+    return name;
+}
+
 std::optional<QString> CInvoiceExporter::WalkPerFile(const QString& title, const QString& prefixPath,
                                                      const QString& extension, BaseName baseNameRule,
                                                      const FileNamer& nameFile, const PartsWriter& writeParts) {
     const int count = StartProgress(title);
     const QString folder = ExportFolderOf(prefixPath);
-    QString baseName = ExportFileNameOf(prefixPath);
-    if (const qsizetype dot = baseName.indexOf(u'.'); baseNameRule == BaseName::CutAtDot && dot >= 0)
-        baseName.truncate(dot);
+    const QString baseName = BaseNameOf(ExportFileNameOf(prefixPath), baseNameRule);
     ConflictAnswer answer;
     QString firstPath;
     for (int i = 0; i < count; ++i) {
@@ -213,9 +217,11 @@ void CInvoiceExporter::ExportImages(CBrantwellSysDoc*) {
     const FileNamer formNamer = [&](const InvoiceInfo& invoice, const QString& baseName, int) {
         return BuildImageFileName(invoice, baseName, numberedNames);
     };
+    const bool formNaming = m_host == Host::FormExport;
     const std::optional<QString> firstPath =
-        WalkPerFile(QStringLiteral("图片导出:"), m_strImageExportPath, m_strImageExportExt, BaseName::CutAtDot,
-                    m_host == Host::FormExport ? formNamer : ExportFileNamer(),
+        WalkPerFile(QStringLiteral("图片导出:"), m_strImageExportPath, m_strImageExportExt,
+                    formNaming ? BaseName::CutAtLastDot : BaseName::CutAtDot,
+                    formNaming ? formNamer : ExportFileNamer(),
                     [&](const InvoiceInfo& invoice, const QString& path) -> std::optional<QString> {
                         if (m_bExportInvoice && !ExportInvoicePicture(files, invoice, path)) return std::nullopt;
                         QString current = path;

@@ -7,11 +7,14 @@
 // libharu's save apart, since the save's own time swings the most.
 // "peak_rss_mb" is the process's peak
 // resident memory after the run: libharu holds every picture until the save.
+// The review tree's engine exports the same invoices beside the ledger's in
+// each round, so that the form options are seen to add no work per page.
 #include "BenchmarkMain.h"
 
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
 #include <CServiceClient.h>
+#include <CViewExpenseManageTree.h>
 #include <DevService.h>
 #include <NetworkState.h>
 #include <ScratchEnvironment.h>
@@ -173,6 +176,27 @@ void BM_ExportBesideLibharu(benchmark::State& state) {
     state.counters["ratio"] = exportTime / libharuTime;
 }
 BENCHMARK(BM_ExportBesideLibharu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The ledger's engine and the review tree's on the same pictures, one right
+// after the other in each round; each time with its pauses taken off.
+void BM_ReviewBesideLedger(benchmark::State& state) {
+    CDlgProgress progress;
+    CInvoiceExporter ledger(CInvoiceExporter::Host::Ledger, progress);
+    SelectTheInvoices(ledger);
+    CViewExpenseManageTree tree;
+    SelectTheInvoices(tree.m_exporter);
+    Seconds ledgerTime{}, reviewTime{};
+    for (auto _ : state) {
+        ledgerTime += TimedExport(state, ledger);
+        reviewTime += TimedExport(state, tree.m_exporter);
+    }
+    const double rounds = double(state.iterations());
+    state.counters["ledger_ms"] = ledgerTime.count() * 1000 / rounds;
+    state.counters["review_ms"] = reviewTime.count() * 1000 / rounds;
+    state.counters["ratio"] = reviewTime / ledgerTime;
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_ReviewBesideLedger)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
