@@ -132,19 +132,23 @@ void CDlgProgress::OnInitDialog() {
     m_timerUpdate.start(kUpdateMs, Qt::PreciseTimer, this);
 }
 
-void CDlgProgress::UpdateControls() {
-    m_progress->setRange(m_nLower, m_nUpper);
-    m_progress->setValue(m_nPos);
+// Position and end are read once: a worker that reaches the end between two
+// reads would otherwise end the dialog with the bar short of full.
+bool CDlgProgress::UpdateControls() {
+    const int upper = m_nUpper;
+    const int position = m_nPos;
+    m_progress->setRange(m_nLower, upper);
+    m_progress->setValue(position);
     m_btnCancel->setVisible(m_bShowCancel);
     std::lock_guard lock(m_mutex);
     m_staticTitle->setText(m_strTitle);
     m_staticDetail->setText(m_strDetail);
+    return position >= upper;
 }
 
 void CDlgProgress::timerEvent(QTimerEvent* event) {
     if (event->timerId() == m_timerUpdate.timerId()) {
-        UpdateControls();
-        if (m_nPos >= m_nUpper) {
+        if (UpdateControls()) {
             m_timerUpdate.stop();
             m_timerEnd.start(kEndDelayMs, Qt::PreciseTimer, this);
         }

@@ -56,7 +56,8 @@ private slots:
 private:
     void OnInitDialog();
     void OnBnClickedCancel();
-    void UpdateControls();
+    // Shows the values; true when the position shown has reached the end.
+    bool UpdateControls();
     void ResetValues();  // the caller holds m_mutex
 
     QLabel* m_staticTitle;
