@@ -353,3 +353,121 @@ TEST_F(FormExportCommandTest, AFormOfAQueryTreeIsRememberedApartFromTheMonthTree
     EXPECT_EQ(mineTree->m_nSelBillId, -1);
     EXPECT_TRUE(shownBoxes.isEmpty());
 }
+
+// Each run writes where its own dialog pointed: a run never reuses the folder
+// of an earlier one, with or without a file-naming template.
+TEST_F(FormExportCommandTest, TheExportsWriteIntoTheChosenFolderUnderTheDatedPrefix) {
+    DevService::Instance().SetClock(QDateTime(QDate(2024, 1, 5), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+    g_AppUtility.m_llServiceTimeMs = 0;
+    reviewTree = std::make_unique<CViewExpenseManageTree>();
+    mineTree = std::make_unique<CViewExpenseTree>();
+    ExportTemplate defaultNames;
+    defaultNames.id = 403;
+    defaultNames.isWhat = 2;
+    defaultNames.isByGoodsExport = 1;
+    const QList<InvoiceInfo> invoices = {Scanned("inv/grey.jpg"), Scanned("inv/grey.jpg")};
+    const struct {
+        const char* name;
+        int fileType;
+        int splitMode;
+        const char* extension;
+        bool oneFile;
+    } exports[] = {{"images", kExportJpg, 0, ".jpg", false},
+                   {"单页", kExportPdf, kSplitSinglePage, ".pdf", false},
+                   {"单票", kExportPdf, kSplitSingleInvoice, ".pdf", false},
+                   {"多票", kExportPdf, kSplitMultiInvoice, ".pdf", true}};
+    int run = 0;
+    QString earlierFolder;
+    QStringList earlierFiles;
+    for (const bool withNamingTemplate : {true, false}) {
+        g_AppConfig.NamingTemplates.clear();
+        if (withNamingTemplate) g_AppConfig.NamingTemplates = {defaultNames};
+        for (const auto& e : exports) {
+            for (const bool review : {true, false}) {
+                SCOPED_TRACE(QString("%1, %2, %3")
+                                 .arg(U(e.name), withNamingTemplate ? "template 403" : "no naming template",
+                                      review ? "review" : "my forms")
+                                 .toStdString());
+                const QString target = folder.filePath(QString("run%1").arg(++run));
+                ASSERT_TRUE(QDir().mkpath(target));
+                options.nFileType = e.fileType;
+                options.nSplitMode = e.splitMode;
+                options.strPathName = target + "/abc";
+                options.strFileExt = e.extension;
+                if (review)
+                    reviewTree->ExportBillInvoices(invoices);
+                else
+                    mineTree->ExportBillInvoices(invoices);
+                const QStringList files = QDir(target).entryList(QDir::Files, QDir::Name);
+                if (e.oneFile) {
+                    EXPECT_EQ(files, QStringList{"abc.pdf"});
+                } else {
+                    EXPECT_EQ(files.size(), 2) << files.join(", ").toStdString();
+                    for (const QString& file : files) {
+                        EXPECT_TRUE(file.startsWith(U("发票影像_20240105"))) << file.toStdString();
+                        EXPECT_TRUE(file.endsWith(e.extension)) << file.toStdString();
+                    }
+                }
+                if (!earlierFolder.isEmpty()) {
+                    EXPECT_EQ(QDir(earlierFolder).entryList(QDir::Files, QDir::Name), earlierFiles)
+                        << "the earlier run's folder is left alone";
+                }
+                earlierFolder = target;
+                earlierFiles = files;
+            }
+        }
+    }
+    EXPECT_TRUE(shownBoxes.isEmpty());
+}
+
+// The job carries the tree's engine to the worker without touching what an
+// entry view set for its captures, and a cancelled run has ended when the
+// command returns.
+TEST_F(FormExportCommandTest, ACancelledImageExportHasEndedWhenTheCommandReturns) {
+    mineTree = std::make_unique<CViewExpenseTree>();
+    QObject entryView;
+    document->m_batchCapture.targetView = &entryView;
+    document->m_batchCapture.orgId = 7;
+    document->m_batchImages.targetView = &entryView;
+    document->m_batchImages.orgId = 8;
+    auto entryBatchesKept = [&] {
+        return document->m_batchCapture.targetView == &entryView && document->m_batchCapture.orgId == 7 &&
+               document->m_batchImages.targetView == &entryView && document->m_batchImages.orgId == 8;
+    };
+    DevService& service = DevService::Instance();
+    service.StoreFile("inv/late.jpg", JpegOf(400, 300, 0x40), true);
+    service.DelayFile("inv/late.jpg", 1500);
+    options.nFileType = kExportJpg;
+    options.strFileExt = ".jpg";
+    const QString first = folder.filePath("first");
+    const QString second = folder.filePath("second");
+    ASSERT_TRUE(QDir().mkpath(first));
+    ASSERT_TRUE(QDir().mkpath(second));
+
+    // Cancel while the second invoice's picture is on its way.
+    bool keptDuringTheJob = false;
+    QTimer cancel;
+    cancel.setInterval(10);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* bar = mineTree->m_dlgProgress.findChild<QProgressBar*>("1547");
+        if (bar == nullptr || bar->value() != 1) return;
+        keptDuringTheJob = entryBatchesKept() && document->m_pExportView == &mineTree->m_exporter;
+        Present(mineTree->m_dlgProgress.findChild<QPushButton*>("1561"), "the cancel button")->click();
+        cancel.stop();
+    });
+    cancel.start();
+    options.strPathName = first + "/abc";
+    mineTree->ExportBillInvoices(
+        {Scanned("inv/grey.jpg"), Scanned("inv/late.jpg"), Scanned("inv/grey.jpg"), Scanned("inv/grey.jpg")});
+    EXPECT_TRUE(keptDuringTheJob) << "the document carries the engine, the entry batches stay";
+    const QStringList firstFiles = QDir(first).entryList(QDir::Files, QDir::Name);
+    EXPECT_LT(firstFiles.size(), 4) << "the run was cancelled";
+
+    // A second run at once, itself waiting for the late picture, so that a
+    // first worker still running would have written meanwhile.
+    options.strPathName = second + "/abc";
+    mineTree->ExportBillInvoices({Scanned("inv/late.jpg"), Scanned("inv/grey.jpg")});
+    EXPECT_EQ(QDir(first).entryList(QDir::Files, QDir::Name), firstFiles) << "the cancelled run wrote nothing more";
+    EXPECT_EQ(QDir(second).entryList(QDir::Files, QDir::Name).size(), 2);
+    EXPECT_TRUE(entryBatchesKept());
+}
