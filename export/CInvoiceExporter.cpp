@@ -22,7 +22,7 @@ CInvoiceExporter::ExportDialogHook& DialogHook() {
 
 // Invoice types whose spreadsheet rows follow the template's goods words.
 const QStringList kGoodsTypes = {"1", "2", "4", "10", "11", "8", "14", "21"};
-constexpr int kDeductionTemplateId = 3;  // its type-10 rows follow the deduction rules
+constexpr int kDeductionTemplateId = 3;  // its goods rows follow the deduction rules
 
 QString CommodityName(const QString& line) {
     for (const QString& item : line.split(QStringLiteral("&0_0&"))) {
@@ -151,7 +151,8 @@ QList<InvoiceInfo> CInvoiceExporter::FilterForSpreadsheet(const QList<InvoiceInf
         }
         QString goodsLines;
         GetFieldValue(invoice.invoiceType, invoice.fields, QStringLiteral("invoiceLists"), goodsLines);
-        const bool byDeduction = m_ExportTemplate.id == kDeductionTemplateId && *type == QLatin1String("10");
+        const bool byDeduction = m_ExportTemplate.id == kDeductionTemplateId &&
+                                 (m_bDeductionForEveryGoodsType || *type == QLatin1String("10"));
         const QStringList lines = CAppUtility::Split(QStringLiteral("&&"), goodsLines);
         const bool passes = std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
             const QString name = CommodityName(line);

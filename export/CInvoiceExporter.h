@@ -165,6 +165,9 @@ public:
     QString m_strImageExportExt;
     QString m_strPdfExportPath;
     QString m_strPdfExportExt;
+    // With the deduction template the review side lets the deduction rules
+    // decide every goods line; everywhere else only the lines of type "10".
+    bool m_bDeductionForEveryGoodsType = false;
     // The form tree's forms, for the form-level columns of Host::FormExport.
     FormExportState m_FormState;
     // Where a form tree hands over its forms when a sheet is to be written;

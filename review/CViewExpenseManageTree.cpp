@@ -14,6 +14,7 @@ CViewExpenseManageTree::CViewExpenseManageTree(QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("CViewExpenseManageTree"));
     CreateControls();
     m_exporter.m_FormStateSource = [this] { return ExportFormState(); };
+    m_exporter.m_bDeductionForEveryGoodsType = true;
     m_pKeys = new ReviewKeyFilter(this, [this](ReviewKeyFilter::Key key) {
         if (key == ReviewKeyFilter::Key::CtrlEnter) ReviewPanes(this).PostFormShortcut();
     });

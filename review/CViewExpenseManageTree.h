@@ -52,6 +52,9 @@ public slots:
     void OnInitialUpdate();
     // Leaves query mode and rebuilds the month tree from the service.
     void ReloadTree();
+    // "导出发票" on the selected form node of the tree shown; nothing happens
+    // when no form of the tree's lists has the node's id.
+    void OnExportInvoices();
 
 public:
     // The month tree, selecting the month of that company and text when it
@@ -99,6 +102,11 @@ public:
     // The form chosen for export in the month tree, -1 for none; the sheets
     // take the form-level columns from it.
     int m_nSelBillId = -1;
+    // The form chosen for export in the query tree, -1 for none.
+    int m_nQuerySelBillId = -1;
+    // The export command on a form's invoices; it returns when the job has
+    // ended.
+    void ExportBillInvoices(QList<InvoiceInfo> invoices);
     CDlgProgress m_dlgProgress;
     CInvoiceExporter m_exporter{CInvoiceExporter::Host::FormExport, m_dlgProgress, this};
 

@@ -5,7 +5,6 @@
 #include <CAppUtility.h>
 #include <CServiceClient.h>
 #include <Globals.h>
-#include <ViewClassRegistry.h>
 
 #include <QMenu>
 
@@ -54,12 +53,12 @@ void CViewExpenseManageTree::OnNMRClickTree(CTreeCtrl& tree, const QPoint& globa
     const ReimburseBillInfo* form = &tree == &m_treeMonths ? FindMonthBill(item->data(0, kRoleData).toInt())
                                                             : FindQueryBill(item);
     constexpr int kPassed = 4;
-    QMenu menu(this);
+    QMenu menu(QString::fromUtf8("报销单审核"), this);
     QAction* deApprove = menu.addAction(QString::fromUtf8("反审"), this, &CViewExpenseManageTree::OnDeApprove);
     deApprove->setData(int(ID_DEAPPROVE));
     deApprove->setEnabled(form != nullptr && form->reimbursementState == kPassed);
     QAction* exportInvoices =
-        menu.addAction(QString::fromUtf8("导出发票"), this, [this] { CallViewOperation(this, "OnExportInvoices"); });
+        menu.addAction(QString::fromUtf8("导出发票"), this, &CViewExpenseManageTree::OnExportInvoices);
     exportInvoices->setData(int(ID_EXPORT_INVOICES));
     menu.exec(globalPos);
 }

@@ -29,6 +29,7 @@ CViewExpenseTree::CViewExpenseTree(QWidget* parent) : QWidget(parent) {
     CreateControls();
     InitImageList();
     new PaneKeys(this, [this](const QKeyEvent& key, bool act) { return PreTranslateMessage(key, act); });
+    m_exporter.m_FormStateSource = [this] { return ExportFormState(); };
 }
 
 CViewExpenseTree::~CViewExpenseTree() { m_loaders.waitForDone(); }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <CDlgProgress.h>
 #include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
+#include <CInvoiceExporter.h>
 #include <CTreeCtrl.h>
 #include <ReimburseBillInfo.h>
 
@@ -64,9 +66,9 @@ public slots:
     // Re-reads the month of the selected form and hands the fresh record to
     // the list pane.
     void ReloadSelectedBill();
-    // The form export of the selected form; it comes with the export
-    // commands and does nothing until then.
-    void OnExportInvoices() {}
+    // "导出发票" on the selected form node of the tree shown; nothing happens
+    // when no form of the tree's lists has the node's id.
+    void OnExportInvoices();
 
 public:
     void BuildMonthTree(const QString& months, const QString& monthToSelect);
@@ -111,6 +113,16 @@ public:
     QMap<QString, int> m_mapMonthState;
     CGdipButton m_btnQuery;
     CGdipButton m_btnExitQuery;
+
+    // The form chosen for export in the month tree and in the query tree,
+    // -1 for none; the sheets take the form-level columns from the first.
+    int m_nSelBillId = -1;
+    int m_nQuerySelBillId = -1;
+    // The export command on a form's invoices; it returns when the job has
+    // ended.
+    void ExportBillInvoices(QList<InvoiceInfo> invoices);
+    CDlgProgress m_dlgProgress;
+    CInvoiceExporter m_exporter{CInvoiceExporter::Host::FormExport, m_dlgProgress, this};
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -157,6 +169,9 @@ private:
     QTreeWidgetItem* SelectedFormNode();
     bool FindVisibleBill(int bid, ReimburseBillInfo& form);
     void RemoveDeletedForm(QTreeWidgetItem* formNode, int bid);
+    // What the sheets find the exported form among: the month tree's forms;
+    // while the query tree is shown none.
+    FormExportState ExportFormState();
 
     std::array<QIcon, 8> m_imageList;
     bool m_bInitialUpdateDone = false;

@@ -145,7 +145,7 @@ void CViewExpenseTree::OnNMRClickTree(CTreeCtrl& tree, const QPoint& globalPos) 
     if (hit == nullptr || (flags & CTreeCtrl::TVHT_ONITEM) == 0) return;
     tree.SelectItem(hit);
     if (GetItemLevel(hit) != kLevelForm || !rect().contains(mapFromGlobal(globalPos))) return;
-    QMenu menu(this);
-    menu.addAction(Text("导出发票"), this, &CViewExpenseTree::OnExportInvoices);
+    QMenu menu(Text("我的报销单"), this);
+    menu.addAction(Text("导出发票"), this, &CViewExpenseTree::OnExportInvoices)->setData(int(ID_EXPORT_INVOICES));
     menu.exec(globalPos);
 }
