@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class CDlgExpenseManageInvoiceReject;
 class ReviewKeyFilter;
 
 // The review work area's invoice list: one row per invoice of the form
@@ -38,14 +39,22 @@ public slots:
     // Deletes every row: callers fill them again.
     void BuildColumns();
     void AutoSizeColumns();
-    // The invoice review dialog is not part of this list yet.
-    void ShowInvoiceReviewDialog(int) {}
+    void ShowInvoiceReviewDialog(int nCmdShow);
 
 public:
     // Appends a row (its index returned) or fills row `row` again.
     int FillRow(const InvoiceInfo& invoice, bool bInsert, int row);
     // Selects the first row after `after` whose invoice waits for review.
     bool SelectNextPendingInvoice(int after);
+
+    // The invoice review dialog on the selected row (row 0 without one).
+    long OnBrowseReview(quintptr wParam, qintptr lParam);
+    void OnItemChanged(const NMLISTVIEW& change);
+    void OnClick(const NMITEMACTIVATE& item);
+    void OnDblClick(const NMITEMACTIVATE& item);
+    // After the review dialog ignored a warning: the tree selects the form
+    // again, which hands it to every pane once more.
+    void RefreshReviewTree();
 
     void OnHeaderRightClick(const QPoint& position);
     void OnColumnMenuCommand(int id);
@@ -60,6 +69,9 @@ public:
     QMap<QString, int> m_sortRules;  // column key → 1 ascending, 0 descending
     bool m_bReviewDlgShown = false;
     QList<QList<TitleFieldInfo>> m_columnGroups;
+    CDlgExpenseManageInvoiceReject* m_pReviewDlg = nullptr;
+    int m_nEditRow = -1;
+    int m_nEditColumn = -1;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +81,11 @@ protected:
 
 private:
     void HideReviewDialog();
+    // Whether the dialog may show row r: a row of an invoice, not while
+    // the rows are rebuilt, not for a passed form.
+    bool MayReview(int r) const;
+    void ShowReviewDialogOn(int r);
+    void ReviewRowOrHide(int r);
     void RefillRows();
     void LayoutList();
 
