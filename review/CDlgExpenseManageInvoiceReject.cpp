@@ -45,7 +45,18 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(QWidget* pOwner)
         else if (key == ReviewKeyFilter::Key::PageDown) StepRow(1);
     });
     qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CDlgExpenseManageInvoiceReject::StayOnTopWhile);
     OnInitDialog();
+}
+
+// On top of the program's windows while the program is active, not of the
+// others' after it (window systems may ignore both).
+void CDlgExpenseManageInvoiceReject::StayOnTopWhile(Qt::ApplicationState state) {
+    const bool active = state == Qt::ApplicationActive;
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == active) return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, active);
+    if (shown) show();
 }
 
 CDlgExpenseManageInvoiceReject::~CDlgExpenseManageInvoiceReject() {

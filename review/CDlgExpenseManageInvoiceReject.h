@@ -149,6 +149,7 @@ private:
     void StepRow(int step);
     void OnKey(int key);
     void FocusRotateOver(const QPoint& global);
+    void StayOnTopWhile(Qt::ApplicationState state);
 
     // Writes the check list the service returned after an ignored warning.
     void TakeIgnoredChecks(const QList<CheckItem>& checks, InvoiceInfo& invoice) const;
