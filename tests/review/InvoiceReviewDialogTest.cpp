@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -171,6 +172,19 @@ TEST_F(InvoiceReviewDialog, KeysPageRejectPassAndHide) {
     Key(Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([this] { return Dialog()->m_invoice.id == 7003; }));
     EXPECT_EQ(List()->m_bill.invoices[1].reimbursementState, 4);
+
+    // The rotate buttons work on "原始图片" only.
+    Dialog()->m_tab.SetCurSel(0);
+    Dialog()->OnTcnSelchangeTab();
+    const QRect picture = Dialog()->m_rcPicture;
+    for (const auto& [x, button] : {std::pair{picture.left() + 2, &Dialog()->m_btnRotateLeft},
+                                    std::pair{picture.right() - 2, &Dialog()->m_btnRotateRight}}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x - picture.left(), picture.height() / 2),
+                         QPointF(Dialog()->m_tab.mapToGlobal(QPoint(x - picture.left(), picture.height() / 2))),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&Dialog()->m_tab, &move);
+        EXPECT_EQ(Dialog()->focusWidget(), button);
+    }
 
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Dialog()->isVisible());
