@@ -55,6 +55,7 @@ CheckItem CheckResultPanel::Build(const QRect& group, const QList<CheckItem>& ch
     const int top = group.y() + th + marginY;
     const int bottom = group.y() + group.height() - marginY;
     const int lh = (bottom - top) / m_style.lineDivisor;
+    m_rowHeight = lh;
     const QFont font = MakeGdiFont(QStringLiteral("黑体"), lh / 2);
     const QFontMetrics metrics(font);
     const int gap = lh * 4 / 5;
@@ -68,7 +69,10 @@ CheckItem CheckResultPanel::Build(const QRect& group, const QList<CheckItem>& ch
         const CheckItem& check = checks[i];
         if (check.code == 0) continue;
         const int w = metrics.horizontalAdvance(check.checkName) + 2 * gap;
-        if (right - x < w) {
+        if (m_style.oneCheckPerRow) {
+            line = static_cast<int>(m_members.buttons.size());
+            x = left;
+        } else if (right - x < w) {
             ++line;
             x = left;
         }
@@ -90,13 +94,20 @@ CheckItem CheckResultPanel::Build(const QRect& group, const QList<CheckItem>& ch
         }
     }
     if (detailButton != nullptr) detailButton->SetSelected(true);
-    m_members.rcText = QRect(QPoint(left, top + (line + 2) * lh), QPoint(right - 1, bottom - 1));
+    const int rows = m_style.oneCheckPerRow ? static_cast<int>(m_members.buttons.size()) : line;
+    m_members.rcText = QRect(QPoint(left, top + (rows + 2) * lh), QPoint(right - 1, bottom - 1));
     m_owner.update(QRect(QPoint(left - 25, top - 25), QPoint(right + 4, bottom + 4)));
     return detail >= 0 ? checks[detail] : CheckItem();
 }
 
 void CheckResultPanel::ShowDetail(const QRect& group, const CheckItem& check, bool showIgnore, double scale) {
     m_members.current = check;
+    if (m_style.oneCheckPerRow) {
+        m_members.message.setPlainText(check.msg);
+        SetTextColor(MessageColour(check.code));
+        ShowDetailInRows(showIgnore);
+        return;
+    }
     const QRect& text = m_members.rcText;
     const int lh = group.height() / m_style.lineDivisor;
     const int line = static_cast<int>(TextHeight() * scale);
@@ -119,6 +130,22 @@ void CheckResultPanel::ShowDetail(const QRect& group, const CheckItem& check, bo
     } else {
         ignore.hide();
         m_members.message.setGeometry(text.x(), textBottom - h, text.width(), h);
+    }
+    m_members.message.show();
+    m_owner.update(text);
+}
+
+void CheckResultPanel::ShowDetailInRows(bool showIgnore) {
+    const QRect& text = m_members.rcText;
+    QWidget& ignore = m_members.ignoreButton;
+    if (showIgnore) {
+        const int linkWidth = static_cast<int>(text.width() * 0.19);
+        ignore.setGeometry(text.x() + text.width() - linkWidth, text.y(), linkWidth, m_rowHeight);
+        ignore.show();
+        m_members.message.setGeometry(text.x(), text.y(), static_cast<int>(text.width() * 0.8), text.height());
+    } else {
+        ignore.hide();
+        m_members.message.setGeometry(text);
     }
     m_members.message.show();
     m_owner.update(text);

@@ -33,6 +33,10 @@ public:
         // The message is narrowed by the ignore button's width as it was
         // before the button was placed, rather than as placed.
         bool narrowByWidthBeforeMove;
+        // One check per row, the message filling the area below the rows and
+        // the ignore link at the right end of its first row, rather than
+        // checks in lines with the message at the bottom.
+        bool oneCheckPerRow = false;
     };
     struct Members {
         QList<CImageButton*>& buttons;
@@ -61,12 +65,16 @@ public:
     static COLORREF MessageColour(int code);
     // The button state of a check code; -1 for a code without a button.
     static int ButtonState(int code);
+    // The height of one row of the last Build.
+    int RowHeight() const { return m_rowHeight; }
 
 private:
     int TextHeight() const;
+    void ShowDetailInRows(bool showIgnore);
 
     QWidget& m_owner;
     Style m_style;
     Members m_members;
     std::function<void(int id)> m_onClick;
+    int m_rowHeight = 0;
 };

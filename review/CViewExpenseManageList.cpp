@@ -1,6 +1,8 @@
 #include "CViewExpenseManageList.h"
 
+#include "CDlgExpenseManageInvoiceReject.h"
 #include "ReviewKeyFilter.h"
+#include "ReviewMessages.h"
 #include "ReviewPanes.h"
 #include "ReviewResources.h"
 
@@ -30,6 +32,8 @@ CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent
     m_editCell.installEventFilter(this);
     // The header finishes the drag before the new order is read.
     connect(header, &CHeaderCtrlCl::HDN_ENDDRAG, this, [this] { PostAppMessage(this, WM_LIST_COLUMN_ORDER); });
+    connect(&m_list, &CListCtrlCl::LVN_ITEMCHANGED, this, &CViewExpenseManageList::OnItemChanged);
+    connect(&m_list, &CListCtrlCl::NM_DBLCLK, this, &CViewExpenseManageList::OnDblClick);
     m_pKeys = new ReviewKeyFilter(this, [this](ReviewKeyFilter::Key key) {
         if (key == ReviewKeyFilter::Key::CtrlEnter) ReviewPanes(this).PostFormShortcut();
     });
@@ -37,6 +41,7 @@ CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent
 
 CViewExpenseManageList::~CViewExpenseManageList() {
     if (m_sortWorker.joinable()) m_sortWorker.join();
+    delete m_pReviewDlg;
 }
 
 // The work area makes its panes before any is shown: the first show is the
@@ -51,6 +56,8 @@ void CViewExpenseManageList::OnInitialUpdate() {
     BuildColumns();
     LayoutList();
     for (int png : {546, 547, 592, 587, 586}) m_list.AddImage(png, QStringLiteral("PNG"));
+    m_pReviewDlg = new CDlgExpenseManageInvoiceReject(this);
+    m_pReviewDlg->hide();
     m_bReviewDlgShown = false;
     m_sortRules = {{InvoiceListRow::StandardColumnKey(QString::fromUtf8("费用类型")), 0}};
 }
@@ -109,4 +116,5 @@ void CViewExpenseManageList::customEvent(QEvent* event) {
     if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);
     const auto* message = static_cast<CPostedMessageEvent*>(event);
     if (message->message() == WM_LIST_COLUMN_ORDER) OnListColumnOrder(message->wParam(), message->lParam());
+    else if (message->message() == WM_BROWSE_REVIEW) OnBrowseReview(message->wParam(), message->lParam());
 }

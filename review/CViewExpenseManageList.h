@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+class CDlgExpenseManageInvoiceReject;
 class ReviewKeyFilter;
 
 // The review work area's invoice list: one row per invoice of the form
@@ -43,14 +44,24 @@ public slots:
     // Deletes every row: callers fill them again.
     void BuildColumns();
     void AutoSizeColumns();
-    // The invoice review dialog is not part of this list yet.
-    void ShowInvoiceReviewDialog(int) {}
+    void ShowInvoiceReviewDialog(int nCmdShow);
 
 public:
     // Appends a row (its index returned) or fills row `row` again.
     int FillRow(const InvoiceInfo& invoice, bool bInsert, int row);
     // Selects the first row after `after` whose invoice waits for review.
     bool SelectNextPendingInvoice(int after);
+
+    // The invoice review dialog on the selected row (row 0 without one).
+    long OnBrowseReview(quintptr wParam, qintptr lParam);
+    void OnItemChanged(const NMLISTVIEW& change);
+    // While the review dialog is shown a click reviews the selected row;
+    // otherwise it may open the editor of a custom field's cell.
+    void OnClick(const NMITEMACTIVATE& item);
+    void OnDblClick(const NMITEMACTIVATE& item);
+    // After the review dialog ignored a warning: the tree selects the form
+    // again, which hands it to every pane once more.
+    void RefreshReviewTree();
 
     void OnHeaderRightClick(const QPoint& position);
     void OnColumnMenuCommand(int id);
@@ -63,7 +74,7 @@ public:
                                    QMap<QString, int> sortRules);
 
     // A custom value edited in its cell, saved on Enter or focus loss.
-    void OnClick(const NMITEMACTIVATE& item);
+    void OpenCellEditor(const NMITEMACTIVATE& item);
     void CommitCellEdit();
 
     CListCtrlCl m_list;
@@ -81,6 +92,7 @@ public:
     int m_nEditColumn = -1;
     // Tests hold the sort worker here, after it has begun.
     std::function<void()> m_sortWorkerHold;
+    CDlgExpenseManageInvoiceReject* m_pReviewDlg = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -91,6 +103,11 @@ protected:
 
 private:
     void HideReviewDialog();
+    // Whether the dialog may show row r: a row of an invoice, not while
+    // the rows are rebuilt, not for a passed form.
+    bool MayReview(int r) const;
+    void ShowReviewDialogOn(int r);
+    void ReviewRowOrHide(int r);
     void RefillRows();
     void LayoutList();
     void StartSortWorker();

@@ -22,9 +22,7 @@ constexpr int kCustomFieldsChanged = -20021;
 
 }  // namespace
 
-// While the review dialog is shown a click belongs to the review.
-void CViewExpenseManageList::OnClick(const NMITEMACTIVATE& item) {
-    if (m_bReviewDlgShown) return;
+void CViewExpenseManageList::OpenCellEditor(const NMITEMACTIVATE& item) {
     m_nEditRow = item.iItem;
     m_nEditColumn = item.iSubItem;
     if (m_nEditRow < 0 || m_nEditColumn < 0) return;

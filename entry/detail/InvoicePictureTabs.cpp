@@ -31,8 +31,11 @@ QString InvoicePictureTabs::FailurePicture() {
     return RemotePicture::FailedDownloadPicture();
 }
 
-bool InvoicePictureTabs::DownloadPicture(const QString& remoteName, QString& picture) {
-    const RemotePicture::Download download = RemotePicture::DownloadOf(remoteName, DownloadFile());
+bool InvoicePictureTabs::DownloadByRule(const QString& remoteName, QString& picture) const {
+    return DownloadAs(m_side.downloadRule(remoteName, DownloadFile()), picture);
+}
+
+bool InvoicePictureTabs::DownloadAs(const RemotePicture::Download& download, QString& picture) {
     picture = download.localPath;
     QFile::remove(picture);
     // Nothing is asked for an empty name: such a download counts as failed.
@@ -53,7 +56,7 @@ bool InvoicePictureTabs::LoadInvoicePicture(bool failurePicture) {
     CPageBillInputShowImage& page = m.pageImage;
     const bool named = !m.curInvoice.imgPath.isEmpty();
     QString picture;
-    const bool loaded = named && DownloadPicture(m.curInvoice.imgPath, picture);
+    const bool loaded = named && DownloadByRule(m.curInvoice.imgPath, picture);
     page.SetRedDash(false);
     if (loaded) {
         for (const FieldItem& field : std::as_const(m.curInvoice.fields))
@@ -113,7 +116,7 @@ void InvoicePictureTabs::BuildExtraTabs() {
             CPageBillInputShowImage* page = NewTabPage();
             const auto [remoteName, angle] = m_side.attachmentPicture(ids[n]);
             QString picture;
-            if (DownloadPicture(remoteName, picture)) page->SetImage(picture, angle, QPoint(0, 0), 1.0);
+            if (DownloadByRule(remoteName, picture)) page->SetImage(picture, angle, QPoint(0, 0), 1.0);
             page->FitToWindow();
             page->hide();
             m.tabPages.insert(caption, page);

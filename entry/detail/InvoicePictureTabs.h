@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RemotePicture.h"
+
 #include <CTabCtrl.h>
 #include <InvoiceInfo.h>
 
@@ -37,6 +39,9 @@ public:
         std::function<void(const QString& caption, const QString& id)> attachmentTabMade;
         // After a rebuild the tabs take the focus and the dialog is repainted.
         bool focusAfterRebuild = false;
+        // The remote and local names of a picture's download.
+        RemotePicture::Download (*downloadRule)(const QString& imgPath, const QString& localJpg) =
+            &RemotePicture::DownloadOf;
     };
     struct Members {
         QWidget& dialog;
@@ -58,11 +63,12 @@ public:
     // "<data folder>/DownLoadImage.jpg".
     static QString DownloadFile();
     static QString FailurePicture();
-    // Downloads the picture of the remote name into the download file (a PDF
-    // as ".pdf", its first page then rendered to the ".jpg" name and the PDF
-    // deleted; an OFD pair as the picture after ".ofd,"). True when the
-    // download succeeded; the picture to show comes back.
-    static bool DownloadPicture(const QString& remoteName, QString& picture);
+    // Downloads the picture of the remote name into the download file by the
+    // side's rule (a PDF as ".pdf", its first page then rendered to the
+    // ".jpg" name and the PDF deleted; an OFD pair as the picture after
+    // ".ofd,"). True when the download succeeded; the picture to show comes
+    // back.
+    bool DownloadByRule(const QString& remoteName, QString& picture) const;
     // (angle, degrees, direction 0 adds, any other subtracts), within 0..359.
     static void AdjustAngle(int& angle, int degrees, int direction);
 
@@ -92,6 +98,7 @@ public:
     void OnRotate180();
 
 private:
+    static bool DownloadAs(const RemotePicture::Download& download, QString& picture);
     CPageBillInputShowImage* NewTabPage();
     void LoadVoucherPage(CPageBillInputShowImage& page);
     // The page of the selected tab: the picture page on "原始图片", none on

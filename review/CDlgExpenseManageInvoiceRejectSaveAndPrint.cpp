@@ -1,0 +1,8 @@
+// "另存为" and "打印" of the invoice review dialog: the reviewer picks the
+// invoice's picture, its check voucher and its attachments, then saves them
+// into a folder or prints them.
+#include "CDlgExpenseManageInvoiceReject.h"
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedSaveAs() {}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedPrint() {}
