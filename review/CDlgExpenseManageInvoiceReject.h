@@ -20,6 +20,8 @@
 #include <QRect>
 #include <QString>
 
+class CRawImage;
+
 class CViewExpenseManageCheckResult;
 class CViewExpenseManageList;
 class ReviewKeyFilter;
@@ -109,6 +111,7 @@ public:
     CGdipButton m_btnZoomIn, m_btnZoomOut, m_btnZoomReset;
     CToolTipCtrl m_tipKeys, m_tipText;
     int m_nShowMode = 0;
+    CRawImage* m_pPrintImage = nullptr;  // the page being printed, while "打印" runs
     bool m_bWarningIgnored = false;
     CGdipButton m_btnSaveAs, m_btnPrint;
     CGdipButton m_btnPrevPage, m_btnNextPage;

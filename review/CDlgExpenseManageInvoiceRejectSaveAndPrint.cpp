@@ -2,7 +2,10 @@
 // invoice's picture, its check voucher and its attachments, then saves them
 // into a folder or prints them.
 #include "CDlgExpenseManageInvoiceReject.h"
+#include "ReviewInvoiceOutput.h"
 
-void CDlgExpenseManageInvoiceReject::OnBnClickedSaveAs() {}
+void CDlgExpenseManageInvoiceReject::OnBnClickedSaveAs() { ReviewInvoiceOutput::SaveAs(this, m_invoice); }
 
-void CDlgExpenseManageInvoiceReject::OnBnClickedPrint() {}
+void CDlgExpenseManageInvoiceReject::OnBnClickedPrint() {
+    ReviewInvoiceOutput::Print(this, m_invoice, m_nShowMode, m_pPrintImage);
+}

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CDC;
+class CRawImage;
 class CStampOverlay;
 class PushBillJob;
 class ReviewKeyFilter;
@@ -35,9 +36,8 @@ public slots:
     void SetExamineCount(int count);
     void SetBill(const ReimburseBillInfo& form, const QList<InvoiceInfo>& invoices);
     void ShowStampWindow(int showCommand);
-    // The form print from the review comes with the print run; until then
-    // the link does nothing.
-    void OnPrint() {}
+    // The form's tables and the chosen entries on a printer.
+    void OnPrint();
 
 public:
     void OnPaint(CDC* dc);
@@ -60,6 +60,8 @@ public:
     bool m_bLaidOut = false;
     CGdipButton m_btnBrowse;
     CGdipButton m_btnScan;
+    // The picture of the page being printed; null between pages.
+    CRawImage* m_pPrintImage = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,10 +11,10 @@
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class CDC;
 class CRawImage;
-class InvoicePrinter;
 class QKeyEvent;
 
 // "发票详情", the ledger-side invoice detail dialog: one invoice shown read-only
@@ -113,9 +113,7 @@ private:
     std::pair<QString, int> AttachmentPicture(const QString& id);
     void ShowDeleteAnnexFor(const QString& caption);
     static InvoicePictureTabs::Side LedgerSide(CCDlgBillManageModify* dialog);
-    QString PrintFileOfInvoice(InvoicePrinter& pages);
-    QRect InvoiceBox(const InvoicePrinter& pages) const;
-    void PrintAnnexPages(InvoicePrinter& pages, const QList<bool>& vecCheckAnnex);
+    int LookUpPrintAnnexes(QStringList& remoteNames, QString& message) const;
 
 public:
     // Members, in their declared order, after the shared ones.

@@ -22,8 +22,12 @@ constexpr double kAnnexWidthMm = 240, kAnnexHeightMm = 140;
 
 }  // namespace
 
-FormPrintRun::FormPrintRun(QWidget* parent, int listSource, CRawImage*& printImage)
-    : m_pParent(parent), m_nListSource(listSource), m_pPrintImage(printImage) {}
+FormPrintRun::FormPrintRun(QWidget* parent, int listSource, CRawImage*& printImage,
+                           const QString& failedAnnexPicture)
+    : m_pParent(parent), m_nListSource(listSource), m_pPrintImage(printImage),
+      m_strFailedAnnexPicture(failedAnnexPicture) {}
+
+QString FormPrintRun::DefaultFailedAnnexPicture() { return RemotePicture::FailedDownloadPicture(); }
 
 bool FormPrintRun::RefusesPrint(const QList<InvoiceInfo>& invoices) {
     return std::any_of(invoices.cbegin(), invoices.cend(), [](const InvoiceInfo& invoice) {
@@ -42,10 +46,13 @@ void FormPrintRun::Print(const ReimburseBillInfo& bill) {
     QList<InvoiceInfo> shown, all;
     QString message;
     g_ServiceClient.GetReim(bill.bid, 0, shown, all, message, {});
+    PrintChoice(bill.bid, all);
+}
 
+void FormPrintRun::PrintChoice(int bid, const QList<InvoiceInfo>& entries) {
     CDlgReimbursePrint choice(m_pParent);
     choice.nListSource = m_nListSource;
-    choice.SetData(all);
+    choice.SetData(entries);
     if (choice.DoModal() != IDOK) return;
 
     CPrintJob job;
@@ -53,7 +60,7 @@ void FormPrintRun::Print(const ReimburseBillInfo& bill) {
     if (!job.Begin(QStringLiteral("报销单表"))) return;
     InvoicePrinter pages(job, m_pPrintImage);
     if (choice.bPrintMainTable || choice.bPrintDetailTable)
-        PrintTables(pages, bill.bid, choice.bPrintMainTable, choice.bPrintDetailTable);
+        PrintTables(pages, bid, choice.bPrintMainTable, choice.bPrintDetailTable);
     PrintEntries(job, pages, choice.vecSelected);
     job.End();
 }
@@ -95,7 +102,7 @@ void FormPrintRun::PrintEntries(CPrintJob& job, InvoicePrinter& pages, const QLi
         if (CDlgReimbursePrint::IsAnnex(entry)) {
             // A failed download shows as such rather than as an earlier page.
             QString file = pages.FetchPrintPicture(entry.imgPath);
-            if (file.isEmpty()) file = RemotePicture::FailedDownloadPicture();
+            if (file.isEmpty()) file = m_strFailedAnnexPicture;
             pages.PrintPage(file, pages.CentredPaperBox(kAnnexWidthMm, kAnnexHeightMm));
             continue;
         }

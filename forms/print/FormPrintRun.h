@@ -4,6 +4,7 @@
 #include <ReimburseBillInfo.h>
 
 #include <QList>
+#include <QString>
 
 class CPrintJob;
 class CRawImage;
@@ -18,10 +19,19 @@ class FormPrintRun {
 public:
     // `listSource` is the print-choice dialog's (2 my forms, 4 review);
     // `printImage` is the caller's picture of the page being drawn, null
-    // again afterwards.
-    FormPrintRun(QWidget* parent, int listSource, CRawImage*& printImage);
+    // again afterwards; `failedAnnexPicture` is printed for an attachment
+    // that cannot be downloaded (none: an empty page).
+    FormPrintRun(QWidget* parent, int listSource, CRawImage*& printImage,
+                 const QString& failedAnnexPicture = DefaultFailedAnnexPicture());
 
+    // The my-forms print: refused while an invoice is unchecked, the entries
+    // as the service lists them for printing.
     void Print(const ReimburseBillInfo& bill);
+    // The choice among the form's entries (each invoice's bound attachments
+    // behind it), the printer and the pages, as the document "报销单表".
+    void PrintChoice(int bid, const QList<InvoiceInfo>& entries);
+
+    static QString DefaultFailedAnnexPicture();
 
     // Whether an invoice's checking state forbids printing the form.
     static bool RefusesPrint(const QList<InvoiceInfo>& invoices);
@@ -35,4 +45,5 @@ private:
     QWidget* m_pParent;
     int m_nListSource;
     CRawImage*& m_pPrintImage;
+    QString m_strFailedAnnexPicture;
 };

@@ -19,6 +19,12 @@ namespace {
 std::mutex g_settingMutex;
 std::optional<CPrintJob::PdfOutput> g_pdfOutput;
 bool g_bNoDeviceSettings = false;
+bool g_bNoPrinter = false;
+
+bool NoPrinterSetting() {
+    const std::lock_guard lock(g_settingMutex);
+    return g_bNoPrinter;
+}
 
 std::optional<CPrintJob::PdfOutput> PdfOutputSetting() {
     const std::lock_guard lock(g_settingMutex);
@@ -58,7 +64,13 @@ void CPrintJob::SetNoDeviceSettingsForTest(bool on) {
     g_bNoDeviceSettings = on;
 }
 
+void CPrintJob::SetNoPrinterForTest(bool on) {
+    const std::lock_guard lock(g_settingMutex);
+    g_bNoPrinter = on;
+}
+
 CPrintJob::Choice CPrintJob::Choose(QWidget* parent) {
+    if (NoPrinterSetting()) return Choice::NoPrinter;
     if (const std::optional<PdfOutput> output = PdfOutputSetting()) {
         UsePdfOutput(*output);
         return Choice::Printer;

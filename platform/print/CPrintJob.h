@@ -62,6 +62,9 @@ public:
     static void SetPdfOutput(std::optional<PdfOutput> output);
     // For tests: the chosen printer reports no device settings.
     static void SetNoDeviceSettingsForTest(bool on);
+    // For tests: no printer is installed and no PDF output can be had,
+    // whatever the PDF output setting.
+    static void SetNoPrinterForTest(bool on);
 
 private:
     void UsePdfOutput(const PdfOutput& output);

@@ -29,24 +29,7 @@ const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 
 
 bool Near(QRgb seen, QRgb expected) { return InvoiceFixtures::Near(QColor(seen), QColor(expected)); }
 
-// The service's form PDF: the table page, then two detail pages, stored as
-// the service builds it (not scrambled).
-void StoreFormPdf(const QList<QRgb>& pages) {
-    std::vector<TestPdfPage> content;
-    for (QRgb colour : pages)
-        content.push_back({595, 842, 0, FilledBox(qRed(colour) / 255.0, qGreen(colour) / 255.0, qBlue(colour) / 255.0,
-                                                  0, 0, 595, 842)});
-    DevService::Instance().StoreFile("reimbill/pdf/900_B900.pdf", BuildTestPdf(content), false);
-}
-
 }  // namespace
-
-// How the print-choice dialog is answered: the two tables and the rows to
-// check, by their entry.
-struct Answer {
-    bool mainTable = true, detailTable = true;
-    std::function<bool(const InvoiceInfo&)> row = [](const InvoiceInfo&) { return true; };
-};
 
 class FormPrint : public FormPrintTest {
 protected:
@@ -71,36 +54,13 @@ protected:
             invoice.examineState = state;
             pane->m_bill.invoices.append(invoice);
         }
-        dialogSeen = false;
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<CDlgReimbursePrint*>(window);
-                if (dialog == nullptr || !dialog->isVisible()) continue;
-                timer.stop();
-                dialogSeen = true;
-                dialogSource = dialog->nListSource;
-                dialog->findChild<QCheckBox*>(QString::number(CDlgReimbursePrint::IDC_CHECK_MAIN))
-                    ->setChecked(answer.mainTable);
-                dialog->findChild<QCheckBox*>(QString::number(CDlgReimbursePrint::IDC_CHECK_DETAIL))
-                    ->setChecked(answer.detailTable);
-                for (int row = 0; row < dialog->vecItems.size(); ++row)
-                    dialog->List().SetCheck(row, answer.row(dialog->vecItems[row]));
-                QTest::mouseClick(
-                    dialog->findChild<QPushButton*>(QString::number(CDlgReimbursePrint::IDC_BTN_PRINT)), Qt::LeftButton);
-            }
-        });
-        timer.start(10);
+        AnswerChoice(timer, answer);
         pane->OnBnClickedPrint();
         EXPECT_EQ(pane->m_pPrintImage, nullptr);
     }
-    QList<PrintedPdf::InkPage> Pages() const { return PrintedPdf(Output()).InkPages(50); }
-    static QString TempFile(const char* name) { return CAppUtility::GetTempFolder() + QString::fromUtf8(name); }
-    static bool IsEntry(const InvoiceInfo& entry) { return !CDlgReimbursePrint::IsVoucher(entry); }
 
     std::unique_ptr<CViewExpenseShowTable> pane;
-    bool dialogSeen = false;
-    int dialogSource = 0;
 };
 
 TEST_F(FormPrint, BothTablesThenTheChosenEntriesEachOnAnA4PageOfItsOwn) {

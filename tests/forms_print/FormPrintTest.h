@@ -9,16 +9,35 @@
 #include <CAppUtility.h>
 #include <Globals.h>
 
+#include <CDlgReimbursePrint.h>
+#include <CListCtrlCl.h>
+#include <PrintedPdf.h>
+#include <TestPdf.h>
+
+#include <QApplication>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 inline QString U(const char* text) { return QString::fromUtf8(text); }
+
+// How the print-choice dialog is answered: the two tables and the rows to
+// check, by their entry.
+struct Answer {
+    bool mainTable = true, detailTable = true;
+    std::function<bool(const InvoiceInfo&)> row = [](const InvoiceInfo&) { return true; };
+};
 
 // Signed in as the demo user 张三 with form 900 (barcode "B900") on the
 // stand-in, printing to a PDF file; the message boxes are noted.
@@ -44,6 +63,7 @@ protected:
         g_AppConfig.TitleFields = m_savedColumns;
         CPrintJob::SetPdfOutput(std::nullopt);
         CPrintJob::SetNoDeviceSettingsForTest(false);
+        CPrintJob::SetNoPrinterForTest(false);
         SetAppMessageBoxHook({});
         document.reset();
     }
@@ -82,9 +102,49 @@ protected:
     }
 
     QString Output() const { return folder.filePath("print.pdf"); }
+    QList<PrintedPdf::InkPage> Pages() const { return PrintedPdf(Output()).InkPages(50); }
+    static QString TempFile(const char* name) { return CAppUtility::GetTempFolder() + QString::fromUtf8(name); }
+    static bool IsEntry(const InvoiceInfo& entry) { return !CDlgReimbursePrint::IsVoucher(entry); }
+
+    // The service's form PDF (of form 900 unless named), one A4 page per
+    // colour, stored as the service builds it (not scrambled).
+    static void StoreFormPdf(const QList<QRgb>& pages, const QString& name = QStringLiteral("reimbill/pdf/900_B900.pdf")) {
+        std::vector<TestPdfPage> content;
+        for (QRgb colour : pages)
+            content.push_back({595, 842, 0,
+                               FilledBox(qRed(colour) / 255.0, qGreen(colour) / 255.0, qBlue(colour) / 255.0, 0, 0,
+                                         595, 842)});
+        DevService::Instance().StoreFile(name, BuildTestPdf(content), false);
+    }
+
+    // While the timer runs, the next print-choice dialog that shows is
+    // answered as told and its list source noted.
+    void AnswerChoice(QTimer& timer, const Answer& answer) {
+        dialogSeen = false;
+        QObject::connect(&timer, &QTimer::timeout, [this, &timer, answer] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<CDlgReimbursePrint*>(window);
+                if (dialog == nullptr || !dialog->isVisible()) continue;
+                timer.stop();
+                dialogSeen = true;
+                dialogSource = dialog->nListSource;
+                dialog->findChild<QCheckBox*>(QString::number(CDlgReimbursePrint::IDC_CHECK_MAIN))
+                    ->setChecked(answer.mainTable);
+                dialog->findChild<QCheckBox*>(QString::number(CDlgReimbursePrint::IDC_CHECK_DETAIL))
+                    ->setChecked(answer.detailTable);
+                for (int row = 0; row < dialog->vecItems.size(); ++row)
+                    dialog->List().SetCheck(row, answer.row(dialog->vecItems[row]));
+                QTest::mouseClick(
+                    dialog->findChild<QPushButton*>(QString::number(CDlgReimbursePrint::IDC_BTN_PRINT)), Qt::LeftButton);
+            }
+        });
+        timer.start(10);
+    }
 
     std::unique_ptr<CBrantwellSysDoc> document;
     QStringList boxes;
+    bool dialogSeen = false;
+    int dialogSource = 0;
     QTemporaryDir folder;
 
 private:

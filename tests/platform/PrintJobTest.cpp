@@ -19,6 +19,7 @@ protected:
     void TearDown() override {
         CPrintJob::SetPdfOutput(std::nullopt);
         CPrintJob::SetNoDeviceSettingsForTest(false);
+        CPrintJob::SetNoPrinterForTest(false);
     }
     QString Output() const { return folder.filePath("job.pdf"); }
 
@@ -115,6 +116,12 @@ TEST_F(PrintJob, TheNoDeviceSettingsSeamAndAnUnwritableOutputAreReported) {
     CPrintJob job;
     ASSERT_EQ(job.Choose(), CPrintJob::Choice::Printer);
     EXPECT_FALSE(job.HasDeviceSettings());
+
+    CPrintJob::SetNoPrinterForTest(true);
+    CPrintJob none;
+    EXPECT_EQ(none.Choose(), CPrintJob::Choice::NoPrinter) << "even with the PDF output set";
+    EXPECT_FALSE(none.HasDeviceSettings());
+    CPrintJob::SetNoPrinterForTest(false);
 
     // A plain file where the output's folder must be.
     QFile blocker(folder.filePath("file"));
