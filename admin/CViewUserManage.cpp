@@ -271,11 +271,15 @@ void CViewUserManage::ApplyRole() {
     for (QWidget* control : std::as_const(m_userControls)) control->setVisible(manager);
 }
 
+// The lists are filled with redraw off (no change notice per cell) and
+// repainted once afterwards.
 void CViewUserManage::FillCompanyList() {
+    m_listCompany.SetRedraw(false);
     for (const OrgInfo& company : std::as_const(g_AppConfig.Companies)) {
         AddCompanyRow(company);
         m_nSetId = company.setId;
     }
+    m_listCompany.SetRedraw(true);
 }
 
 void CViewUserManage::AddCompanyRow(const OrgInfo& company) {
@@ -307,7 +311,9 @@ void CViewUserManage::FillUserList() {
     m_listUser.DeleteAllItems();
     m_nSelUser = -1;
     BuildRowLookups();
+    m_listUser.SetRedraw(false);
     for (UserInfo& user : m_vecUser) SetUserRow(true, user);
+    m_listUser.SetRedraw(true);
 }
 
 void CViewUserManage::SetUserRow(bool bAppend, UserInfo& user) {

@@ -466,4 +466,10 @@ TEST_F(UserManageViewTest, EveryRefillFitsTheColumnsToTheirTexts) {
     const int row = int(Column(view->m_listUser, 3).indexOf(tester.name));
     ASSERT_GE(row, 0);
     EXPECT_GT(view->m_listUser.GetColumnWidth(3), fitted) << "widened for the longer name";
+
+    // The fills turn redraw off for their rows only.
+    view->FillCompanyList();
+    view->FillUserList();
+    EXPECT_TRUE(view->m_listCompany.updatesEnabled());
+    EXPECT_TRUE(view->m_listUser.updatesEnabled());
 }
