@@ -76,6 +76,7 @@ void CViewExpenseList::CreateControls() {
     connect(header, &CHeaderCtrlCl::HDN_ENDDRAG, this, [this] { PostAppMessage(this, WM_MYFORM_LIST_COLUMN_ORDER); });
     connect(&m_listInvoice, &CListCtrlCl::NM_CLICK, this, &CViewExpenseList::OnListClick);
     m_pTimers = new WindowTimers(this, [this](int id) { OnTimer(id); });
+    ConnectCorrections();
 }
 
 void CViewExpenseList::OnInitialUpdate() {
