@@ -38,7 +38,11 @@ CViewExpenseList::CViewExpenseList(QWidget* parent) : QWidget(parent) {
     OnInitialUpdate();
 }
 
-CViewExpenseList::~CViewExpenseList() = default;
+// The editors lose the focus while they are destroyed: that is no commit.
+CViewExpenseList::~CViewExpenseList() {
+    m_editCell.removeEventFilter(this);
+    m_comboFeeType.removeEventFilter(this);
+}
 
 void CViewExpenseList::CreateControls() {
     const std::tuple<CGdipButton*, int, const char*> buttons[] = {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -619,4 +620,201 @@ TEST_F(ExpenseList, AFailedFeeTypeLoadEndsTheInitialUpdateWithTheServicesMessage
     EXPECT_EQ(boxes[0].text, U("公司设置不存在"));
     EXPECT_EQ(boxes[0].caption, "Corvanta");
     EXPECT_EQ(pane->m_comboFeeType.count(), 0);
+}
+
+// ---- Correcting a form: the editors' commits and the invoice commands.
+
+namespace {
+
+// The requests to the path since `from` entries of the log, as the stand-in decoded their fields.
+QList<QJsonObject> Sent(const char* path, qsizetype from) {
+    QList<QJsonObject> found;
+    const QJsonArray log = DevService::Instance().Log();
+    for (qsizetype i = from; i < log.size(); ++i)
+        if (log[i]["path"].toString().endsWith(QString::fromLatin1(path))) found.append(log[i]["fields"].toObject());
+    return found;
+}
+qsizetype LogSize() { return DevService::Instance().Log().size(); }
+
+// A form of the signed-in administrator, who may change it.
+QJsonObject OwnForm(int state) {
+    QJsonObject form = Form(state);
+    form["subId"] = 1001;
+    return form;
+}
+
+}  // namespace
+
+class ExpenseListCorrections : public ExpenseList {
+protected:
+    // Opens the editor over the row's cell, types the text and leaves it.
+    void Commit(int row, const char* caption, const QString& text) {
+        Click(row, caption);
+        ASSERT_TRUE(pane->m_editCell.isVisible()) << caption;
+        pane->m_editCell.setText(text);
+        pane->m_listInvoice.setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return !pane->m_editCell.isVisible(); }));
+    }
+    void BuildColumnsShowingBoth() {
+        g_AppConfig.CustomTitleFields[1] = Column("mome2", "成本中心", 13, true, 0, "");
+        pane->BuildColumns();
+        pane->RefillRows();
+    }
+};
+
+TEST_F(ExpenseListCorrections, AnAmountAboveTheFaceAmountIsCappedAndEveryChangeReachesTheStatusTimer) {
+    struct Case {
+        int type;
+        const char* face;
+        const char* insurance;
+        const char* typed;
+        const char* sent;  // nullptr: nothing is sent
+    };
+    const Case cases[] = {{4, "100.00", "", "120", "100.00"}, {4, "100.00", "", "80", "80"},
+                          {27, "100", "5", "106", "105.00"},  {27, "100", "5", "104", "104"},
+                          {4, "100.00", "", "100.00", nullptr}};
+    OpenPane();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetForm(OwnForm(1), {Record(1, kType, 2)});
+        ReimburseBillInfo bill = Loaded(1);
+        bill.invoices[0].invoiceType = c.type;
+        bill.invoices[0].amountTax = QString::fromLatin1(c.face);
+        if (*c.insurance != 0) {
+            FieldItem insurance;
+            insurance.field = QStringLiteral("insurance");
+            insurance.value = QString::fromLatin1(c.insurance);
+            bill.invoices[0].fields.append(insurance);
+        }
+        pane->ShowBill(bill, false);
+        pane->m_pTimers->KillTimer(CViewExpenseList::kStatusTimer);
+        const qsizetype from = LogSize();
+        Commit(0, "实报金额", QString::fromLatin1(c.typed));
+        const QList<QJsonObject> updates = Sent("/invoicereim/updateReimb", from);
+        if (c.sent == nullptr) {
+            EXPECT_TRUE(updates.isEmpty());
+            EXPECT_FALSE(pane->m_pTimers->IsActive(CViewExpenseList::kStatusTimer)) << "nothing shown";
+            continue;
+        }
+        ASSERT_EQ(updates.size(), 1);
+        EXPECT_EQ(updates[0]["trueAmount"].toString(), QString::fromLatin1(c.sent));
+        EXPECT_EQ(updates[0]["cause"].toString(), U("出差"));
+        EXPECT_EQ(updates[0]["costtype"].toString(), U("交通费"));
+        EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
+        EXPECT_EQ(pane->m_nEditRow, -1);
+        EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 1) << "the edited row is read again";
+    }
+}
+
+TEST_F(ExpenseListCorrections, AFailedAmountSaveReloadsNothingButStillStartsTheStatusTimer) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    const qsizetype from = LogSize();
+    DevService::Instance().InjectFault("/invoicereim/updateReimb", "code", 31001, U("保存失败"));
+    Commit(0, "实报金额", "80");
+    EXPECT_EQ(Sent("/invoicereim/updateReimb", from).size(), 1);
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty());
+    EXPECT_EQ(pane->m_bill.invoices[0].trueAmount, "100.00");
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ExpenseListCorrections, TheTravelFeeOfATravelFormSendsItsLinesWithTheNewFirstAmount) {
+    OpenPane();
+    for (const char* typed : {"60", ""}) {
+        SCOPED_TRACE(typed);
+        SetForm(OwnForm(1), {Record(1, kType, 2)});
+        ReimburseBillInfo bill = Loaded(1);
+        bill.reimbursementType = 1;
+        bill.invoices[0].costType = U("异地交通费");
+        bill.invoices[0].allopatry = {{1, "2024-03-01", U("北京\"南"), "2024-03-01", U("上海"), U("高铁"), 1, "70"},
+                                      {1, "2024-03-03", U("上海"), "2024-03-03", U("北京"), U("高铁"), 0, "30.5"}};
+        pane->ShowBill(bill, false);
+        const qsizetype from = LogSize();
+        Commit(0, "实报金额", QString::fromLatin1(typed));
+        const QList<QJsonObject> subsidies = Sent("/invoicereim/updateSubsidy", from);
+        ASSERT_EQ(subsidies.size(), 1);
+        EXPECT_EQ(subsidies[0]["invId"].toString(), "1");
+        EXPECT_EQ(subsidies[0]["billInfo"].toString(), QString());
+        const QByteArray text = subsidies[0]["allopatry"].toString().toUtf8();
+        QJsonParseError error;
+        const QJsonArray lines = QJsonDocument::fromJson(text, &error).array();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(text.startsWith(R"([{"invId":1,"leaveDate":"2024-03-01","from":)")) << text.toStdString();
+        EXPECT_EQ(lines[0]["from"].toString(), U("北京\"南"));
+        EXPECT_EQ(lines[0]["amount"].toDouble(), *typed == 0 ? 0.0 : 60.0);
+        EXPECT_EQ(lines[1]["amount"].toDouble(), 30.5);
+        EXPECT_EQ(lines[1]["invCount"].toInt(), 0);
+        EXPECT_EQ(Sent("/invoicereim/updateReimb", from).size(), 1) << "the amount follows";
+    }
+}
+
+TEST_F(ExpenseListCorrections, ACustomFieldSendsTheWholeNoteOnlyWhenItChanged) {
+    OpenPane();
+    SetForm(OwnForm(3), {Record(1, kType, 2)});  // mome1 "P-1", no mome2
+    pane->ShowBill(Loaded(3), false);
+    BuildColumnsShowingBoth();
+    qsizetype from = LogSize();
+    Commit(0, "成本中心", "");
+    Commit(0, "项目编号", "P-1");
+    EXPECT_TRUE(Sent("/invoicereim/updatemome", from).isEmpty()) << "nothing changed";
+
+    Commit(0, "成本中心", U("C\"1"));
+    QList<QJsonObject> notes = Sent("/invoicereim/updatemome", from);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]["mome"].toString(), U(R"({"mome1":"P-1","mome2":"C\"1"})"));
+    EXPECT_EQ(pane->m_bill.invoices[0].mome.value("mome2"), U("C\"1")) << "arrived intact and read again";
+
+    from = LogSize();
+    Commit(0, "项目编号", "");
+    notes = Sent("/invoicereim/updatemome", from);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]["mome"].toString(), U(R"({"mome1":"","mome2":"C\"1"})"));
+
+    from = LogSize();
+    DevService::Instance().InjectFault("/invoicereim/updatemome", "code", 31002, U("保存失败"));
+    Commit(0, "项目编号", "X");
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+
+    DevService::Instance().InjectFault("/invoicereim/updatemome", "code", -20021, U("自定义字段已变更"));
+    Click(0, "项目编号");
+    pane->m_editCell.setText("Y");
+    pane->OnEnKillfocusCellEdit();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, U("自定义字段已变更"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(ExpenseListCorrections, TheFeeTypeChooserSendsOnlyAChangeAndSaysWhyARefusal) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    qsizetype from = LogSize();
+    Click(0, "费用类型");
+    ASSERT_TRUE(pane->m_comboFeeType.isVisible());
+    pane->OnCbnKillfocusFeeType();
+    EXPECT_TRUE(Sent("/invoicereim/updateReimb", from).isEmpty());
+    EXPECT_FALSE(pane->m_comboFeeType.isVisible());
+
+    Click(0, "费用类型");
+    const int other = pane->m_comboFeeType.findText(U("交通费")) == 0 ? 1 : 0;
+    pane->m_comboFeeType.setCurrentIndex(other);
+    DevService::Instance().InjectFault("/invoicereim/updateReimb", "code", -1, U("费用类型不可用"));
+    pane->OnCbnKillfocusFeeType();
+    ASSERT_EQ(Sent("/invoicereim/updateReimb", from).size(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, U("费用类型不可用"));
+    EXPECT_EQ(pane->m_bill.invoices[0].costType, U("交通费"));
+
+    Click(0, "费用类型");
+    pane->m_comboFeeType.setCurrentIndex(other);
+    pane->OnCbnKillfocusFeeType();
+    const QList<QJsonObject> updates = Sent("/invoicereim/updateReimb", from);
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_EQ(updates[1]["costtype"].toString(), pane->m_comboFeeType.itemText(other));
+    EXPECT_EQ(updates[1]["trueAmount"].toString(), "100.00");
+    EXPECT_EQ(pane->m_bill.invoices[0].costType, pane->m_comboFeeType.itemText(other)) << "read again";
 }
