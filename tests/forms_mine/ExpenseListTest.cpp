@@ -818,3 +818,139 @@ TEST_F(ExpenseListCorrections, TheFeeTypeChooserSendsOnlyAChangeAndSaysWhyARefus
     EXPECT_EQ(updates[1]["trueAmount"].toString(), "100.00");
     EXPECT_EQ(pane->m_bill.invoices[0].costType, pane->m_comboFeeType.itemText(other)) << "read again";
 }
+
+TEST_F(ExpenseListCorrections, CheckingAgainSendsTheCheckableTypesAndEndsWithTheOutcome) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 1), Record(2, 9, 1), Record(3, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    const qsizetype from = LogSize();
+    pane->OnBnClickedRecheck();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, U("请勾选需要重新审核的数据！"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+
+    List().SetCheck(1);  // type 9 is not checked again
+    pane->m_nInputWorkers = 1;
+    pane->OnBnClickedRecheck();
+    EXPECT_EQ(boxes.last().text, U("当前存在正在审核数据，不能进行重新审核操作！"));
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty());
+
+    pane->m_nInputWorkers = 0;
+    pane->OnBnClickedRecheck();
+    EXPECT_TRUE(Sent("/invoicereim/verInvoiceReimb", from).isEmpty());
+    EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 1);
+    EXPECT_EQ(boxes.last().text, U("重新审核完成！"));
+    EXPECT_EQ(boxes.last().icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+
+    List().SetCheck(0);
+    List().SetCheck(2);
+    DevService::Instance().InjectFault("/invoicereim/verInvoiceReimb", "code", 31005, U("查验服务不可用"));
+    pane->OnBnClickedRecheck();
+    const QList<QJsonObject> checks = Sent("/invoicereim/verInvoiceReimb", from);
+    ASSERT_EQ(checks.size(), 2) << "the others go on";
+    EXPECT_EQ(boxes.last().text, U("查验服务不可用"));
+    EXPECT_EQ(boxes.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 2) << "read again all the same";
+    EXPECT_FALSE(List().GetHeaderCheck());
+}
+
+TEST_F(ExpenseListCorrections, DeletingSendsTheCheckedIdsThenTheirAttachmentsOnce) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(5, kType, 2, "12,7"), Record(6, kType, 2, "7")});
+    pane->ShowBill(Loaded(1), false);
+    const qsizetype from = LogSize();
+    pane->OnBnClickedDelete();
+    EXPECT_EQ(boxes.last().text, U("请勾选需要删除的数据！"));
+    EXPECT_EQ(boxes.last().icon, QMessageBox::Warning);
+
+    List().SetCheck(0);
+    List().SetCheck(1);
+    List().SetHeaderCheck(true);
+    pane->m_nInputWorkers = 2;
+    pane->OnBnClickedDelete();
+    EXPECT_EQ(boxes.last().text, U("当前存在正在审核数据，不能进行删除操作！"));
+    pane->m_nInputWorkers = 0;
+
+    SetAppMessageBoxHook([this](const QMessageBox& box) {
+        boxes.append({box.text(), box.windowTitle(), box.icon()});
+        return IDCANCEL;
+    });
+    pane->OnBnClickedDelete();
+    EXPECT_EQ(boxes.last().text, U("确定删除所选数据?"));
+    EXPECT_TRUE(Sent("/invoicereim/deleteReim", from).isEmpty()) << "cancelled";
+    SetAppMessageBoxHook([this](const QMessageBox& box) {
+        boxes.append({box.text(), box.windowTitle(), box.icon()});
+        return IDOK;
+    });
+
+    // The stand-in knows no attachment records 12 and 7: it refuses.
+    pane->OnBnClickedDelete();
+    QList<QJsonObject> deletes = Sent("/invoicereim/deleteReim", from);
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_EQ(deletes[0]["invIds"].toString(), "5,6,12,7");
+    EXPECT_EQ(boxes.last().icon, QMessageBox::Critical);
+    EXPECT_FALSE(boxes.last().text.isEmpty());
+    EXPECT_EQ(RowIds(), (QList<int>{5, 6})) << "the rows stay";
+
+    List().SetHeaderCheck(false);
+    List().SetCheck(0, false);
+    pane->OnBnClickedDelete();
+    deletes = Sent("/invoicereim/deleteReim", from);
+    ASSERT_EQ(deletes.size(), 2);
+    EXPECT_EQ(deletes[1]["invIds"].toString(), "6");
+    EXPECT_EQ(RowIds(), (QList<int>{5}));
+    EXPECT_EQ(List().GetItemCount(), 1);
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+}
+
+TEST_F(ExpenseListCorrections, TheFilterShowsWhatTheServiceKeepsForTheChosenState) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 1), Record(2, kType, 2), Record(3, kType, 3), Record(4, kType, 5),
+                         Record(5, kType, 6)});
+    pane->ShowBill(Loaded(1), false);
+    for (int index : {4, 1, 0}) {
+        SCOPED_TRACE(index);
+        ReimburseBillInfo expected;
+        QList<InvoiceInfo> all;
+        QString message;
+        ASSERT_EQ(g_ServiceClient.GetReim(kForm, index, expected.invoices, all, message, {}), 0);
+        pane->ExamineCombo()->setCurrentIndex(index);
+        emit pane->ExamineCombo()->activated(index);
+        EXPECT_EQ(pane->m_nExamineFilter, index);
+        QList<int> expectedIds;
+        for (const InvoiceInfo& invoice : expected.invoices) expectedIds.append(invoice.id);
+        EXPECT_EQ(RowIds(), expectedIds);
+        EXPECT_EQ(List().GetItemCount(), expectedIds.size());
+    }
+    EXPECT_EQ(RowIds().size(), 5) << "全部";
+}
+
+TEST_F(ExpenseListCorrections, AColumnCommandHidesOrShowsItsColumnAndMovesTheOthers) {
+    OpenPane();
+    ShowSimpleForm(1);
+    CAppUtility::GetColumnGroups(pane->m_vecColumnGroups, CViewExpenseList::kList);
+    int item = 0;
+    int amountItem = -1;
+    for (const QList<TitleFieldInfo>& group : std::as_const(pane->m_vecColumnGroups))
+        for (const TitleFieldInfo& column : group) {
+            if (column.caption == U("金额")) amountItem = item;
+            ++item;
+        }
+    ASSERT_GE(amountItem, 0);
+    const auto position = [](const char* caption) {
+        for (const TitleFieldInfo& column : std::as_const(g_AppConfig.TitleFields))
+            if (column.caption == U(caption)) return column.OrderIndex.mid(6, 3);
+        return QString();
+    };
+    pane->CViewExpenseList::OnColumnMenuCommand(CViewExpenseList::ID_COLUMN_MENU_FIRST + amountItem);
+    EXPECT_EQ(position("金额"), "999");
+    EXPECT_EQ(position("事由"), "003");
+    EXPECT_EQ(position("实报金额"), "004");
+    EXPECT_FALSE(Captions().contains(U("金额")));
+    EXPECT_EQ(List().GetItemCount(), 3);
+
+    pane->CViewExpenseList::OnColumnMenuCommand(CViewExpenseList::ID_COLUMN_MENU_FIRST + amountItem);
+    EXPECT_EQ(position("金额"), "013") << "after the last shown column, the custom field at 12";
+    EXPECT_EQ(Captions().last(), U("金额"));
+}
