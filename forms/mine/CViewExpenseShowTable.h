@@ -87,7 +87,7 @@ public:
 
 public slots:
     // Submitting and editing, pushing and printing fill these.
-    virtual void OnBnClickedSubmit() {}
+    virtual void OnBnClickedSubmit();
     virtual void OnBnClickedPush() {}
     virtual void OnBnClickedPrint();
 
@@ -97,6 +97,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // ---- Sending a form.
+    bool RefreshInvoices();
+    void SubmitBill();
+    bool InvoicesMaySubmit();
+    bool PayeeRequired() const;
+    bool PayeeMissing() const;
+    void SubmitGeneralForm();
+    void SubmitTravelForm();
+    void TakeBack();
+    bool RefreshTree();
+    // ---- end of sending a form.
+
     void OnInitialUpdate();
     void CreateControls();
     void OnTcnSelchangeTab();
