@@ -234,7 +234,10 @@ bool CViewExpenseList::PreTranslateMessage(const QKeyEvent& key, bool act) {
         if (act) PostShortcutToFormPane(this, shortcut);
     };
     if (SwallowFormAreaKey(key, m_hAccel, toFormPane)) return true;
-    return key.modifiers() == Qt::NoModifier && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+    const bool enter = key.modifiers() == Qt::NoModifier && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+    // Enter commits the cell editor as leaving it does.
+    if (enter && act && m_editCell.isVisible()) OnEnKillfocusCellEdit();
+    return enter;
 }
 
 void CViewExpenseList::customEvent(QEvent* event) {
