@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -272,6 +273,58 @@ TEST_F(FormRoad, ATravelSummaryIsValidJsonInTheServicesOrderUnderAnyLocale) {
         EXPECT_GT(next, at) << key;
         at = next;
     }
+}
+
+// A passed form pushed at once or, above the threshold, in the background
+// with a progress query every three seconds; a refusal says why and leaves
+// the tree; Esc leaves the push to end on its own, unreported.
+TEST_F(FormRoad, PushingAtOnceOrInTheBackgroundEndsWithItsOutcome) {
+    OpenTheForm();
+    const int threshold = g_PushDataAsynchronousCount;
+    g_PushDataAsynchronousCount = 10;
+    QJsonObject passed = Form();
+    passed["state"] = 4;
+    const auto push = [&](int invoices) {
+        DevService::Instance().SetData({{"forms", QJsonArray{passed}}, {"formInvoices", QJsonArray{}}});
+        pane->m_bill.invoices = QList<InvoiceInfo>(invoices);
+        boxes.clear();
+        pane->OnBnClickedPush();
+    };
+    push(10);
+    QList<QJsonObject> pushes = Requests("/reimbillManage/pushDate");
+    ASSERT_EQ(pushes.size(), 1);
+    EXPECT_EQ(pushes[0]["fields"].toObject()["isAsync"].toInt(), 0);
+    EXPECT_TRUE(Requests("/reimbillManage/reimbillPushProcess").isEmpty());
+    EXPECT_EQ(boxes, QStringList{U("推送成功")});
+    ASSERT_TRUE(WaitUntil([&] { return pane->m_bill.bid == 880 && pane->m_bill.reimbursementState == 4; }));
+
+    push(11);
+    pushes = Requests("/reimbillManage/pushDate");
+    ASSERT_EQ(pushes.size(), 2);
+    EXPECT_EQ(pushes[1]["fields"].toObject()["isAsync"].toInt(), 1);
+    const QList<QJsonObject> polls = Requests("/reimbillManage/reimbillPushProcess");
+    ASSERT_EQ(polls.size(), 2) << "finished at the second poll";
+    const double apart = polls[1]["receivedAt"].toDouble() - polls[0]["receivedAt"].toDouble();
+    EXPECT_GE(apart, 2.7);
+    EXPECT_LE(apart, 3.5);
+    EXPECT_EQ(boxes, QStringList{U("推送成功")});
+    ASSERT_TRUE(WaitUntil([&] { return pane->m_bill.bid == 880; }));
+
+    const qsizetype monthReads = Requests("/invoicereim/getMyBill").size();
+    DevService::Instance().InjectFault("/reimbillManage/pushDate", "code", 31023, U("只能推送审核通过的报销单"));
+    push(3);
+    EXPECT_EQ(boxes, QStringList{U("只能推送审核通过的报销单")});
+    EXPECT_EQ(Requests("/invoicereim/getMyBill").size(), monthReads)
+        << "the tree stays";
+
+    // Esc while the background push runs: nothing shown, one more poll at most.
+    QTimer::singleShot(500, pane, [&] { QTest::keyClick(&pane->m_dlgWaiting, Qt::Key_Escape); });
+    const qsizetype pollsBefore = Requests("/reimbillManage/reimbillPushProcess").size();
+    push(11);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    pane->m_pushWorker.Join();
+    EXPECT_LE(Requests("/reimbillManage/reimbillPushProcess").size() - pollsBefore, 1);
+    g_PushDataAsynchronousCount = threshold;
 }
 
 }  // namespace
