@@ -129,6 +129,7 @@ public:
     Q_INVOKABLE void OnBnClickedRecheck();
     Q_INVOKABLE void OnBnClickedDelete();
     Q_INVOKABLE void OnCbnSelchangeExamineFilter();
+    void OnNMDblclkInvoiceList(const NMITEMACTIVATE& item);
     // ---- end of correcting a form.
 
 public slots:
@@ -182,4 +183,7 @@ private:
     void SelectFirstRowOrClearPicture();
     void ShowFormInFormPane();
     QList<int> CheckedRows() const;
+    void OpenEntryDetail(int row);
+    void OpenLedgerDetail(int row);
+    void ShowAgainSelecting(int row);
 };

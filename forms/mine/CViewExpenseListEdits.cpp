@@ -61,6 +61,7 @@ void CViewExpenseList::ConnectCorrections() {
     connect(&m_btnRecheck, &QPushButton::clicked, this, &CViewExpenseList::OnBnClickedRecheck);
     connect(&m_btnDelete, &QPushButton::clicked, this, &CViewExpenseList::OnBnClickedDelete);
     connect(ExamineCombo(), &QComboBox::activated, this, &CViewExpenseList::OnCbnSelchangeExamineFilter);
+    connect(&m_listInvoice, &CListCtrlCl::NM_DBLCLK, this, &CViewExpenseList::OnNMDblclkInvoiceList);
 }
 
 // The editors commit when they lose the focus; the chooser's own drop-down

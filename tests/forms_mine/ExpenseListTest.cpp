@@ -954,3 +954,51 @@ TEST_F(ExpenseListCorrections, AColumnCommandHidesOrShowsItsColumnAndMovesTheOth
     EXPECT_EQ(position("金额"), "013") << "after the last shown column, the custom field at 12";
     EXPECT_EQ(Captions().last(), U("金额"));
 }
+
+// Double clicks open the detail dialog of the form's state; what the
+// dialog's end asks for is read again.
+TEST_F(ExpenseListCorrections, ADoubleClickOpensTheDetailDialogOfTheFormsState) {
+    OpenPane();
+    const auto doubleClick = [&](int row, const char* caption) {
+        const QPoint at = List().visualRect(List().model()->index(row, ColumnOf(caption))).center();
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, at);
+    };
+    // Ends the dialog of the class the double click opens, noting it.
+    QString opened;
+    const auto endDialog = [&](int result) {
+        auto* poll = new QTimer(pane.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&opened, poll, result] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(widget);
+                if (dialog == nullptr || !dialog->isVisible() || qobject_cast<QMessageBox*>(dialog) != nullptr) continue;
+                opened = QString::fromLatin1(dialog->metaObject()->className());
+                poll->deleteLater();
+                poll->stop();
+                dialog->done(result);
+                return;
+            }
+        });
+        poll->start(20);
+    };
+    SetForm(OwnForm(1), {Record(1, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    qsizetype from = LogSize();
+    doubleClick(0, "事由");
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty()) << "edited in place";
+
+    endDialog(QDialog::Rejected);
+    doubleClick(0, "金额");
+    EXPECT_EQ(opened, "CDlgBillInputModify");
+    EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 1);
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+
+    pane->ShowBill(Loaded(3), false);
+    for (const auto& [result, reads] : {std::pair{QDialog::Accepted, 0}, std::pair{QDialog::Rejected, 1}}) {
+        opened.clear();
+        from = LogSize();
+        endDialog(result);
+        doubleClick(0, "金额");
+        EXPECT_EQ(opened, "CCDlgBillManageModify");
+        EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), reads) << result;
+    }
+}
