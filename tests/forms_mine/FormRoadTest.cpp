@@ -182,7 +182,7 @@ TEST_F(FormRoad, SubmittingIsRefusedInOrderWithTheExactReason) {
         int state = 1;
         bool ownPayee = false;
         bool orgPayee = false;
-        bool userPayee = true;
+        int userPayee = 1;     // 0 none, 1 bank, account and payee, 2 all but the payee
         const char* box;       // nullptr: submitted
     };
     // The organisation's definition of the invoice's date says it is one.
@@ -197,21 +197,22 @@ TEST_F(FormRoad, SubmittingIsRefusedInOrderWithTheExactReason) {
     ASSERT_TRUE(dateDefined);
     const QString missingPayee = U("您个人账户信息尚未完善，\r\n请到 \"个人信息\" 中心完善报销账户信息!");
     const Case cases[] = {
-        {"no invoices", {}, 2, 1, false, false, true, "请选择报销单或为报销单添加发票！"},
+        {"no invoices", {}, 2, 1, false, false, 1, "请选择报销单或为报销单添加发票！"},
         {"being checked", invoices(1, [](QJsonObject& i) { i["examineState"] = 4; i["dueAt"] = 1e15; }), 2, 1, false,
-         false, true, "存在“审核失败”、“审核中”状态的发票！"},
-        {"rejected", invoices(1, [](QJsonObject& i) { i["reimbursementState"] = 3; }), 2, 1, false, false, true,
+         false, 1, "存在“审核失败”、“审核中”状态的发票！"},
+        {"rejected", invoices(1, [](QJsonObject& i) { i["reimbursementState"] = 3; }), 2, 1, false, false, 1,
          "存在“被驳回”状态的发票！"},
-        {"no calendar date", invoices(1, withDate), 2, 1, false, false, true,
+        {"no calendar date", invoices(1, withDate), 2, 1, false, false, 1,
          "提交失败原因:\r\n    1.报销单发票中存在发票必填项缺失.\r\n    2.发票中日期格式不正确."},
-        {"payee on neither", invoices(1), 2, 1, false, true, false, nullptr},
-        {"the user's payee suffices", invoices(1), 2, 1, false, true, true, nullptr},
-        {"a rejected form keeps its own rule", invoices(1), 2, 3, false, true, false, nullptr},
-        {"a rejected form that asks for payee data", invoices(1), 2, 3, true, false, false, nullptr},
+        {"payee on neither", invoices(1), 2, 1, false, true, 0, nullptr},
+        {"one pair on neither", invoices(1), 2, 1, false, true, 2, nullptr},
+        {"the user's payee suffices", invoices(1), 2, 1, false, true, 1, nullptr},
+        {"a rejected form keeps its own rule", invoices(1), 2, 3, false, true, 0, nullptr},
+        {"a rejected form that asks for payee data", invoices(1), 2, 3, true, false, 0, nullptr},
         {"65 travel fees", invoices(65, [](QJsonObject& i) { i["costType"] = U("异地交通费"); }), 1, 1, false, false,
-         true, "当前异地交通费用类型发票共65张，已超过最大64张限制。请控制到限制内！"},
+         1, "当前异地交通费用类型发票共65张，已超过最大64张限制。请控制到限制内！"},
         {"64 travel fees", invoices(64, [](QJsonObject& i) { i["costType"] = U("异地交通费"); }), 1, 1, false, false,
-         true, nullptr},
+         1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,9 +227,9 @@ TEST_F(FormRoad, SubmittingIsRefusedInOrderWithTheExactReason) {
         g_AppConfig.payeeSwitch = c.orgPayee ? 1 : 0;
         g_CurrentUser.openingBank = c.userPayee ? U("示例银行") : QString();
         g_CurrentUser.accountNo = c.userPayee ? QStringLiteral("6222") : QString();
-        g_CurrentUser.payee = c.userPayee ? U("张三") : QString();
+        g_CurrentUser.payee = c.userPayee == 1 ? U("张三") : QString();
         const QString expected = c.box != nullptr                               ? U(c.box)
-                                 : (c.orgPayee && !c.userPayee && c.state == 1) || c.ownPayee ? missingPayee
+                                 : (c.orgPayee && c.userPayee != 1 && c.state == 1) || (c.ownPayee && c.userPayee != 1) ? missingPayee
                                                                                  : QString();
         const qsizetype submitsBefore = Requests("/invoicereim/submitBill").size();
         // The drawn form shows the payee data anew, as it does for a form chosen.
