@@ -3,6 +3,7 @@
 // the list and the form pane are brought up to date.
 #include "CViewExpenseList.h"
 #include "CViewExpenseShowTable.h"
+#include "TravelSummaryJson.h"
 
 #include <AppMainWindow.h>
 #include <AppMessageBox.h>
@@ -11,7 +12,6 @@
 #include <CMainFrame.h>
 #include <CServiceClient.h>
 #include <Globals.h>
-#include <JsonObjectText.h>
 #include <NumberText.h>
 #include <WindowTimers.h>
 
@@ -32,25 +32,6 @@ double InsuranceOf(const InvoiceInfo& inv) {
     for (const FieldItem& field : inv.fields)
         if (field.field == QLatin1String("insurance")) insurance = LeadingDecimal(field.value);
     return insurance;
-}
-
-// The first line carries the amount claimed, the others keep their own.
-QString TravelLinesJson(const QList<TravelItem>& lines, const QString& firstAmount) {
-    QStringList objects;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const TravelItem& line = lines[i];
-        JsonObjectText object;
-        object.AddInteger(QStringLiteral("invId"), line.invId)
-            .AddString(QStringLiteral("leaveDate"), line.leaveDate)
-            .AddString(QStringLiteral("from"), line.from)
-            .AddString(QStringLiteral("arriveDate"), line.arriveDate)
-            .AddString(QStringLiteral("to"), line.to)
-            .AddString(QStringLiteral("vehicle"), line.vehicle)
-            .AddInteger(QStringLiteral("invCount"), line.invCount)
-            .AddNumberText(QStringLiteral("amount"), i == 0 ? firstAmount : line.amount);
-        objects.append(object.Text());
-    }
-    return JsonObjectText::Array(objects);
 }
 
 }  // namespace
@@ -129,7 +110,7 @@ QString CViewExpenseList::AmountCommitted(const InvoiceInfo& inv, const QString&
 void CViewExpenseList::SendTravelLines(const InvoiceInfo& inv, const QString& amount) {
     SubsidyUpdate values;
     values.invId = QString::asprintf("%d", inv.id);
-    values.allopatry = TravelLinesJson(inv.allopatry, amount);
+    values.allopatry = TravelSummaryJson::Lines(inv.allopatry, amount);
     g_ServiceClient.UpdateSubsidy(m_bill.bid, values);
 }
 

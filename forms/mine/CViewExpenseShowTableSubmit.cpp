@@ -4,6 +4,7 @@
 #include "CViewExpenseShowTable.h"
 #include "CViewExpenseList.h"
 #include "CViewExpenseTree.h"
+#include "TravelSummaryJson.h"
 
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
@@ -12,7 +13,6 @@
 #include <CServiceClient.h>
 #include <CSplitterWndEx.h>
 #include <Globals.h>
-#include <JsonObjectText.h>
 
 namespace {
 
@@ -40,48 +40,6 @@ bool CheckNotPassed(int examineState) {
 }
 
 void Fail(QWidget* parent, const QString& text) { AppMessageBox(parent, text, MB_OK | MB_ICONERROR); }
-
-// The travel form's summary, written member by member in the service's order.
-QString TravelSummaryJson(const ReimburseSummary& summary) {
-    QStringList lines;
-    for (const TravelItem& line : summary.allopatry) {
-        JsonObjectText object;
-        object.AddInteger(QStringLiteral("invId"), line.invId)
-            .AddString(QStringLiteral("leaveDate"), line.leaveDate)
-            .AddString(QStringLiteral("from"), line.from)
-            .AddString(QStringLiteral("arriveDate"), line.arriveDate)
-            .AddString(QStringLiteral("to"), line.to)
-            .AddString(QStringLiteral("vehicle"), line.vehicle)
-            .AddInteger(QStringLiteral("invCount"), line.invCount)
-            .AddNumberText(QStringLiteral("amount"), line.amount);
-        lines.append(object.Text());
-    }
-    JsonObjectText allowance;
-    allowance.AddJson(QStringLiteral("days"), QString::asprintf("%f", summary.days))
-        .AddJson(QStringLiteral("amount"), QString::asprintf("%f", summary.amount))
-        .AddInteger(QStringLiteral("invCount"), summary.invCount)
-        .AddJson(QStringLiteral("invAmount"), QString::asprintf("%f", summary.invAmount));
-    QStringList fees;
-    for (const FeeTypeItem& fee : summary.fee) {
-        JsonObjectText object;
-        object.AddString(QStringLiteral("invIds"), fee.invIds)
-            .AddString(QStringLiteral("feeType"), fee.feeType)
-            .AddInteger(QStringLiteral("invCount"), fee.invCount)
-            .AddNumberText(QStringLiteral("amount"), fee.amount);
-        fees.append(object.Text());
-    }
-    JsonObjectText json;
-    json.AddJson(QStringLiteral("allopatry"), JsonObjectText::Array(lines))
-        .AddJson(QStringLiteral("subsidy"), allowance.Text())
-        .AddJson(QStringLiteral("fee"), JsonObjectText::Array(fees))
-        .AddInteger(QStringLiteral("allopatryCount"), summary.allopatryCount)
-        .AddNumberText(QStringLiteral("allopatryAmount"), summary.allopatryAmount)
-        .AddInteger(QStringLiteral("subsidyCount"), summary.subsidyCount)
-        .AddNumberText(QStringLiteral("subsidyAmount"), summary.subsidyAmount)
-        .AddInteger(QStringLiteral("feeCount"), summary.feeCount)
-        .AddNumberText(QStringLiteral("feeAmount"), summary.feeAmount);
-    return json.Text();
-}
 
 }  // namespace
 
@@ -188,7 +146,7 @@ void CViewExpenseShowTable::SubmitTravelForm() {
                               QStringLiteral("张，已超过最大64张限制。请控制到限制内！"));
     if (m_pageMain != nullptr) m_bill = m_pageMain->GetBill();
     QString message;
-    if (g_ServiceClient.SubmitBill(m_bill.bid, int(m_bill.invoices.size()), TravelSummaryJson(m_bill.billInfo),
+    if (g_ServiceClient.SubmitBill(m_bill.bid, int(m_bill.invoices.size()), TravelSummaryJson::Summary(m_bill.billInfo),
                                    m_bill.totalAcount, m_bill.totalAcountCn, m_bill.subsidy, m_bill.openingBank,
                                    m_bill.accountNo, m_bill.payee, m_bill.otherInfo, message) != 0)
         Fail(this, message);
