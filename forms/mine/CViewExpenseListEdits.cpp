@@ -17,6 +17,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QPushButton>
 
 namespace {
 
