@@ -1,5 +1,9 @@
 #include "JsonObjectText.h"
 
+#include "NumberText.h"
+
+#include <QRegularExpression>
+
 namespace {
 
 void AppendEscaped(QString& out, QChar c) {
@@ -49,3 +53,13 @@ QString JsonObjectText::Array(const QStringList& elements) {
 }
 
 QString JsonObjectText::Text() const { return QLatin1Char('{') + m_members + QLatin1Char('}'); }
+
+JsonObjectText& JsonObjectText::AddNumberText(const QString& key, const QString& text) {
+    return AddJson(key, Number(text));
+}
+
+QString JsonObjectText::Number(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^-?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?$)"));
+    if (number.match(text).hasMatch()) return text;
+    return QString::number(LeadingDecimal(text), 'g', 15);
+}

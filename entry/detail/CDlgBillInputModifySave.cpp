@@ -11,7 +11,6 @@
 #include <JsonObjectText.h>
 #include <NumberText.h>
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -60,14 +59,6 @@ QString StoredRowsJson(const QString& rowsText) {
         rows.append(object.Text());
     }
     return JsonObjectText::Array(rows);
-}
-
-// A JSON number as the text reads: kept when it already is one, else the
-// number it starts with, 0 for none.
-QString JsonNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"(^-?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?$)"));
-    if (number.match(text).hasMatch()) return text;
-    return QString::number(LeadingDecimal(text), 'g', 15);
 }
 
 }  // namespace
@@ -133,7 +124,7 @@ QString CDlgBillInputModify::TripJson() {
                 }
             }
             object.AddInteger(QStringLiteral("invCount"), 1);
-            object.AddJson(QStringLiteral("amount"), JsonNumber(m_curInvoice.trueAmount));
+            object.AddNumberText(QStringLiteral("amount"), m_curInvoice.trueAmount);
         } else {
             object.AddInteger(QStringLiteral("invCount"), 0);
             object.AddInteger(QStringLiteral("amount"), 0);

@@ -38,7 +38,11 @@ CViewExpenseList::CViewExpenseList(QWidget* parent) : QWidget(parent) {
     OnInitialUpdate();
 }
 
-CViewExpenseList::~CViewExpenseList() = default;
+// The editors lose the focus while they are destroyed: that is no commit.
+CViewExpenseList::~CViewExpenseList() {
+    m_editCell.removeEventFilter(this);
+    m_comboFeeType.removeEventFilter(this);
+}
 
 void CViewExpenseList::CreateControls() {
     const std::tuple<CGdipButton*, int, const char*> buttons[] = {
@@ -76,6 +80,7 @@ void CViewExpenseList::CreateControls() {
     connect(header, &CHeaderCtrlCl::HDN_ENDDRAG, this, [this] { PostAppMessage(this, WM_MYFORM_LIST_COLUMN_ORDER); });
     connect(&m_listInvoice, &CListCtrlCl::NM_CLICK, this, &CViewExpenseList::OnListClick);
     m_pTimers = new WindowTimers(this, [this](int id) { OnTimer(id); });
+    ConnectCorrections();
 }
 
 void CViewExpenseList::OnInitialUpdate() {
@@ -229,7 +234,10 @@ bool CViewExpenseList::PreTranslateMessage(const QKeyEvent& key, bool act) {
         if (act) PostShortcutToFormPane(this, shortcut);
     };
     if (SwallowFormAreaKey(key, m_hAccel, toFormPane)) return true;
-    return key.modifiers() == Qt::NoModifier && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+    const bool enter = key.modifiers() == Qt::NoModifier && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+    // Enter commits the cell editor as leaving it does.
+    if (enter && act && m_editCell.isVisible()) OnEnKillfocusCellEdit();
+    return enter;
 }
 
 void CViewExpenseList::customEvent(QEvent* event) {

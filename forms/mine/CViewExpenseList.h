@@ -112,10 +112,30 @@ public:
     CGdipButton m_btnRecheck;
     WindowTimers* m_pTimers = nullptr;
 
+    // ---- Correcting a form: the editors' commits and the invoice commands.
+    // Members the arrival of invoices also declares (merge into one):
+    static constexpr int kStatusTimer = 3;
+    static constexpr int kStatusMs = 3000;
+    Q_PROPERTY(QMap<QString, int> m_mapSort MEMBER m_mapSort)
+    Q_PROPERTY(QList<InvoiceInfo> m_vecAllInvoices READ AllInvoices WRITE SetAllInvoices)
+    QList<InvoiceInfo> AllInvoices() const { return m_vecAllInvoices; }
+    void SetAllInvoices(const QList<InvoiceInfo>& invoices) { m_vecAllInvoices = invoices; }
+    int m_nInputWorkers = 0;
+    QMap<QString, int> m_mapSort;
+    QList<InvoiceInfo> m_vecAllInvoices;
+    // Own members:
+    Q_INVOKABLE void OnEnKillfocusCellEdit();
+    Q_INVOKABLE void OnCbnKillfocusFeeType();
+    Q_INVOKABLE void OnBnClickedRecheck();
+    Q_INVOKABLE void OnBnClickedDelete();
+    Q_INVOKABLE void OnCbnSelchangeExamineFilter();
+    void OnNMDblclkInvoiceList(const NMITEMACTIVATE& item);
+    // ---- end of correcting a form.
+
 public slots:
     // Correcting a form fills the header menu's commands; the arrival of
     // invoices fills the polling timers.
-    virtual void OnColumnMenuCommand(int) {}
+    virtual void OnColumnMenuCommand(int id);
     virtual void OnTimer(int) {}
 
 protected:
@@ -148,4 +168,22 @@ private:
     void OpenFeeTypeChooser();
     bool IsCustomColumnCaption(const QString& caption) const;
     void OnCheckAllClicked(bool checked);
+
+    // Correcting a form.
+    void ConnectCorrections();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ReloadAfterEdit(int editedId, bool keepRowAndSize);
+    void RebuildCustomColumns();
+    QString AmountCommitted(const InvoiceInfo& inv, const QString& text, bool& capped) const;
+    void SendTravelLines(const InvoiceInfo& inv, const QString& amount);
+    bool CommitCustomField(const InvoiceInfo& inv, const QString& caption);
+    void ShowAmountStatus(bool capped);
+    void RefillAfterCommand(const QMap<QString, int>& sort);
+    void ClearFormPicture();
+    void SelectFirstRowOrClearPicture();
+    void ShowFormInFormPane();
+    QList<int> CheckedRows() const;
+    void OpenEntryDetail(int row);
+    void OpenLedgerDetail(int row);
+    void ShowAgainSelecting(int row);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
 #include <CToolTipCtrl.h>
 #include <ImageCodec.h>
@@ -9,6 +10,9 @@
 #include <QList>
 #include <QRect>
 #include <QWidget>
+
+#include <memory>
+#include <thread>
 
 class AcceleratorTable;
 class CDC;
@@ -85,10 +89,33 @@ public:
     // is drawn.
     CRawImage* m_pPrintImage = nullptr;
 
+    // ---- Pushing a form. Each push keeps its outcome in its own record, so
+    // that a push the user stopped waiting for never writes into the next.
+    struct PushRecord {
+        CDlgWaitingImg* waiting = nullptr;
+        int bid = 0;
+        int invoiceCount = 0;
+        QString strPushDate;  // the push key, only while the push runs
+        int nPushResult = 0;  // 0 pushed, 1 failed
+        QString strPushMsg;
+    };
+    static constexpr int kPushPollMs = 3000;
+    static int PushWorkerProc(const std::shared_ptr<PushRecord>& push);
+    CDlgWaitingImg m_dlgWaiting;
+    // Waits for the last push worker when the pane goes.
+    struct PushWorker {
+        std::thread thread;
+        void Join() {
+            if (thread.joinable()) thread.join();
+        }
+        ~PushWorker() { Join(); }
+    } m_pushWorker;
+    // ---- end of pushing a form.
+
 public slots:
     // Submitting and editing, pushing and printing fill these.
-    virtual void OnBnClickedSubmit() {}
-    virtual void OnBnClickedPush() {}
+    virtual void OnBnClickedSubmit();
+    virtual void OnBnClickedPush();
     virtual void OnBnClickedPrint();
 
 protected:
@@ -97,6 +124,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // ---- Sending a form.
+    bool RefreshInvoices();
+    void SubmitBill();
+    bool InvoicesMaySubmit();
+    bool PayeeRequired() const;
+    bool PayeeMissing() const;
+    void SubmitGeneralForm();
+    void SubmitTravelForm();
+    void TakeBack();
+    bool RefreshTree();
+    // ---- end of sending a form.
+
     void OnInitialUpdate();
     void CreateControls();
     void OnTcnSelchangeTab();

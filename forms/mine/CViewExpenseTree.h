@@ -90,6 +90,11 @@ public:
     // A copy of the cached form; false when the form is not cached.
     bool CachedBill(int bid, ReimburseBillInfo& form);
 
+    // ---- Sending a form: after submit, take-back or push the form is shown
+    // again in its new state. False when the name query was refused.
+    bool RefreshAfterFormCommand(int bid);
+    // ---- end of sending a form.
+
     QPointer<CViewExpenseTitle> m_pTitlePane;
     QPointer<QWidget> m_pListPane;
     QPointer<CViewExpenseShowTable> m_pFormPane;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -619,4 +620,385 @@ TEST_F(ExpenseList, AFailedFeeTypeLoadEndsTheInitialUpdateWithTheServicesMessage
     EXPECT_EQ(boxes[0].text, U("公司设置不存在"));
     EXPECT_EQ(boxes[0].caption, "Corvanta");
     EXPECT_EQ(pane->m_comboFeeType.count(), 0);
+}
+
+// ---- Correcting a form: the editors' commits and the invoice commands.
+
+namespace {
+
+// The requests to the path since `from` entries of the log, as the stand-in decoded their fields.
+QList<QJsonObject> Sent(const char* path, qsizetype from) {
+    QList<QJsonObject> found;
+    const QJsonArray log = DevService::Instance().Log();
+    for (qsizetype i = from; i < log.size(); ++i)
+        if (log[i]["path"].toString().endsWith(QString::fromLatin1(path))) found.append(log[i]["fields"].toObject());
+    return found;
+}
+qsizetype LogSize() { return DevService::Instance().Log().size(); }
+
+// A form of the signed-in administrator, who may change it.
+QJsonObject OwnForm(int state) {
+    QJsonObject form = Form(state);
+    form["subId"] = 1001;
+    return form;
+}
+
+}  // namespace
+
+class ExpenseListCorrections : public ExpenseList {
+protected:
+    // Opens the editor over the row's cell, types the text and leaves it.
+    void Commit(int row, const char* caption, const QString& text) {
+        Click(row, caption);
+        ASSERT_TRUE(pane->m_editCell.isVisible()) << caption;
+        pane->m_editCell.setText(text);
+        pane->m_listInvoice.setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return !pane->m_editCell.isVisible(); }));
+    }
+    void BuildColumnsShowingBoth() {
+        g_AppConfig.CustomTitleFields[1] = Column("mome2", "成本中心", 13, true, 0, "");
+        pane->BuildColumns();
+        pane->RefillRows();
+    }
+};
+
+TEST_F(ExpenseListCorrections, AnAmountAboveTheFaceAmountIsCappedAndEveryChangeReachesTheStatusTimer) {
+    struct Case {
+        int type;
+        const char* face;
+        const char* insurance;
+        const char* typed;
+        const char* sent;  // nullptr: nothing is sent
+    };
+    const Case cases[] = {{4, "100.00", "", "120", "100.00"}, {4, "100.00", "", "80", "80"},
+                          {27, "100", "5", "106", "105.00"},  {27, "100", "5", "104", "104"},
+                          {4, "100.00", "", "100.00", nullptr}};
+    OpenPane();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetForm(OwnForm(1), {Record(1, kType, 2)});
+        ReimburseBillInfo bill = Loaded(1);
+        bill.invoices[0].invoiceType = c.type;
+        bill.invoices[0].amountTax = QString::fromLatin1(c.face);
+        if (*c.insurance != 0) {
+            FieldItem insurance;
+            insurance.field = QStringLiteral("insurance");
+            insurance.value = QString::fromLatin1(c.insurance);
+            bill.invoices[0].fields.append(insurance);
+        }
+        pane->ShowBill(bill, false);
+        pane->m_pTimers->KillTimer(CViewExpenseList::kStatusTimer);
+        const qsizetype from = LogSize();
+        Commit(0, "实报金额", QString::fromLatin1(c.typed));
+        const QList<QJsonObject> updates = Sent("/invoicereim/updateReimb", from);
+        if (c.sent == nullptr) {
+            EXPECT_TRUE(updates.isEmpty());
+            EXPECT_FALSE(pane->m_pTimers->IsActive(CViewExpenseList::kStatusTimer)) << "nothing shown";
+            continue;
+        }
+        ASSERT_EQ(updates.size(), 1);
+        EXPECT_EQ(updates[0]["trueAmount"].toString(), QString::fromLatin1(c.sent));
+        EXPECT_EQ(updates[0]["cause"].toString(), U("出差"));
+        EXPECT_EQ(updates[0]["costtype"].toString(), U("交通费"));
+        EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
+        EXPECT_EQ(pane->m_nEditRow, -1);
+        EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 1) << "the edited row is read again";
+    }
+}
+
+TEST_F(ExpenseListCorrections, AFailedAmountSaveReloadsNothingButStillStartsTheStatusTimer) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    const qsizetype from = LogSize();
+    DevService::Instance().InjectFault("/invoicereim/updateReimb", "code", 31001, U("保存失败"));
+    Commit(0, "实报金额", "80");
+    EXPECT_EQ(Sent("/invoicereim/updateReimb", from).size(), 1);
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty());
+    EXPECT_EQ(pane->m_bill.invoices[0].trueAmount, "100.00");
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ExpenseListCorrections, TheTravelFeeOfATravelFormSendsItsLinesWithTheNewFirstAmount) {
+    OpenPane();
+    for (const char* typed : {"60", ""}) {
+        SCOPED_TRACE(typed);
+        SetForm(OwnForm(1), {Record(1, kType, 2)});
+        ReimburseBillInfo bill = Loaded(1);
+        bill.reimbursementType = 1;
+        bill.invoices[0].costType = U("异地交通费");
+        bill.invoices[0].allopatry = {{1, "2024-03-01", U("北京\"南"), "2024-03-01", U("上海"), U("高铁"), 1, "70"},
+                                      {1, "2024-03-03", U("上海"), "2024-03-03", U("北京"), U("高铁"), 0, "30.5"}};
+        pane->ShowBill(bill, false);
+        const qsizetype from = LogSize();
+        Commit(0, "实报金额", QString::fromLatin1(typed));
+        const QList<QJsonObject> subsidies = Sent("/invoicereim/updateSubsidy", from);
+        ASSERT_EQ(subsidies.size(), 1);
+        EXPECT_EQ(subsidies[0]["invId"].toString(), "1");
+        EXPECT_EQ(subsidies[0]["billInfo"].toString(), QString());
+        const QByteArray text = subsidies[0]["allopatry"].toString().toUtf8();
+        QJsonParseError error;
+        const QJsonArray lines = QJsonDocument::fromJson(text, &error).array();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(text.startsWith(R"([{"invId":1,"leaveDate":"2024-03-01","from":)")) << text.toStdString();
+        EXPECT_EQ(lines[0]["from"].toString(), U("北京\"南"));
+        EXPECT_EQ(lines[0]["amount"].toDouble(), *typed == 0 ? 0.0 : 60.0);
+        EXPECT_EQ(lines[1]["amount"].toDouble(), 30.5);
+        EXPECT_EQ(lines[1]["invCount"].toInt(), 0);
+        EXPECT_EQ(Sent("/invoicereim/updateReimb", from).size(), 1) << "the amount follows";
+    }
+}
+
+TEST_F(ExpenseListCorrections, ACustomFieldSendsTheWholeNoteOnlyWhenItChanged) {
+    OpenPane();
+    SetForm(OwnForm(3), {Record(1, kType, 2)});  // mome1 "P-1", no mome2
+    pane->ShowBill(Loaded(3), false);
+    BuildColumnsShowingBoth();
+    qsizetype from = LogSize();
+    Commit(0, "成本中心", "");
+    Commit(0, "项目编号", "P-1");
+    EXPECT_TRUE(Sent("/invoicereim/updatemome", from).isEmpty()) << "nothing changed";
+
+    Commit(0, "成本中心", U("C\"1"));
+    QList<QJsonObject> notes = Sent("/invoicereim/updatemome", from);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]["mome"].toString(), U(R"({"mome1":"P-1","mome2":"C\"1"})"));
+    EXPECT_EQ(pane->m_bill.invoices[0].mome.value("mome2"), U("C\"1")) << "arrived intact and read again";
+
+    from = LogSize();
+    Commit(0, "项目编号", "");
+    notes = Sent("/invoicereim/updatemome", from);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]["mome"].toString(), U(R"({"mome1":"","mome2":"C\"1"})"));
+
+    from = LogSize();
+    DevService::Instance().InjectFault("/invoicereim/updatemome", "code", 31002, U("保存失败"));
+    Commit(0, "项目编号", "X");
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+
+    DevService::Instance().InjectFault("/invoicereim/updatemome", "code", -20021, U("自定义字段已变更"));
+    Click(0, "项目编号");
+    pane->m_editCell.setText("Y");
+    pane->OnEnKillfocusCellEdit();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, U("自定义字段已变更"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(ExpenseListCorrections, TheFeeTypeChooserSendsOnlyAChangeAndSaysWhyARefusal) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    qsizetype from = LogSize();
+    Click(0, "费用类型");
+    ASSERT_TRUE(pane->m_comboFeeType.isVisible());
+    pane->OnCbnKillfocusFeeType();
+    EXPECT_TRUE(Sent("/invoicereim/updateReimb", from).isEmpty());
+    EXPECT_FALSE(pane->m_comboFeeType.isVisible());
+
+    Click(0, "费用类型");
+    const int other = pane->m_comboFeeType.findText(U("交通费")) == 0 ? 1 : 0;
+    pane->m_comboFeeType.setCurrentIndex(other);
+    DevService::Instance().InjectFault("/invoicereim/updateReimb", "code", -1, U("费用类型不可用"));
+    pane->OnCbnKillfocusFeeType();
+    ASSERT_EQ(Sent("/invoicereim/updateReimb", from).size(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, U("费用类型不可用"));
+    EXPECT_EQ(pane->m_bill.invoices[0].costType, U("交通费"));
+
+    Click(0, "费用类型");
+    pane->m_comboFeeType.setCurrentIndex(other);
+    pane->OnCbnKillfocusFeeType();
+    const QList<QJsonObject> updates = Sent("/invoicereim/updateReimb", from);
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_EQ(updates[1]["costtype"].toString(), pane->m_comboFeeType.itemText(other));
+    EXPECT_EQ(updates[1]["trueAmount"].toString(), "100.00");
+    EXPECT_EQ(pane->m_bill.invoices[0].costType, pane->m_comboFeeType.itemText(other)) << "read again";
+}
+
+TEST_F(ExpenseListCorrections, CheckingAgainSendsTheCheckableTypesAndEndsWithTheOutcome) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 1), Record(2, 9, 1), Record(3, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    const qsizetype from = LogSize();
+    pane->OnBnClickedRecheck();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, U("请勾选需要重新审核的数据！"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+
+    List().SetCheck(1);  // type 9 is not checked again
+    pane->m_nInputWorkers = 1;
+    pane->OnBnClickedRecheck();
+    EXPECT_EQ(boxes.last().text, U("当前存在正在审核数据，不能进行重新审核操作！"));
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty());
+
+    pane->m_nInputWorkers = 0;
+    pane->OnBnClickedRecheck();
+    EXPECT_TRUE(Sent("/invoicereim/verInvoiceReimb", from).isEmpty());
+    EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 1);
+    EXPECT_EQ(boxes.last().text, U("重新审核完成！"));
+    EXPECT_EQ(boxes.last().icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+
+    List().SetCheck(0);
+    List().SetCheck(2);
+    DevService::Instance().InjectFault("/invoicereim/verInvoiceReimb", "code", 31005, U("查验服务不可用"));
+    pane->OnBnClickedRecheck();
+    const QList<QJsonObject> checks = Sent("/invoicereim/verInvoiceReimb", from);
+    ASSERT_EQ(checks.size(), 2) << "the others go on";
+    EXPECT_EQ(boxes.last().text, U("查验服务不可用"));
+    EXPECT_EQ(boxes.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 2) << "read again all the same";
+    EXPECT_FALSE(List().GetHeaderCheck());
+}
+
+TEST_F(ExpenseListCorrections, DeletingSendsTheCheckedIdsThenTheirAttachmentsOnce) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(5, kType, 2, "12,7"), Record(6, kType, 2, "7")});
+    pane->ShowBill(Loaded(1), false);
+    const qsizetype from = LogSize();
+    pane->OnBnClickedDelete();
+    EXPECT_EQ(boxes.last().text, U("请勾选需要删除的数据！"));
+    EXPECT_EQ(boxes.last().icon, QMessageBox::Warning);
+
+    List().SetCheck(0);
+    List().SetCheck(1);
+    List().SetHeaderCheck(true);
+    pane->m_nInputWorkers = 2;
+    pane->OnBnClickedDelete();
+    EXPECT_EQ(boxes.last().text, U("当前存在正在审核数据，不能进行删除操作！"));
+    pane->m_nInputWorkers = 0;
+
+    SetAppMessageBoxHook([this](const QMessageBox& box) {
+        boxes.append({box.text(), box.windowTitle(), box.icon()});
+        return IDCANCEL;
+    });
+    pane->OnBnClickedDelete();
+    EXPECT_EQ(boxes.last().text, U("确定删除所选数据?"));
+    EXPECT_TRUE(Sent("/invoicereim/deleteReim", from).isEmpty()) << "cancelled";
+    SetAppMessageBoxHook([this](const QMessageBox& box) {
+        boxes.append({box.text(), box.windowTitle(), box.icon()});
+        return IDOK;
+    });
+
+    // The stand-in knows no attachment records 12 and 7: it refuses.
+    pane->OnBnClickedDelete();
+    QList<QJsonObject> deletes = Sent("/invoicereim/deleteReim", from);
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_EQ(deletes[0]["invIds"].toString(), "5,6,12,7");
+    EXPECT_EQ(boxes.last().icon, QMessageBox::Critical);
+    EXPECT_FALSE(boxes.last().text.isEmpty());
+    EXPECT_EQ(RowIds(), (QList<int>{5, 6})) << "the rows stay";
+
+    List().SetHeaderCheck(false);
+    List().SetCheck(0, false);
+    pane->OnBnClickedDelete();
+    deletes = Sent("/invoicereim/deleteReim", from);
+    ASSERT_EQ(deletes.size(), 2);
+    EXPECT_EQ(deletes[1]["invIds"].toString(), "6");
+    EXPECT_EQ(RowIds(), (QList<int>{5}));
+    EXPECT_EQ(List().GetItemCount(), 1);
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+}
+
+TEST_F(ExpenseListCorrections, TheFilterShowsWhatTheServiceKeepsForTheChosenState) {
+    OpenPane();
+    SetForm(OwnForm(1), {Record(1, kType, 1), Record(2, kType, 2), Record(3, kType, 3), Record(4, kType, 5),
+                         Record(5, kType, 6)});
+    pane->ShowBill(Loaded(1), false);
+    for (int index : {4, 1, 0}) {
+        SCOPED_TRACE(index);
+        ReimburseBillInfo expected;
+        QList<InvoiceInfo> all;
+        QString message;
+        ASSERT_EQ(g_ServiceClient.GetReim(kForm, index, expected.invoices, all, message, {}), 0);
+        pane->ExamineCombo()->setCurrentIndex(index);
+        emit pane->ExamineCombo()->activated(index);
+        EXPECT_EQ(pane->m_nExamineFilter, index);
+        QList<int> expectedIds;
+        for (const InvoiceInfo& invoice : expected.invoices) expectedIds.append(invoice.id);
+        EXPECT_EQ(RowIds(), expectedIds);
+        EXPECT_EQ(List().GetItemCount(), expectedIds.size());
+    }
+    EXPECT_EQ(RowIds().size(), 5) << "全部";
+}
+
+TEST_F(ExpenseListCorrections, AColumnCommandHidesOrShowsItsColumnAndMovesTheOthers) {
+    OpenPane();
+    ShowSimpleForm(1);
+    CAppUtility::GetColumnGroups(pane->m_vecColumnGroups, CViewExpenseList::kList);
+    int item = 0;
+    int amountItem = -1;
+    for (const QList<TitleFieldInfo>& group : std::as_const(pane->m_vecColumnGroups))
+        for (const TitleFieldInfo& column : group) {
+            if (column.caption == U("金额")) amountItem = item;
+            ++item;
+        }
+    ASSERT_GE(amountItem, 0);
+    const auto position = [](const char* caption) {
+        for (const TitleFieldInfo& column : std::as_const(g_AppConfig.TitleFields))
+            if (column.caption == U(caption)) return column.OrderIndex.mid(6, 3);
+        return QString();
+    };
+    pane->CViewExpenseList::OnColumnMenuCommand(CViewExpenseList::ID_COLUMN_MENU_FIRST + amountItem);
+    EXPECT_EQ(position("金额"), "999");
+    EXPECT_EQ(position("事由"), "003");
+    EXPECT_EQ(position("实报金额"), "004");
+    EXPECT_FALSE(Captions().contains(U("金额")));
+    EXPECT_EQ(List().GetItemCount(), 3);
+
+    pane->CViewExpenseList::OnColumnMenuCommand(CViewExpenseList::ID_COLUMN_MENU_FIRST + amountItem);
+    EXPECT_EQ(position("金额"), "013") << "after the last shown column, the custom field at 12";
+    EXPECT_EQ(Captions().last(), U("金额"));
+}
+
+// Double clicks open the detail dialog of the form's state; what the
+// dialog's end asks for is read again.
+TEST_F(ExpenseListCorrections, ADoubleClickOpensTheDetailDialogOfTheFormsState) {
+    OpenPane();
+    const auto doubleClick = [&](int row, const char* caption) {
+        const QPoint at = List().visualRect(List().model()->index(row, ColumnOf(caption))).center();
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, at);
+    };
+    // Ends the dialog of the class the double click opens, noting it.
+    QString opened;
+    const auto endDialog = [&](int result) {
+        auto* poll = new QTimer(pane.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&opened, poll, result] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(widget);
+                if (dialog == nullptr || !dialog->isVisible() || qobject_cast<QMessageBox*>(dialog) != nullptr) continue;
+                opened = QString::fromLatin1(dialog->metaObject()->className());
+                poll->deleteLater();
+                poll->stop();
+                dialog->done(result);
+                return;
+            }
+        });
+        poll->start(20);
+    };
+    SetForm(OwnForm(1), {Record(1, kType, 2)});
+    pane->ShowBill(Loaded(1), false);
+    qsizetype from = LogSize();
+    doubleClick(0, "事由");
+    EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty()) << "edited in place";
+
+    endDialog(QDialog::Rejected);
+    doubleClick(0, "金额");
+    EXPECT_EQ(opened, "CDlgBillInputModify");
+    EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 1);
+    EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+
+    pane->ShowBill(Loaded(3), false);
+    for (const auto& [result, reads] : {std::pair{QDialog::Accepted, 0}, std::pair{QDialog::Rejected, 1}}) {
+        opened.clear();
+        from = LogSize();
+        endDialog(result);
+        doubleClick(0, "金额");
+        EXPECT_EQ(opened, "CCDlgBillManageModify");
+        EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), reads) << result;
+    }
 }
