@@ -1,6 +1,7 @@
 #include "CViewExpenseManageList.h"
 
 #include "ReviewKeyFilter.h"
+#include "ReviewMessages.h"
 #include "ReviewPanes.h"
 #include "ReviewResources.h"
 
@@ -102,4 +103,5 @@ void CViewExpenseManageList::customEvent(QEvent* event) {
     if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);
     const auto* message = static_cast<CPostedMessageEvent*>(event);
     if (message->message() == WM_LIST_COLUMN_ORDER) OnListColumnOrder(message->wParam(), message->lParam());
+    if (message->message() == WM_SCAN_REVIEW) OnScanReview();
 }

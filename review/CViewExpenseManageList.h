@@ -50,6 +50,9 @@ public:
     void OnHeaderRightClick(const QPoint& position);
     void OnColumnMenuCommand(int id);
     long OnListColumnOrder(quintptr wParam, qintptr lParam);
+    // WM_SCAN_REVIEW: the scan-and-compare review of the form, its verdicts
+    // written into the rows and handed to the verdict pane.
+    void OnScanReview();
 
     CListCtrlCl m_list;
     QList<TitleFieldInfo> m_columns;  // column set 4, in display order
