@@ -162,7 +162,7 @@ void CDlgExpenseManageScanCheck::OnTimer(int id) {
 // invoice unmatched and offer "不一致" for paper that is there.
 void CDlgExpenseManageScanCheck::Poll(int timerId) {
     QList<ScanCheckRow> rows;
-    int allArrived = 0;
+    int allArrived = 1;  // the call clears it when a batch is missing
     const qsizetype rowsBefore = m_vecScanRows.size();
     if (g_ServiceClient.GetInvoiceScan(m_billInfo.bid, rows, allArrived, m_vecBatchNos) != 0) return;
     m_matching.Refresh(rows);

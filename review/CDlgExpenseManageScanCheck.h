@@ -71,6 +71,8 @@ public:
     void SetBill(ReimburseBillInfo bill) { m_billInfo = std::move(bill); }
     // IDOK after "一致" or "不一致", else IDCANCEL.
     int DoModal();
+    // The close box and Esc; refused while a scan runs.
+    void reject() override;
 
     CListViewEX* OnlineView() const { return m_pViewOnline; }
     CListViewEX* PaperView() const { return m_pViewPaper; }
@@ -112,7 +114,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void reject() override;
 
 private:
     void CreateControls();
