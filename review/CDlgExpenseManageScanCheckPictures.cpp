@@ -32,11 +32,11 @@ void CDlgExpenseManageScanCheck::StartPicture(bool paper, const QString& imgPath
     if (paper) {
         m_strPaperImageName = imgPath;
         m_nPaperAngle = angle;
-        m_strPaperImageFile = m_pPaperPreviewThread->StartPreview(imgPath, RemotePicture::DownloadOf);
+        m_strPaperImageFile = m_pPaperPreviewThread->StartPreview(imgPath, RemotePicture::PreviewDownloadOf);
     } else {
         m_strOnlineImageName = imgPath;
         m_nOnlineAngle = angle;
-        m_strOnlineImageFile = m_pOnlinePreviewThread->StartPreview(imgPath, RemotePicture::DownloadOf);
+        m_strOnlineImageFile = m_pOnlinePreviewThread->StartPreview(imgPath, RemotePicture::PreviewDownloadOf);
     }
 }
 

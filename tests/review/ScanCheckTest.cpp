@@ -315,7 +315,13 @@ TEST_F(ScanCheckScanning, EveryPageIsUploadedWithItsOwnBatchNumberAndTheScannerI
     DevService::Instance().SetData({{"recognitionSeconds", 2}});
     Run([this](CDlgExpenseManageScanCheck& d) {
         ForgetRequests();
+        // The second upload is held, so that the run lasts: meanwhile the poll
+        // runs every 2 s, from the first upload on.
+        DevService::Instance().InjectHold(kUploadRoute, 2500, 1);
         d.m_btnScan.click();
+        EXPECT_TRUE(WaitUntil([&] { return d.Timers().Interval(1) == CDlgExpenseManageScanCheck::kScanPollPeriodMs; },
+                              3000));
+        EXPECT_EQ(d.m_bScanning, 1);
         ASSERT_TRUE(WaitForRunEnd(d));
         const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
         ASSERT_EQ(uploads.size(), 10);
