@@ -119,15 +119,18 @@ TEST_F(ScanCheckPictures, SelectedCardsShowTheirPicturesSideBySideAndMoveTogethe
     });
 }
 
+// The first download is held and then fails: its report comes last and
+// must neither show the failure picture nor replace the second picture.
 TEST_F(ScanCheckPictures, OfTwoQuickSelectionsOnlyTheSecondPictureIsShown) {
-    DevService::Instance().HoldFile("scan/9101.jpg");
+    DevService::Instance().SetData({{"scans", QJsonArray{Scan(9104, "scan/held.jpg"), Scan(9103, "scan/9103.jpg")}}});
+    DevService::Instance().HoldFile("scan/held.jpg");
     Run([](CDlgExpenseManageScanCheck& d) {
-        Notify(d.PaperView(), Select(9101));
+        Notify(d.PaperView(), Select(9104));
         Notify(d.PaperView(), Select(9103));
         ASSERT_TRUE(Shows(d.m_pagePaperImage, {30, 60}));
-        DevService::Instance().ReleaseFile("scan/9101.jpg");
-        // The held download ends and reports; its picture must not come in.
+        DevService::Instance().ReleaseFile("scan/held.jpg");
         EXPECT_FALSE(WaitUntil([&] { return d.m_pagePaperImage->GetImageSize() != QSize(30, 60); }, 1000));
+        EXPECT_EQ(d.m_nDownloadResult, 0);
     });
 }
 

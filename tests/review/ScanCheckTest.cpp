@@ -312,7 +312,9 @@ protected:
 };
 
 TEST_F(ScanCheckScanning, EveryPageIsUploadedWithItsOwnBatchNumberAndTheScannerIsReportedOnce) {
-    DevService::Instance().SetData({{"recognitionSeconds", 2}});
+    // Recognition outlasts two polls after the run, so only the rows in
+    // examination keep the poll going.
+    DevService::Instance().SetData({{"recognitionSeconds", 4}});
     Run([this](CDlgExpenseManageScanCheck& d) {
         ForgetRequests();
         // The second upload is held, so that the run lasts: meanwhile the poll
@@ -320,7 +322,7 @@ TEST_F(ScanCheckScanning, EveryPageIsUploadedWithItsOwnBatchNumberAndTheScannerI
         DevService::Instance().InjectHold(kUploadRoute, 2500, 1);
         d.m_btnScan.click();
         EXPECT_TRUE(WaitUntil([&] { return d.Timers().Interval(1) == CDlgExpenseManageScanCheck::kScanPollPeriodMs; },
-                              3000));
+                              1500));
         EXPECT_EQ(d.m_bScanning, 1);
         ASSERT_TRUE(WaitForRunEnd(d));
         const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
