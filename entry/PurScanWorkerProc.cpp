@@ -6,10 +6,10 @@
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <CBrantwellSysDoc.h>
-#include <CodePage.h>
 #include <CServiceClient.h>
 #include <Globals.h>
 #include <ScanPageFiles.h>
+#include <ScannerConnection.h>
 #include <PostedMessage.h>
 #include <ShellGlobals.h>
 
@@ -17,18 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
 #include <exception>
-#include <thread>
 
 namespace {
 
 constexpr int kCollectionTypeScanner = 1;
-constexpr int kPageNameTimeStyle = 12;  // 17 digits, year to milliseconds
 constexpr int kDateTimeStyle = 8;       // yyyy-MM-dd hh:mm:ss
 constexpr int kMillisecondStyle = 13;   // three digits
-constexpr int kScanningPage = 1, kPageWritten = -1;
-constexpr auto kPauseBeforeUpload = std::chrono::milliseconds(30);
 
 QString UploadInputTime() {
     return g_AppUtility.FormatCurrentTime(kDateTimeStyle) + QLatin1Char('.') +
@@ -38,23 +33,6 @@ QString UploadInputTime() {
 // Queued, not waited for: the view waits for the worker when it closes.
 void ShowError(const QString& text) {
     PostCall(QCoreApplication::instance(), [text] { AppMessageBox(nullptr, text, MB_ICONERROR); });
-}
-
-// The first run of a scanning connection opens it and reports the scanner to
-// the service; later runs only select the scanner again.
-void OpenScanner(CViewBillInputPurchase& view, const QString& model) {
-    const QByteArray modelBytes = CodePage::ToGbk(model);
-    if (view.m_bScanStarted == 0) {
-        CBrantwellSysDoc::ScanStart();
-        CBrantwellSysDoc::SelectSource(modelBytes);
-        QString serial;
-        CBrantwellSysDoc::GetScannerSerial(serial);
-        g_ServiceClient.SaveScanInfo(QString::number(g_CurrentUser.orgId), model, serial);
-        view.m_bScanStarted = 1;
-    } else {
-        CBrantwellSysDoc::SelectSource(modelBytes);
-    }
-    CBrantwellSysDoc::ApplyScanSettings();
 }
 
 bool UploadPage(const QString& path, int orgId) {
@@ -67,17 +45,12 @@ bool UploadPage(const QString& path, int orgId) {
 // stop; the failure summary of the pages whose upload failed.
 QString ScanPages(const std::stop_token& stop, CViewBillInputPurchase& view, const ImageBatch& batch) {
     const QString extension = ScanPageExtension(g_AppConfig.ScanPara.ImageFormat);
-    const QString folder = CAppUtility::GetTempFolder();
     QString failedPages;
     int page = 0;
     bool morePages = true;
     while (morePages) {
-        const QString path = folder + g_AppUtility.FormatCurrentTime(kPageNameTimeStyle) + extension;
-        g_ScanBusy = kScanningPage;
-        if (CBrantwellSysDoc::ScanImage(path) == 0) {
-            g_ScanBusy = kPageWritten;
-            CAppUtility::NormalizeTiffImage(path);
-            std::this_thread::sleep_for(kPauseBeforeUpload);
+        const QString path = ScanNextPage(extension);
+        if (!path.isEmpty()) {
             if (UploadPage(path, batch.orgId)) {
                 // The list follows the run from its first page on.
                 if (page == 0) view.StartPollTimer(CViewBillInputPurchase::kTimerPoll, view.m_nPollPeriod);
@@ -107,7 +80,7 @@ int PurScanWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData*/, Im
     auto* view = qobject_cast<CViewBillInputPurchase*>(batch.targetView.data());
     if (view == nullptr) return 0;
     try {
-        OpenScanner(*view, batch.scannerModel);
+        OpenScannerConnection(view->m_bScanStarted, batch.scannerModel);
         const QString failedPages = ScanPages(stop, *view, batch);
         if (!failedPages.isEmpty()) ShowError(failedPages + QStringLiteral("发票上传失败！"));
     } catch (const std::exception&) {

@@ -117,4 +117,5 @@ void CViewExpenseManageList::customEvent(QEvent* event) {
     const auto* message = static_cast<CPostedMessageEvent*>(event);
     if (message->message() == WM_LIST_COLUMN_ORDER) OnListColumnOrder(message->wParam(), message->lParam());
     else if (message->message() == WM_BROWSE_REVIEW) OnBrowseReview(message->wParam(), message->lParam());
+    else if (message->message() == WM_SCAN_REVIEW) OnScanReview();
 }

@@ -66,6 +66,9 @@ public:
     void OnHeaderRightClick(const QPoint& position);
     void OnColumnMenuCommand(int id);
     long OnListColumnOrder(quintptr wParam, qintptr lParam);
+    // WM_SCAN_REVIEW: the scan-and-compare review of the form, its verdicts
+    // written into the rows and handed to the verdict pane.
+    void OnScanReview();
 
     // Sorting by a header click: the worker sorts copies of the form and
     // its items; the panes get them on this thread once it has ended.

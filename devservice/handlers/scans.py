@@ -1,8 +1,11 @@
 """The scanned paper invoices of a form for the scan-and-compare review.
 
 An uploaded page becomes a scanned item once the recognition clock has
-passed its due time; until then the form's list does not show it. An item
-whose invoice the form already has from an earlier scan is a repeat.
+passed its due time; until then the form's list shows it in examination
+("识别中") with its batch number and picture. A recognised item takes the
+form invoice that its canned result names (reimbId), as the service links
+them. An item whose invoice the form already has from an earlier scan is a
+repeat.
 """
 
 import invoice_records as records
@@ -28,6 +31,8 @@ def _recognise_due(data):
                      "amountTax": val.get("amountTax", val.get("totalAmount", "")),
                      "billingDate": val.get("billingDate", ""), "salesName": val.get("salesName", ""),
                      "printNumber": val.get("printNumber", ""), "repetitive": 1 if seen else 0})
+        if result.get("reimbId") and not scan["manual"]:
+            scan["reimbId"] = result["reimbId"]
         del scan["dueAt"]
 
 
@@ -51,8 +56,8 @@ def get_invoice_scan(request, data):
     if signed_in_user(request, data) is None:
         return fail(*EXPIRED)
     _recognise_due(data)
-    shown = [scan for scan in _form_scans(data, bid) if "dueAt" not in scan]
-    total = sum(1 for scan in shown if not scan["repetitive"])
+    shown = _form_scans(data, bid)
+    total = sum(1 for scan in shown if not scan["repetitive"] and "dueAt" not in scan)
     return ok([_render(scan, total) for scan in shown])
 
 
@@ -76,9 +81,11 @@ def delete_scan(request, data):
     scan_ids, bid_text = records.split_ids(request.text("invIds")), request.text("bid")
     if signed_in_user(request, data) is None:
         return fail(*EXPIRED)
-    if not bid_text.isdigit():
+    if bid_text and not bid_text.isdigit():
         return fail(20011, "参数错误")
-    doomed = [scan for scan in _form_scans(data, int(bid_text)) if scan["scanId"] in scan_ids]
+    # One scan is deleted by its id alone; several with their form.
+    candidates = _form_scans(data, int(bid_text)) if bid_text else data["scans"]
+    doomed = [scan for scan in candidates if scan["scanId"] in scan_ids]
     if not doomed or len(doomed) != len(scan_ids):
         return fail(20018, "扫描记录不存在")
     for scan in doomed:

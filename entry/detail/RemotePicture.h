@@ -72,6 +72,9 @@ public:
     // Whether the serial is that of the newest download; older reports are
     // to be ignored.
     bool IsCurrent(quint64 serial) const { return serial == m_nSerial; }
+    // The running download's report is dropped from now on, as if a newer
+    // download had started.
+    void Supersede() { ++m_nSerial; }
 
 private:
     // Downloads the remote name (unscrambled) into the local path on a

@@ -2,6 +2,10 @@
 // scanned items of two batches, the last one a repeat.
 #include "CallsTest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
 namespace {
 
 QList<int> ScanIds(const QList<ScanCheckRow>& rows) {
@@ -92,4 +96,33 @@ TEST_F(ScanCalls, PairingByHandAndDeletingChangeTheFormsItems) {
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(g_ServiceClient.DeleteScan("9001", message, "3001"), 20018);
     EXPECT_EQ(message, U("扫描记录不存在"));
+}
+
+TEST_F(ScanCalls, AnUploadedPageIsListedInExaminationUntilItsRecognitionTakesItsLinkedInvoice) {
+    const QJsonObject recognised{{"fileName", "other.jpg"}, {"invoiceType", 99}, {"reimbId", 402},
+                                 {"val", QJsonObject{{"invoiceNumber", "77"}, {"amountTax", "12.00"}}}};
+    DevService::Instance().SetData(
+        {{"scans", QJsonArray{}}, {"recognitions", QJsonArray{recognised}}, {"recognitionSeconds", 60}});
+    const QString page = QDir::temp().filePath("scancalls-page.jpg");
+    QImage(8, 8, QImage::Format_RGB32).save(page);
+    ASSERT_EQ(g_ServiceClient.InputInvoiceScan(page, 1001, kTravelForm, "42"), 0);
+
+    QList<ScanCheckRow> rows;
+    int allArrived = 1;
+    ASSERT_EQ(g_ServiceClient.GetInvoiceScan(kTravelForm, rows, allArrived, {"42"}), 0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(allArrived, 1);
+    EXPECT_EQ(rows[0].examineState, 4);
+    EXPECT_EQ(rows[0].examineStateDesc, U("识别中"));
+    EXPECT_EQ(rows[0].batchNo, "42");
+    EXPECT_FALSE(rows[0].imgPath.isEmpty());
+    EXPECT_EQ(rows[0].reimbId, 0);
+
+    DevService::Instance().AdvanceRecognitionClock(61);
+    ASSERT_EQ(g_ServiceClient.GetInvoiceScan(kTravelForm, rows, allArrived, {"42"}), 0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].examineState, 2);
+    EXPECT_EQ(rows[0].invoiceNumber, "77");
+    EXPECT_EQ(rows[0].reimbId, 402);
+    QFile::remove(page);
 }

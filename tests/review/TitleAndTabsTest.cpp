@@ -1,6 +1,7 @@
 // The title strip's drawing, buttons and push, and the form tabs.
 #include "ReviewPanesTest.h"
 
+#include <CDlgExpenseManageScanCheck.h>
 #include <CDC.h>
 #include <CDlgWaitingImg.h>
 #include <CPageBillinputReimDetail.h>
@@ -118,6 +119,12 @@ TEST_F(TitleStrip, TheReviewNumberAndThePushSwitchDecideTheLinks) {
 TEST_F(TitleStrip, TheReviewButtonsFollowTheFormAndScanReviewIsPostedToTheList) {
     OpenForm({Invoice(7001, 2)});
     PostedMessages posted(List());
+    // The list opens the scan-and-compare review; it is closed at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* scan = qobject_cast<CDlgExpenseManageScanCheck*>(QApplication::activeModalWidget())) scan->reject();
+    });
+    closer.start(10);
     ASSERT_TRUE(Title()->m_btnScan.isVisible());
     QTest::mouseClick(&Title()->m_btnScan, Qt::LeftButton);
     QTest::mouseClick(&Title()->m_btnBrowse, Qt::LeftButton);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+// The scanner connection of a window that scans (a worker's step, off the
+// user-interface thread): the window's first run opens the connection and
+// reports the scanner's model and serial number to the service; later runs
+// only select the scanner again. Either way the scan settings are applied.
+// `opened` is the window's mark, set once the connection is open.
+void OpenScannerConnection(std::atomic<int>& opened, const QString& model);
+
+// Scans the next page into the temporary folder under the current time to
+// the millisecond and the extension, and pauses briefly before the caller
+// uploads it; the page's path, or empty when the scanner wrote no page.
+QString ScanNextPage(const QString& extension);
