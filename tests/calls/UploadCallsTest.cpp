@@ -141,8 +141,13 @@ TEST_F(UploadCalls, ScannedPagesKeepTheirWireNamesAndArriveInTheirBatches) {
     QList<ScanCheckRow> rows;
     int allArrived = 1;
     ASSERT_EQ(g_ServiceClient.GetInvoiceScan(kTravelForm, rows, allArrived, batches), 0);
-    EXPECT_EQ(allArrived, 0) << "still being recognised";
-    EXPECT_EQ(rows.size(), 2);
+    // Pages still being recognised are listed in examination, with their batches.
+    EXPECT_EQ(allArrived, 1);
+    ASSERT_EQ(rows.size(), 5);
+    QStringList examined;
+    for (const ScanCheckRow& row : std::as_const(rows))
+        if (row.examineState == 4) examined.append(row.batchNo);
+    EXPECT_EQ(examined, batches);
     AdvanceRecognitionClock(3600);
     allArrived = 1;
     ASSERT_EQ(g_ServiceClient.GetInvoiceScan(kTravelForm, rows, allArrived, batches), 0);
