@@ -7,6 +7,7 @@
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <Globals.h>
+#include <WindowTimers.h>
 #include <CDlgExpenseWorkArea.h>
 #include <CHeaderCtrlCl.h>
 #include <CSplitterWndEx.h>
@@ -143,6 +144,13 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->text(), U("【实报金额】已修改"));
     EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(list->m_bill.invoices[0].trueAmount, "2000");
+    // Three seconds on, the status bar reads 就绪 in black again, and stays so.
+    EXPECT_EQ(list->m_pTimers->Interval(CViewExpenseList::kStatusTimer), 3000);
+    QLabel* status = frame->statusBar()->findChild<QLabel*>();
+    EXPECT_FALSE(WaitUntil([&] { return status->text() == U("就绪"); }, 2500));
+    ASSERT_TRUE(WaitUntil([&] { return status->text() == U("就绪"); }, 2000));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_FALSE(list->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
 
     // Submitted: the tree shows the form again, now to be taken back.
     QTest::mouseClick(&pane->m_btnSubmit, Qt::LeftButton);
