@@ -189,4 +189,7 @@ private:
 
     // Polling.
     void PutStatusBarBack();
+    void OnPollTick();
+    bool ReconcileRows(const QList<InvoiceInfo>& fresh);
+    void RefreshTreeCopy(const QList<InvoiceInfo>& shown);
 };
