@@ -133,10 +133,10 @@ public:
     // ---- end of correcting a form.
 
 public slots:
-    // Correcting a form fills the header menu's commands; the arrival of
-    // invoices fills the polling timers.
+    // Correcting a form fills the header menu's commands.
     virtual void OnColumnMenuCommand(int id);
-    virtual void OnTimer(int) {}
+    // Timer 1 follows the service's checks, timer 3 puts the status bar back.
+    virtual void OnTimer(int id);
 
 protected:
     void customEvent(QEvent* event) override;
@@ -186,4 +186,10 @@ private:
     void OpenEntryDetail(int row);
     void OpenLedgerDetail(int row);
     void ShowAgainSelecting(int row);
+
+    // Polling.
+    void PutStatusBarBack();
+    void OnPollTick();
+    bool ReconcileRows(const QList<InvoiceInfo>& fresh);
+    void RefreshTreeCopy(const QList<InvoiceInfo>& shown);
 };

@@ -14,18 +14,6 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-CViewExpenseTree* TreePaneOf(const QWidget* pane) {
-    for (QWidget* ancestor = pane->parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget())
-        if (auto* area = qobject_cast<CDlgExpenseWorkArea*>(ancestor))
-            return area->m_pSplitterTree != nullptr ? qobject_cast<CViewExpenseTree*>(area->m_pSplitterTree->GetPane(0, 0))
-                                                    : nullptr;
-    return nullptr;
-}
-
-}  // namespace
-
 void CViewExpenseShowTable::OnBnClickedPush() {
     auto push = std::make_shared<PushRecord>();
     push->waiting = &m_dlgWaiting;
@@ -37,7 +25,7 @@ void CViewExpenseShowTable::OnBnClickedPush() {
     m_pushWorker.thread = std::thread([push] { PushWorkerProc(push); });
     if (m_dlgWaiting.exec() != IDOK) return;
     if (push->nPushResult != 0) return void(AppMessageBox(this, push->strPushMsg, MB_OK | MB_ICONERROR));
-    if (CViewExpenseTree* tree = TreePaneOf(this); tree != nullptr && !tree->RefreshAfterFormCommand(m_bill.bid)) return;
+    if (CViewExpenseTree* tree = CViewExpenseTree::OfArea(this); tree != nullptr && !tree->RefreshAfterFormCommand(m_bill.bid)) return;
     AppMessageBox(this, QStringLiteral("推送成功"), MB_OK | MB_ICONINFORMATION);
 }
 

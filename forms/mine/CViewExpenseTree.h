@@ -95,6 +95,11 @@ public:
     bool RefreshAfterFormCommand(int bid);
     // ---- end of sending a form.
 
+    // The tree of the my-forms work area that holds the pane; null elsewhere.
+    static CViewExpenseTree* OfArea(const QWidget* pane);
+    // The cached form of the bid takes the invoices, as the list now shows them.
+    void ReplaceCachedInvoices(int bid, const QList<InvoiceInfo>& invoices);
+
     QPointer<CViewExpenseTitle> m_pTitlePane;
     QPointer<QWidget> m_pListPane;
     QPointer<CViewExpenseShowTable> m_pFormPane;

@@ -6,6 +6,8 @@
 #include "CViewExpenseTree.h"
 #include "FormListPane.h"
 
+#include <CDlgExpenseWorkArea.h>
+#include <CSplitterWndEx.h>
 #include <FormTreeOrder.h>
 #include <CServiceClient.h>
 #include <Globals.h>
@@ -204,6 +206,20 @@ void CViewExpenseTree::OnMonthLoaded(const QString& monthText, const QList<Reimb
     m_nSelectBillId = -1;
     FinishMonthLoad(monthText);
     if (toSelect != nullptr) m_treeBill.SelectItem(toSelect);
+}
+
+void CViewExpenseTree::ReplaceCachedInvoices(int bid, const QList<InvoiceInfo>& invoices) {
+    const QMutexLocker lock(&m_lock);
+    for (ReimburseBillInfo& known : m_vecBill)
+        if (known.bid == bid) known.invoices = invoices;
+}
+
+CViewExpenseTree* CViewExpenseTree::OfArea(const QWidget* pane) {
+    for (QWidget* ancestor = pane->parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget())
+        if (auto* area = qobject_cast<CDlgExpenseWorkArea*>(ancestor))
+            return area->m_pSplitterTree != nullptr ? qobject_cast<CViewExpenseTree*>(area->m_pSplitterTree->GetPane(0, 0))
+                                                    : nullptr;
+    return nullptr;
 }
 
 bool CViewExpenseTree::CachedBill(int bid, ReimburseBillInfo& form) {

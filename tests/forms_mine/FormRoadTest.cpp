@@ -7,6 +7,7 @@
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <Globals.h>
+#include <WindowTimers.h>
 #include <CDlgExpenseWorkArea.h>
 #include <CHeaderCtrlCl.h>
 #include <CSplitterWndEx.h>
@@ -143,6 +144,13 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->text(), U("【实报金额】已修改"));
     EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(list->m_bill.invoices[0].trueAmount, "2000");
+    // Three seconds on, the status bar reads 就绪 in black again, and stays so.
+    EXPECT_EQ(list->m_pTimers->Interval(CViewExpenseList::kStatusTimer), 3000);
+    QLabel* status = frame->statusBar()->findChild<QLabel*>();
+    EXPECT_FALSE(WaitUntil([&] { return status->text() == U("就绪"); }, 2500));
+    ASSERT_TRUE(WaitUntil([&] { return status->text() == U("就绪"); }, 2000));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_FALSE(list->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
 
     // Submitted: the tree shows the form again, now to be taken back.
     QTest::mouseClick(&pane->m_btnSubmit, Qt::LeftButton);
@@ -152,6 +160,52 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     QTest::mouseClick(&pane->m_btnSubmit, Qt::LeftButton);
     EXPECT_EQ(Requests("/invoicereim/rollbackReimb").size(), 1u);
     EXPECT_TRUE(WaitUntil([&] { return pane->m_btnSubmit.text() == U("提交"); })) << boxes.join('|').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+// Timer 1 follows the service: a new invoice is appended, a failed call
+// changes no row and the poll goes on, a finished check rewrites only its own
+// row and ends the poll, a removed invoice goes from the end; the tree's copy
+// of the form follows each tick.
+TEST_F(FormRoad, PollingRewritesOnlyChangedRowsAndOutlivesAFailedCall) {
+    OpenTheForm();
+    const auto serve = [&](const QJsonArray& invoices) {
+        DevService::Instance().SetData({{"forms", QJsonArray{Form()}}, {"formInvoices", invoices}});
+    };
+    const QJsonObject done = Complete(Invoice(8811, 880));
+    QJsonObject pending = Complete(Invoice(8812, 880));
+    pending["examineState"] = 4;
+    pending["dueAt"] = 4.0e15;
+    serve({done, pending});
+    list->m_pTimers->SetTimer(CViewExpenseList::kPollTimer, CViewExpenseList::kPollMs);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 2; }));
+    EXPECT_EQ(list->m_bill.invoices[1].id, 8812);
+    const int last = list->m_listInvoice.GetHeaderCtrl()->GetItemCount() - 1;
+    for (int row = 0; row < 2; ++row) list->m_listInvoice.SetItemText(row, last, "marker");
+
+    const qsizetype pollsBefore = Requests("/invoicereim/getReim").size();
+    DevService::Instance().InjectFault("/invoicereim/getReim", "http500");
+    ASSERT_TRUE(WaitUntil([&] { return Requests("/invoicereim/getReim").size() >= pollsBefore + 2; }));
+    EXPECT_EQ(list->m_listInvoice.GetItemCount(), 2);
+    EXPECT_EQ(list->m_listInvoice.GetItemText(1, last), "marker");
+    EXPECT_TRUE(list->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+
+    QJsonObject checked = pending;
+    checked["examineState"] = 1;
+    serve({done, checked});
+    ASSERT_TRUE(WaitUntil([&] { return !list->m_pTimers->IsActive(CViewExpenseList::kPollTimer); }));
+    EXPECT_EQ(list->m_listInvoice.GetItemText(0, last), "marker");
+    EXPECT_NE(list->m_listInvoice.GetItemText(1, last), "marker");
+    ReimburseBillInfo cached;
+    ASSERT_TRUE(tree->CachedBill(880, cached));
+    ASSERT_EQ(cached.invoices.size(), 2);
+    EXPECT_EQ(cached.invoices[1].examineState, 1);
+
+    serve({done});
+    list->m_pTimers->SetTimer(CViewExpenseList::kPollTimer, CViewExpenseList::kPollMs);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 1; }));
+    EXPECT_EQ(list->m_listInvoice.GetItemText(0, last), "marker");
+    EXPECT_TRUE(WaitUntil([&] { return tree->CachedBill(880, cached) && cached.invoices.size() == 1; }));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
 }
 
