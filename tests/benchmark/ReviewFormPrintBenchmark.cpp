@@ -4,6 +4,7 @@
 // rendered by pdftoppm at 600 dpi: the print should cost little beyond
 // fetching and rendering, each page's picture drawn and freed before the next.
 #include "BenchmarkMain.h"
+#include "StandInSignIn.h"
 
 #include <CDlgReimbursePrint.h>
 #include <CListCtrlCl.h>
@@ -12,10 +13,8 @@
 #include <CViewExpenseManageTitle.h>
 #include <DevService.h>
 #include <Globals.h>
-#include <NetworkState.h>
 #include <PrintedPdf.h>
 #include <ScratchEnvironment.h>
-#include <ServiceRoot.h>
 #include <TestPdf.h>
 
 #include <QApplication>
@@ -63,11 +62,7 @@ void StoreForm() {
 }
 
 bool SignIn() {
-    DevService::Instance().Reset();
-    SetServiceRoot(DevService::Instance().RootUrl());
-    NetworkState::ForceOffline(false);
-    QString message;
-    if (g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message) != 0) return false;
+    if (!SignInToStandIn()) return false;
     StoreForm();
     return true;
 }
