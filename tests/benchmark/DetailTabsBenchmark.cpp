@@ -4,6 +4,7 @@
 // called in a loop: the tabs should add no render, copy or download of their
 // own.
 #include "BenchmarkMain.h"
+#include "StandInSignIn.h"
 
 #include <InvoiceFixtures.h>
 
@@ -14,9 +15,7 @@
 #include <CServiceClient.h>
 #include <DevService.h>
 #include <Globals.h>
-#include <NetworkState.h>
 #include <ScratchEnvironment.h>
-#include <ServiceRoot.h>
 
 #include <QDir>
 #include <QFile>
@@ -40,11 +39,7 @@ void StoreInvoice() {
 }
 
 bool SignIn() {
-    DevService::Instance().Reset();
-    SetServiceRoot(DevService::Instance().RootUrl());
-    NetworkState::ForceOffline(false);
-    QString message;
-    if (g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message) != 0) return false;
+    if (!SignInToStandIn()) return false;
     g_AppConfig.returnVoucher = 1;
     StoreInvoice();
     return true;

@@ -6,15 +6,14 @@
 // reported with the export's 30 ms pause before each invoice and each
 // attachment taken off.
 #include "BenchmarkMain.h"
+#include "StandInSignIn.h"
 
 #include <CDlgProgress.h>
 #include <CInvoiceExporter.h>
 #include <CServiceClient.h>
 #include <Globals.h>
 #include <DevService.h>
-#include <NetworkState.h>
 #include <ScratchEnvironment.h>
-#include <ServiceRoot.h>
 #include <TestPdf.h>
 
 #include <QDir>
@@ -72,11 +71,7 @@ bool StoreTheAttachment() {
 
 bool StoreTheOriginals() {
     qputenv("BW_PDFIUM_DIR", BW_PDFIUM_DIR);
-    DevService::Instance().Reset();
-    SetServiceRoot(DevService::Instance().RootUrl());
-    NetworkState::ForceOffline(false);
-    QString message;
-    if (g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message) != 0) return false;
+    if (!SignInToStandIn()) return false;
     for (int i = 0; i < kInvoices; ++i) DevService::Instance().StoreFile(OriginalName(i), OriginalOf(i), true);
     return StoreTheAttachment();
 }

@@ -3,6 +3,7 @@
 // shown), against the same 25 page requests made back to back without the
 // view: the command should add little to the requests it makes.
 #include "BenchmarkMain.h"
+#include "StandInSignIn.h"
 
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
@@ -10,9 +11,7 @@
 #include <CViewBillManage.h>
 #include <DevService.h>
 #include <Globals.h>
-#include <NetworkState.h>
 #include <ScratchEnvironment.h>
-#include <ServiceRoot.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,11 +29,7 @@ constexpr int kInvoices = 5000;
 constexpr int kPages = 25;
 
 bool SignIn() {
-    DevService::Instance().Reset();
-    SetServiceRoot(DevService::Instance().RootUrl());
-    NetworkState::ForceOffline(false);
-    QString message;
-    if (g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message) != 0) return false;
+    if (!SignInToStandIn()) return false;
     DevService::Instance().SeedLedger(kInvoices);
     return true;
 }

@@ -3,6 +3,7 @@
 // two downloads with the four pages rendered by pdftoppm at 300 dots per
 // inch: showing should cost little beyond fetching and rendering.
 #include "BenchmarkMain.h"
+#include "StandInSignIn.h"
 
 #include <InvoiceFixtures.h>
 
@@ -12,8 +13,6 @@
 #include <CServiceClient.h>
 #include <DevService.h>
 #include <Globals.h>
-#include <NetworkState.h>
-#include <ServiceRoot.h>
 
 #include <QDir>
 #include <QProcess>
@@ -23,11 +22,7 @@
 namespace {
 
 bool SignIn() {
-    DevService::Instance().Reset();
-    SetServiceRoot(DevService::Instance().RootUrl());
-    NetworkState::ForceOffline(false);
-    QString message;
-    if (g_ServiceClient.Login("13800000001", "demo123", g_CurrentUser, 1, message) != 0) return false;
+    if (!SignInToStandIn()) return false;
     g_AppConfig.returnVoucher = 1;
     InvoiceFixtures::StorePdf("main.pdf", {Qt::red});
     InvoiceFixtures::StorePdf("voucher/7.pdf", {Qt::blue, Qt::green, Qt::magenta});
