@@ -98,10 +98,7 @@ void CViewReimApprovalReimDetailList::OnHdnItemClick(const NMHEADER& header) {
     m_listInvoice.SetRedraw(false);
     if (m_dlgWaiting.IsWaiting() == 0) {
         const QString rule = InvoiceListRow::StandardColumnKey(m_listInvoice.GetHeaderText(header.iItem));
-        if (m_mapSort.contains(rule))
-            m_mapSort[rule] = m_mapSort.value(rule) == 0 ? 1 : 0;
-        else
-            m_mapSort = {{rule, 0}};
+        InvoiceListRow::ToggleSortRule(m_mapSort, rule);
         if (!m_bill.invoices.isEmpty()) {
             m_listInvoice.SetSortImage(header.iItem, m_mapSort.value(rule) == 1 ? kImageAscending : kImageDescending,
                                        kImageUnsorted);

@@ -126,4 +126,11 @@ QString StandardColumnKey(const QString& caption) {
     return key;
 }
 
+void ToggleSortRule(QMap<QString, int>& rules, const QString& key) {
+    if (rules.contains(key))
+        rules[key] = rules.value(key) != 0 ? 0 : 1;
+    else
+        rules = {{key, 0}};
+}
+
 }  // namespace InvoiceListRow

@@ -4,6 +4,7 @@
 #include <InvoiceInfo.h>
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class CListCtrlCl;
@@ -30,5 +31,10 @@ void InsertColumns(CListCtrlCl& list, const QList<TitleFieldInfo>& columns, doub
 // The key of the standard column definition of that caption (with several,
 // the last); empty when none has it.
 QString StandardColumnKey(const QString& caption);
+
+// A header click on the column of that key: the column sorted already flips
+// its direction (1 ascending, 0 descending); another one becomes the only
+// rule, descending first.
+void ToggleSortRule(QMap<QString, int>& rules, const QString& key);
 
 }  // namespace InvoiceListRow

@@ -31,10 +31,7 @@ QList<InvoiceInfo> SortedWithAttachmentsBehind(QList<InvoiceInfo> invoices, cons
 void CViewExpenseManageList::OnHeaderItemClick(const NMHEADER& header) {
     if (m_dlgWaiting.IsWaiting() != 0) return;
     const QString key = InvoiceListRow::StandardColumnKey(m_list.GetHeaderText(header.iItem).remove(QChar(' ')));
-    if (m_sortRules.contains(key))
-        m_sortRules[key] = m_sortRules.value(key) != 0 ? 0 : 1;
-    else
-        m_sortRules = {{key, 0}};
+    InvoiceListRow::ToggleSortRule(m_sortRules, key);
     if (m_bill.invoices.isEmpty()) return;
     m_list.SetSortImage(header.iItem, m_sortRules.value(key) == 1 ? kImageAscending : kImageDescending, kImageUnsorted);
     m_dlgWaiting.SetWaiting(1);
