@@ -13,6 +13,8 @@
 #include <CSplitterWndEx.h>
 #include <CViewExpenseList.h>
 #include <CViewExpenseShowTable.h>
+#include <CStampOverlay.h>
+#include <CViewExpenseTitle.h>
 #include <CViewExpenseTree.h>
 #include <MineViewClasses.h>
 
@@ -65,6 +67,17 @@ protected:
             if (entry["path"].toString().endsWith(QString::fromLatin1(path))) found.append(entry.toObject());
         return found;
     }
+    // A member of a request's form fields, as text whatever its JSON type.
+    static QString Field(const QJsonObject& request, const char* key) {
+        return request["fields"].toObject()[QLatin1String(key)].toVariant().toString();
+    }
+    // Where the first request to the path stands in the log; -1 for none.
+    static qsizetype Position(const char* path, qsizetype from = 0) {
+        const QJsonArray log = Log();
+        for (qsizetype i = from; i < log.size(); ++i)
+            if (log[i]["path"].toString().endsWith(QString::fromLatin1(path))) return i;
+        return -1;
+    }
     int ColumnOf(const CListCtrlCl& list, const char* caption) const {
         const CHeaderCtrlCl* header = list.GetHeaderCtrl();
         for (int c = 0; c < header->GetItemCount(); ++c)
@@ -100,16 +113,27 @@ protected:
         pane = qobject_cast<CViewExpenseShowTable*>(area->FormPane());
         ASSERT_TRUE(tree && list && pane);
         QTreeWidgetItem* formNode = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            QTreeWidgetItem* root = tree->m_treeBill.topLevelItem(0);
-            for (int m = 0; root != nullptr && m < root->childCount(); ++m)
-                for (int f = 0; f < root->child(m)->childCount(); ++f)
-                    if (root->child(m)->child(f)->text(0).contains(U("三月报销"))) formNode = root->child(m)->child(f);
-            return formNode != nullptr;
-        }));
+        ASSERT_TRUE(WaitUntil([&] { return (formNode = FormNode(tree->m_treeBill)) != nullptr; }));
         tree->m_treeBill.SelectItem(formNode);
         ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 1 && pane->m_bill.bid == 880; }));
     }
+    // The node of the form under its month (or query group); none yet.
+    static QTreeWidgetItem* FormNode(const QTreeWidget& treeWidget) {
+        const QTreeWidgetItem* root = treeWidget.topLevelItem(0);
+        for (int m = 0; root != nullptr && m < root->childCount(); ++m)
+            for (int f = 0; f < root->child(m)->childCount(); ++f)
+                if (root->child(m)->child(f)->text(0).contains(U("三月报销"))) return root->child(m)->child(f);
+        return nullptr;
+    }
+    // Counts the ticks of a view's own timers.
+    struct TickCounter : QObject {
+        explicit TickCounter(QObject* timers) { timers->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            ticks += event->type() == QEvent::Timer;
+            return false;
+        }
+        int ticks = 0;
+    };
 
     CViewExpenseTree* tree = nullptr;
     CViewExpenseList* list = nullptr;
@@ -380,6 +404,110 @@ TEST_F(FormRoad, PushingAtOnceOrInTheBackgroundEndsWithItsOutcome) {
     pane->m_pushWorker.Join();
     EXPECT_LE(Requests("/reimbillManage/reimbillPushProcess").size() - pollsBefore, 1);
     g_PushDataAsynchronousCount = threshold;
+}
+
+// A general expense form sends each invoice's amount, reason and fee type
+// again as the service holds them, except for invoices already passed, then
+// the form itself; it comes back as submitted, to be taken back.
+TEST_F(FormRoad, AGeneralFormResendsItsInvoicesButPassedOnesBeforeTheFormGoes) {
+    OpenTheForm();
+    QJsonObject open = Complete(Invoice(8811, 880));
+    open["trueAmount"] = "1800.50";
+    open["cause"] = U("出差\"北京\"");
+    open["costType"] = U("交通费");
+    QJsonObject passed = Complete(Invoice(8812, 880));
+    passed["reimbursementState"] = 4;
+    QJsonObject sentBefore = Complete(Invoice(8813, 880));
+    sentBefore["reimbursementState"] = 2;
+    DevService::Instance().SetData(
+        {{"forms", QJsonArray{Form()}}, {"formInvoices", QJsonArray{open, passed, sentBefore}}});
+    const qsizetype logBefore = Log().size();
+    QTest::mouseClick(&pane->m_btnSubmit, Qt::LeftButton);
+
+    const QList<QJsonObject> updates = Requests("/invoicereim/updateReimb");
+    ASSERT_EQ(updates.size(), 2) << boxes.join('|').toStdString();
+    EXPECT_EQ(Field(updates[0], "reimbId"), "8811");
+    EXPECT_EQ(Field(updates[0], "trueAmount"), "1800.50");
+    EXPECT_EQ(Field(updates[0], "cause"), U("出差\"北京\""));
+    EXPECT_EQ(Field(updates[0], "costtype"), U("交通费"));
+    EXPECT_EQ(Field(updates[1], "reimbId"), "8813");
+    const QList<QJsonObject> submits = Requests("/invoicereim/submitBill");
+    ASSERT_EQ(submits.size(), 1);
+    EXPECT_EQ(Field(submits[0], "invSum"), "3");
+    EXPECT_GT(Position("/invoicereim/submitBill", logBefore), Position("/invoicereim/updateReimb", logBefore));
+    ASSERT_TRUE(WaitUntil([&] { return pane->m_btnSubmit.text() == U("编辑"); })) << boxes.join('|').toStdString();
+    auto* title = qobject_cast<CViewExpenseTitle*>(list->m_pTitlePane);
+    ASSERT_TRUE(title != nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        return title->m_pStampWnd != nullptr &&
+               title->m_pStampWnd->ImageFile().endsWith("/Images/MyReimburse/ReimCheckWait.png");
+    }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+// In query mode the tree runs the user's query again after a submit and
+// shows the form in its results; a refused query on the take-back stops the
+// refresh with the service's message, before the months are read.
+TEST_F(FormRoad, InQueryModeTheRefreshRunsTheQueryAgain) {
+    OpenTheForm();
+    tree->m_editQuery.setText(U("三月"));
+    tree->OnBnClickedQuery();
+    ASSERT_EQ(tree->m_bQueryMode, 1);
+    QTreeWidgetItem* found = FormNode(tree->m_treeQuery);
+    ASSERT_NE(found, nullptr);
+    tree->m_treeQuery.SelectItem(found);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 1 && pane->m_bill.bid == 880; }));
+
+    const qsizetype monthReads = Requests("/invoicereim/getMyBill").size();
+    const qsizetype logBefore = Log().size();
+    QTest::mouseClick(&pane->m_btnSubmit, Qt::LeftButton);
+    const qsizetype submitted = Position("/invoicereim/submitBill", logBefore);
+    ASSERT_GE(submitted, 0) << boxes.join('|').toStdString();
+    const qsizetype query = Position("/invoicereim/getMyBillByBillName", submitted);
+    ASSERT_GT(query, submitted);
+    EXPECT_EQ(Field(Log()[query].toObject(), "billName"), U("三月"));
+    EXPECT_EQ(Field(Log()[query].toObject(), "uid"), "1001");
+    EXPECT_GT(Position("/invoicereim/getTimeNode", query), query);
+    EXPECT_EQ(Requests("/invoicereim/getMyBill").size(), monthReads) << "no month is read in query mode";
+    ASSERT_TRUE(WaitUntil([&] { return pane->m_btnSubmit.text() == U("编辑"); })) << boxes.join('|').toStdString();
+    EXPECT_TRUE(tree->m_treeQuery.isVisible());
+    EXPECT_EQ(tree->m_treeQuery.GetSelectedItem(), FormNode(tree->m_treeQuery));
+
+    DevService::Instance().InjectFault("/invoicereim/getMyBillByBillName", "code", 500, U("查询失败"));
+    const qsizetype beforeTakeBack = Log().size();
+    boxes.clear();
+    QTest::mouseClick(&pane->m_btnSubmit, Qt::LeftButton);
+    EXPECT_GE(Position("/invoicereim/rollbackReimb", beforeTakeBack), 0);
+    EXPECT_EQ(boxes, QStringList{U("查询失败")});
+    EXPECT_EQ(Position("/invoicereim/getTimeNode", beforeTakeBack), -1);
+}
+
+// Only users with a right have the toolbar ask again after a submit. The
+// span is the same for both: from the submit until the list's own poll
+// timer, started again by the tree's reload, has ticked; the users approve
+// nothing, so the bar has no red-spot timer of its own.
+TEST_F(FormRoad, OnlyUsersWithARightHaveTheToolbarAskAgainAfterASubmit) {
+    for (const char* role : {"管理员权限", "员工权限"}) {
+        SCOPED_TRACE(role);
+        const int asked = QByteArray(role) == "员工权限" ? 0 : 1;
+        PatchUser(1001, {{"userRole", U(role)}, {"isApprovedBy", false}});
+        OpenTheForm();
+        ASSERT_TRUE(WaitUntil([&] { return RequestsTo("/reimbillManage/hasWait") == asked; }));
+        ASSERT_TRUE(WaitUntil([&] { return !list->m_pTimers->IsActive(CViewExpenseList::kPollTimer); }));
+        const int waitQuestions = RequestsTo("/reimbillManage/hasWait");
+        ASSERT_EQ(RequestsTo("/approvalUser/redSpot"), 0);
+
+        TickCounter counter(list->m_pTimers);
+        QTest::mouseClick(&pane->m_btnSubmit, Qt::LeftButton);
+        ASSERT_EQ(Requests("/invoicereim/submitBill").size(), 1) << boxes.join('|').toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return counter.ticks > 0; }, 6000));
+        EXPECT_EQ(RequestsTo("/reimbillManage/hasWait") - waitQuestions, asked);
+        EXPECT_EQ(RequestsTo("/approvalUser/redSpot"), asked);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        SetAppMainWindow(nullptr);
+        frame.reset();
+        DevService::Instance().Reset();
+    }
 }
 
 }  // namespace
