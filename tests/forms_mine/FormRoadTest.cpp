@@ -144,16 +144,17 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     OpenTheForm();
     EXPECT_EQ(pane->m_btnSubmit.text(), U("提交"));
 
+    // The delivered column file and the service's column list: the fee type
+    // and the amount claimed shown, the reason offered in the column menu.
+    const auto offered = [&](const char* key, const char* caption) {
+        for (const TitleFieldInfo& column : std::as_const(list->m_vecColumns))
+            if (column.key == QLatin1String(key)) return column.caption == U(caption);
+        return false;
+    };
+    EXPECT_TRUE(offered("costType", "费用类型"));
+    EXPECT_TRUE(offered("cause", "事由"));
+    EXPECT_GE(ColumnOf(list->m_listInvoice, "费用类型"), 0);
     // The amount claimed, corrected in place under the caption the editors know.
-    TitleFieldInfo amount;
-    amount.key = QStringLiteral("trueAmount");
-    amount.caption = U("实报金额");
-    amount.bShow = amount.bVisible = 4;
-    amount.strVisible = QStringLiteral("111111");
-    amount.OrderIndex = QStringLiteral("999999020999999999");
-    g_AppConfig.TitleFields.append(amount);
-    list->BuildColumns();
-    list->RefillRows();
     const int amountColumn = ColumnOf(list->m_listInvoice, "实报金额");
     ASSERT_GE(amountColumn, 0);
     const QRect cell = list->m_listInvoice.visualRect(list->m_listInvoice.model()->index(0, amountColumn));
