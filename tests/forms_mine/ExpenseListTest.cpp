@@ -953,6 +953,27 @@ TEST_F(ExpenseListCorrections, AColumnCommandHidesOrShowsItsColumnAndMovesTheOth
     pane->CViewExpenseList::OnColumnMenuCommand(CViewExpenseList::ID_COLUMN_MENU_FIRST + amountItem);
     EXPECT_EQ(position("金额"), "013") << "after the last shown column, the custom field at 12";
     EXPECT_EQ(Captions().last(), U("金额"));
+
+    // A caption both standard and custom: the one command toggles both.
+    g_AppConfig.CustomTitleFields[1].caption = U("校验码");
+    CAppUtility::GetColumnGroups(pane->m_vecColumnGroups, CViewExpenseList::kList);
+    item = 0;
+    int checkCodeItem = -1;
+    for (const QList<TitleFieldInfo>& group : std::as_const(pane->m_vecColumnGroups))
+        for (const TitleFieldInfo& column : group) {
+            if (column.caption == U("校验码") && checkCodeItem < 0) checkCodeItem = item;
+            ++item;
+        }
+    ASSERT_GE(checkCodeItem, 0);
+    const auto customPosition = [] { return g_AppConfig.CustomTitleFields[1].OrderIndex.mid(6, 3); };
+    pane->CViewExpenseList::OnColumnMenuCommand(CViewExpenseList::ID_COLUMN_MENU_FIRST + checkCodeItem);
+    EXPECT_EQ(position("校验码"), "014") << "after 金额 at 13";
+    EXPECT_EQ(customPosition(), "014");
+    EXPECT_EQ(Captions().count(U("校验码")), 2);
+    pane->CViewExpenseList::OnColumnMenuCommand(CViewExpenseList::ID_COLUMN_MENU_FIRST + checkCodeItem);
+    EXPECT_EQ(position("校验码"), "999");
+    EXPECT_EQ(customPosition(), "999");
+    EXPECT_FALSE(Captions().contains(U("校验码")));
 }
 
 // Double clicks open the detail dialog of the form's state; what the

@@ -157,21 +157,39 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     // The amount claimed, corrected in place under the caption the editors know.
     const int amountColumn = ColumnOf(list->m_listInvoice, "实报金额");
     ASSERT_GE(amountColumn, 0);
-    const QRect cell = list->m_listInvoice.visualRect(list->m_listInvoice.model()->index(0, amountColumn));
-    QTest::mouseClick(list->m_listInvoice.viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_TRUE(WaitUntil([&] { return list->m_editCell.isVisible(); }));
-    list->m_editCell.setText("2000");
-    QTest::keyClick(&list->m_editCell, Qt::Key_Return);
-    ASSERT_TRUE(WaitUntil([&] { return !list->m_editCell.isVisible(); }));
-    const QList<QJsonObject> updates = Requests("/invoicereim/updateReimb");
-    ASSERT_EQ(updates.size(), 1);
-    EXPECT_EQ(updates[0]["fields"]["trueAmount"].toString(), "2000");
-    EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->text(), U("【实报金额】已修改"));
-    EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QLabel* status = frame->statusBar()->findChild<QLabel*>();
+    const auto editAmount = [&](const char* typed) {
+        const QRect cell = list->m_listInvoice.visualRect(list->m_listInvoice.model()->index(0, amountColumn));
+        QTest::mouseClick(list->m_listInvoice.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(WaitUntil([&] { return list->m_editCell.isVisible(); }));
+        list->m_editCell.setText(typed);
+        QTest::keyClick(&list->m_editCell, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !list->m_editCell.isVisible(); }));
+    };
+    const auto sentAmounts = [] {
+        QStringList sent;
+        for (const QJsonObject& update : Requests("/invoicereim/updateReimb")) sent.append(Field(update, "trueAmount"));
+        return sent;
+    };
+    // Above the face amount 2400.00: the face amount goes, and the red text says so.
+    editAmount("3000");
+    EXPECT_EQ(sentAmounts(), QStringList{"2400.00"});
+    EXPECT_EQ(status->text(), U("【实报金额】小于等于【票面金额】，如果超出，以最大值赋值！"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // A refused save reads nothing again, yet the text is shown.
+    DevService::Instance().InjectFault("/invoicereim/updateReimb", "code", 31001, U("保存失败"));
+    editAmount("1900");
+    EXPECT_EQ(Requests("/invoicereim/updateReimb").size(), 2) << "refused before its fields are read";
+    EXPECT_EQ(status->text(), U("【实报金额】已修改"));
+    EXPECT_EQ(list->m_bill.invoices[0].trueAmount, "2400.00");
+    status->clear();
+    editAmount("2000");
+    EXPECT_EQ(sentAmounts().last(), "2000");
+    EXPECT_EQ(status->text(), U("【实报金额】已修改"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(list->m_bill.invoices[0].trueAmount, "2000");
     // Three seconds on, the status bar reads 就绪 in black again, and stays so.
     EXPECT_EQ(list->m_pTimers->Interval(CViewExpenseList::kStatusTimer), 3000);
-    QLabel* status = frame->statusBar()->findChild<QLabel*>();
     EXPECT_FALSE(WaitUntil([&] { return status->text() == U("就绪"); }, 2500));
     ASSERT_TRUE(WaitUntil([&] { return status->text() == U("就绪"); }, 2000));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::black));
