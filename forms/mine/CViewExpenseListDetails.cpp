@@ -37,6 +37,7 @@ void CViewExpenseList::OpenEntryDetail(int row) {
     dialog.m_nReimType = m_bill.reimbursementType;
     dialog.m_formInvoices = m_bill.invoices;
     dialog.m_nStateFilter = m_nExamineFilter;
+    dialog.m_formSort = m_mapSort;
     const int result = dialog.DoModal();
     QString message;
     g_ServiceClient.GetReim(m_bill.bid, m_nExamineFilter, m_bill.invoices, m_vecAllInvoices, message,

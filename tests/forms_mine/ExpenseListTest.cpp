@@ -4,6 +4,7 @@
 #include <AppMessageBox.h>
 #include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <CDlgBillInputModify.h>
 #include <CHeaderCtrlCl.h>
 #include <CServiceClient.h>
 #include <CStaticBubble.h>
@@ -986,13 +987,19 @@ TEST_F(ExpenseListCorrections, ADoubleClickOpensTheDetailDialogOfTheFormsState) 
     };
     // Ends the dialog of the class the double click opens, noting it.
     QString opened;
+    int entrySource = 0;
+    QMap<QString, int> entrySort;
     const auto endDialog = [&](int result) {
         auto* poll = new QTimer(pane.get());
-        QObject::connect(poll, &QTimer::timeout, poll, [&opened, poll, result] {
+        QObject::connect(poll, &QTimer::timeout, poll, [&opened, &entrySource, &entrySort, poll, result] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* dialog = qobject_cast<QDialog*>(widget);
                 if (dialog == nullptr || !dialog->isVisible() || qobject_cast<QMessageBox*>(dialog) != nullptr) continue;
                 opened = QString::fromLatin1(dialog->metaObject()->className());
+                if (auto* entry = qobject_cast<CDlgBillInputModify*>(dialog)) {
+                    entrySource = entry->m_nSource;
+                    entrySort = entry->m_formSort;
+                }
                 poll->deleteLater();
                 poll->stop();
                 dialog->done(result);
@@ -1008,8 +1015,11 @@ TEST_F(ExpenseListCorrections, ADoubleClickOpensTheDetailDialogOfTheFormsState) 
     EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty()) << "edited in place";
 
     endDialog(QDialog::Rejected);
+    pane->m_mapSort = {{QStringLiteral("totalAmount"), 1}};
     doubleClick(0, "金额");
     EXPECT_EQ(opened, "CDlgBillInputModify");
+    EXPECT_EQ(entrySource, 2) << "opened from a form";
+    EXPECT_EQ(entrySort, pane->m_mapSort) << "its reloads keep the list's order";
     EXPECT_EQ(Sent("/invoicereim/getReim", from).size(), 1);
     EXPECT_TRUE(pane->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
 

@@ -19,6 +19,7 @@
 #include <MineViewClasses.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 
 #include <clocale>
@@ -396,7 +397,11 @@ TEST_F(FormRoad, PushingAtOnceOrInTheBackgroundEndsWithItsOutcome) {
     EXPECT_EQ(boxes, QStringList{U("推送成功")});
     ASSERT_TRUE(WaitUntil([&] { return pane->m_bill.bid == 880 && pane->m_bill.reimbursementState == 4; }));
 
+    QElapsedTimer pushing;
+    pushing.start();
     push(11);
+    // Three seconds after each of the two polls, the last one included.
+    EXPECT_GE(pushing.elapsed(), 5900);
     pushes = Requests("/reimbillManage/pushDate");
     ASSERT_EQ(pushes.size(), 2);
     EXPECT_EQ(pushes[1]["fields"].toObject()["isAsync"].toInt(), 1);
