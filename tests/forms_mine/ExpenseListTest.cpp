@@ -780,10 +780,17 @@ TEST_F(ExpenseListCorrections, ACustomFieldSendsTheWholeNoteOnlyWhenItChanged) {
     EXPECT_TRUE(Sent("/invoicereim/getReim", from).isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
 
+    // The columns are built again from the configuration: a column hidden
+    // there since the last build goes.
+    for (TitleFieldInfo& column : g_AppConfig.TitleFields)
+        if (column.key == QLatin1String("remarks")) column.bShow &= ~4;
+    ASSERT_TRUE(Captions().contains(U("备注")));
     DevService::Instance().InjectFault("/invoicereim/updatemome", "code", -20021, U("自定义字段已变更"));
     Click(0, "项目编号");
     pane->m_editCell.setText("Y");
     pane->OnEnKillfocusCellEdit();
+    EXPECT_FALSE(Captions().contains(U("备注")));
+    EXPECT_EQ(List().GetItemCount(), 1) << "the rows written again";
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, U("自定义字段已变更"));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
