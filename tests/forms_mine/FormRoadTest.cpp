@@ -11,9 +11,9 @@
 #include <CDlgExpenseWorkArea.h>
 #include <CHeaderCtrlCl.h>
 #include <CSplitterWndEx.h>
+#include <CStampOverlay.h>
 #include <CViewExpenseList.h>
 #include <CViewExpenseShowTable.h>
-#include <CStampOverlay.h>
 #include <CViewExpenseTitle.h>
 #include <CViewExpenseTree.h>
 #include <MineViewClasses.h>
@@ -177,7 +177,7 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     EXPECT_EQ(sentAmounts(), QStringList{"2400.00"});
     EXPECT_EQ(status->text(), U("【实报金额】小于等于【票面金额】，如果超出，以最大值赋值！"));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    // A refused save reads nothing again, yet the text is shown.
+    // A refused save keeps the amount the service holds, yet the text is shown.
     DevService::Instance().InjectFault("/invoicereim/updateReimb", "code", 31001, U("保存失败"));
     editAmount("1900");
     EXPECT_EQ(Requests("/invoicereim/updateReimb").size(), 2) << "refused before its fields are read";
