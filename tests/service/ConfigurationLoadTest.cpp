@@ -158,7 +158,7 @@ TEST_F(ConfigurationLoad, TemplatesTablesDictionariesAndColumns) {
     QList<TitleFieldInfo> columns;
     ASSERT_EQ(g_ServiceClient.GetTitle("", columns, version), 0);
     EXPECT_EQ(version, "2024.07.01");
-    ASSERT_EQ(columns.size(), 12);
+    ASSERT_EQ(columns.size(), 15);
     EXPECT_EQ(columns[6].key, "salesName");
     EXPECT_EQ(columns[6].caption, U("销方名称"));
     EXPECT_EQ(columns[6].CategoryID, 3);
