@@ -7,17 +7,18 @@
 
 namespace {
 
-constexpr auto kPauseBeforeCopy = std::chrono::milliseconds(1);  // two copies never get the same time
+// Two copies never get the same time.
+std::chrono::milliseconds PauseBeforeCopy(const QString& /*file*/) { return std::chrono::milliseconds(1); }
 
 }  // namespace
 
 bool PrepareChosenFiles(const std::stop_token& stop, const QStringList& chosenFiles, CDlgProgress& progress,
-                        ImageBatch& batch) {
+                        ImageBatch& batch, CopyPauseOf pauseOf) {
     const int n = int(chosenFiles.size());
     int p = 0;
     for (const QString& file : chosenFiles) {
         if (stop.stop_requested()) return false;
-        const PreparedInvoiceFile prepared = PrepareInvoiceFile(file, kPauseBeforeCopy);
+        const PreparedInvoiceFile prepared = PrepareInvoiceFile(file, pauseOf(file));
         batch.filePaths.append(prepared.path);
         batch.origFileNames.append(prepared.reportName);
         ++p;
@@ -35,7 +36,7 @@ int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData
     progress.SetRange(0, int(chosenFiles.size()));
     progress.SetTitleText(QStringLiteral("发票图片导入:"));
     PostAppMessage(view, CViewBillInputPurchase::WM_SHOW_PROGRESS);
-    if (!PrepareChosenFiles(stop, chosenFiles, progress, batch)) return 0;
+    if (!PrepareChosenFiles(stop, chosenFiles, progress, batch, PauseBeforeCopy)) return 0;
     PostCall(view, [view, batch] { view->UploadPreparedImages(batch); });
     return 0;
 }

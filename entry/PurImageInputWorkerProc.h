@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <stop_token>
 
 class CBrantwellSysDoc;
@@ -21,8 +22,9 @@ int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* threadData, 
                             QStringList chosenFiles);
 
 // The worker's preparation step: each chosen file in turn prepared (see
-// PrepareInvoiceFile) and appended to the batch's paths and names, the
-// progress dialog following file by file. False when asked to stop before the
-// last file.
+// PrepareInvoiceFile) after the pause that pauseOf gives for it, and
+// appended to the batch's paths and names, the progress dialog following
+// file by file. False when asked to stop before the last file.
+using CopyPauseOf = std::chrono::milliseconds (*)(const QString& file);
 bool PrepareChosenFiles(const std::stop_token& stop, const QStringList& chosenFiles, CDlgProgress& progress,
-                        ImageBatch& batch);
+                        ImageBatch& batch, CopyPauseOf pauseOf);

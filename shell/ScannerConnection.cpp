@@ -27,13 +27,19 @@ void OpenScannerConnection(std::atomic<int>& opened, const QString& model) {
     CBrantwellSysDoc::ApplyScanSettings();
 }
 
-QString ScanNextPage(const QString& extension) {
+QString ScanNextPage(const QString& extension, QString* inputTime) {
     constexpr int kPageNameTimeStyle = 12;  // 17 digits, year to milliseconds
-    constexpr int kScanningPage = 1, kPageWritten = -1;
+    constexpr int kDateTimeStyle = 8;       // yyyy-MM-dd hh:mm:ss
+    constexpr int kMillisecondStyle = 13;   // three digits
+    constexpr int kScanningPage = 1, kNotScanning = -1;
     const QString path = CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(kPageNameTimeStyle) + extension;
+    if (inputTime != nullptr)
+        *inputTime = g_AppUtility.FormatCurrentTime(kDateTimeStyle) + QLatin1Char('.') +
+                     g_AppUtility.FormatCurrentTime(kMillisecondStyle);
     g_ScanBusy = kScanningPage;
-    if (CBrantwellSysDoc::ScanImage(path) != 0) return {};
-    g_ScanBusy = kPageWritten;
+    const bool written = CBrantwellSysDoc::ScanImage(path) == 0;
+    g_ScanBusy = kNotScanning;
+    if (!written) return {};
     CAppUtility::NormalizeTiffImage(path);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return path;

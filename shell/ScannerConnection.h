@@ -14,4 +14,5 @@ void OpenScannerConnection(std::atomic<int>& opened, const QString& model);
 // Scans the next page into the temporary folder under the current time to
 // the millisecond and the extension, and pauses briefly before the caller
 // uploads it; the page's path, or empty when the scanner wrote no page.
-QString ScanNextPage(const QString& extension);
+// With inputTime, the time the page was named, "yyyy-MM-dd hh:mm:ss.zzz".
+QString ScanNextPage(const QString& extension, QString* inputTime = nullptr);
