@@ -151,6 +151,8 @@ public:
     void StartKeyFieldWorker(const ImageBatch& batch) override;
     // The picture worker's copies go to one upload worker (UI thread).
     void UploadPreparedPictures(const ImageBatch& prepared);
+    // Picture and upload workers whose threads have not been joined yet.
+    std::size_t InputThreadCount() const { return m_inputThreads.Count(); }
     std::atomic<int> m_bScanRunning{0};
     std::atomic<int> m_bScanSessionOpen{0};
     CDlgProgress m_dlgProgress;
