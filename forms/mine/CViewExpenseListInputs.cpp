@@ -15,6 +15,8 @@
 #include <PrepareInvoiceFile.h>
 #include <WindowTimers.h>
 
+#include <QPushButton>
+
 namespace {
 
 constexpr int kCollectionTypePicture = 5;
