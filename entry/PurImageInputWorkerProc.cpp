@@ -12,6 +12,12 @@ std::chrono::milliseconds PauseBeforeCopy(const QString& /*file*/) { return std:
 
 }  // namespace
 
+void ShowImportProgress(CDlgProgress& progress, QObject* window, unsigned showMessage, int fileCount) {
+    progress.SetRange(0, fileCount);
+    progress.SetTitleText(QStringLiteral("发票图片导入:"));
+    PostAppMessage(window, showMessage);
+}
+
 bool PrepareChosenFiles(const std::stop_token& stop, const QStringList& chosenFiles, CDlgProgress& progress,
                         ImageBatch& batch, CopyPauseOf pauseOf) {
     const int n = int(chosenFiles.size());
@@ -32,11 +38,8 @@ int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* /*threadData
                             QStringList chosenFiles) {
     auto* view = qobject_cast<CViewBillInputPurchase*>(batch.targetView.data());
     if (view == nullptr) return 0;
-    CDlgProgress& progress = view->m_dlgProgress;
-    progress.SetRange(0, int(chosenFiles.size()));
-    progress.SetTitleText(QStringLiteral("发票图片导入:"));
-    PostAppMessage(view, CViewBillInputPurchase::WM_SHOW_PROGRESS);
-    if (!PrepareChosenFiles(stop, chosenFiles, progress, batch, PauseBeforeCopy)) return 0;
+    ShowImportProgress(view->m_dlgProgress, view, CViewBillInputPurchase::WM_SHOW_PROGRESS, int(chosenFiles.size()));
+    if (!PrepareChosenFiles(stop, chosenFiles, view->m_dlgProgress, batch, PauseBeforeCopy)) return 0;
     PostCall(view, [view, batch] { view->UploadPreparedImages(batch); });
     return 0;
 }

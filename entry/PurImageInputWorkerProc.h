@@ -9,6 +9,7 @@
 
 class CBrantwellSysDoc;
 class CDlgProgress;
+class QObject;
 
 // The image-file capture's worker, on a thread of its own: prepares each
 // chosen file in the temporary folder (see PrepareInvoiceFile) while the
@@ -20,6 +21,10 @@ class CDlgProgress;
 // hand-over. Returns 0.
 int PurImageInputWorkerProc(std::stop_token stop, CBrantwellSysDoc* threadData, ImageBatch batch,
                             QStringList chosenFiles);
+
+// The worker's first step: the progress dialog counts the chosen files under
+// "发票图片导入:", and the window is asked by the posted message to show it.
+void ShowImportProgress(CDlgProgress& progress, QObject* window, unsigned showMessage, int fileCount);
 
 // The worker's preparation step: each chosen file in turn prepared (see
 // PrepareInvoiceFile) after the pause that pauseOf gives for it, and

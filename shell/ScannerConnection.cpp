@@ -4,6 +4,7 @@
 
 #include "ShellGlobals.h"
 
+#include <AppMessageBox.h>
 #include <CAppUtility.h>
 #include <CServiceClient.h>
 #include <CodePage.h>
@@ -11,6 +12,14 @@
 
 #include <chrono>
 #include <thread>
+
+bool FindScannerOrEndSession(QWidget* owner, std::atomic<int>& opened, QString& model) {
+    if (CBrantwellSysDoc::DetectScannerModel(model) != 0) return true;
+    opened = 0;
+    CBrantwellSysDoc::ScanEnd();
+    AppMessageBox(owner, QStringLiteral("扫描仪不在线，请正确连接扫描仪！"), MB_ICONERROR);
+    return false;
+}
 
 void OpenScannerConnection(std::atomic<int>& opened, const QString& model) {
     const QByteArray modelBytes = CodePage::ToGbk(model);

@@ -8,11 +8,11 @@
 #include "ReimScanWorkerProc.h"
 
 #include <AppFileDialog.h>
-#include <AppMessageBox.h>
 #include <CBrantwellSysDoc.h>
 #include <CDlgBillInputManualInput.h>
 #include <CServiceClient.h>
 #include <PrepareInvoiceFile.h>
+#include <ScannerConnection.h>
 #include <WindowTimers.h>
 
 #include <QPushButton>
@@ -32,19 +32,12 @@ void CViewExpenseList::ConnectInputs() {
 
 void CViewExpenseList::StartPollTimer(int id, int milliseconds) { m_pTimers->SetTimer(id, milliseconds); }
 
-// A press during a scan looks for the scanner again: a scanner gone ends the
-// session under the running worker, whose later scanner calls then fail.
+// A press during a scan looks for the scanner again, and does nothing more.
 void CViewExpenseList::OnBnClickedScanner() {
     CBrantwellSysDoc* document = CBrantwellSysDoc::Active();
     if (document == nullptr) return;
     QString model;
-    if (CBrantwellSysDoc::DetectScannerModel(model) == 0) {
-        m_bScanSessionOpen = 0;
-        CBrantwellSysDoc::ScanEnd();
-        AppMessageBox(this, QStringLiteral("扫描仪不在线，请正确连接扫描仪！"), MB_ICONERROR);
-        return;
-    }
-    if (m_bScanRunning != 0) return;
+    if (!FindScannerOrEndSession(this, m_bScanSessionOpen, model) || m_bScanRunning != 0) return;
     // The last run has ended; its thread is only returning.
     if (m_scanWorker.joinable()) m_scanWorker.join();
     ImageBatch& batch = document->m_batchCapture;
