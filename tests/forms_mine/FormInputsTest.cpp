@@ -257,6 +257,19 @@ TEST_F(FormInputs, TheScannerButtonDuringAScanStartsNothingOrEndsTheSession) {
     EXPECT_EQ(RequestsTo(kUploadRoute).size(), uploaded + kFeederPages);
 }
 
+// The pane joins its scan worker when it closes: once it is gone nothing
+// more goes out, and at most the page in hand went out after the close.
+TEST_F(FormInputs, ClosingThePaneDuringAScanStopsTheWorkerAfterThePageInHand) {
+    for (int page = 0; page < kFeederPages; ++page) DevService::Instance().InjectHold(kUploadRoute, 300);
+    QTest::mouseClick(&pane->m_btnScanner, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([] { return RequestsTo(kUploadRoute).size() >= 2; }, 10000));
+    const qsizetype beforeClose = RequestsTo(kUploadRoute).size();
+    pane.reset();
+    const qsizetype whenClosed = RequestsTo(kUploadRoute).size();
+    EXPECT_LE(whenClosed, beforeClose + 1);
+    EXPECT_LT(whenClosed, kFeederPages) << "the feeder still had pages";
+}
+
 TEST_F(FormInputs, FourPicturesGoToOneWorkerUnderTheUsersNamesAfterTheFilterShowsAllAgain) {
     const QByteArray pdf = "%PDF-1.4 a document";
     const QByteArray ofd = "PK an ofd";
