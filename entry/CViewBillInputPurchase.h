@@ -9,6 +9,7 @@
 #include <CPageBillInputShowVirtualImage.h>
 #include <CheckResultPanel.h>
 #include <FieldRecords.h>
+#include <InputWorkerThreads.h>
 #include <InvoiceInfo.h>
 #include <OrgRecords.h>
 #include <Restrict_Edit.h>
@@ -371,8 +372,7 @@ private:
     // Declared after every member the capture workers touch: they are asked
     // to stop and joined first when the view goes away.
     std::jthread m_scanWorker;
-    std::map<quint64, std::jthread> m_inputWorkers;  // by their start number
-    quint64 m_nInputWorkerStarts = 0;
+    InputWorkerThreads m_inputWorkers{this};
     std::map<quint64, std::jthread> m_previewWorkers;  // by their selection number
 
     // Export of the ticked invoices (button 1738).
@@ -393,7 +393,7 @@ public:
     // batch; its thread belongs to the view until it ends.
     void StartInputWorker(const ImageBatch& batch);
     // Workers whose threads are not yet joined.
-    std::size_t InputWorkerCount() const { return m_inputWorkers.size(); }
+    std::size_t InputWorkerCount() const { return m_inputWorkers.Count(); }
     // The last spreadsheet worker's results, on the user-interface thread:
     // offers to save the failed rows.
     void ShowExcelImportSummary(int nSuccess, const QList<InvoiceKeyFields>& failed);

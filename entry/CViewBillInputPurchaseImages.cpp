@@ -6,15 +6,12 @@
 
 #include <AppFileDialog.h>
 #include <CBrantwellSysDoc.h>
+#include <PrepareInvoiceFile.h>
 
 namespace {
 
 constexpr int kCollectionTypeImageFiles = 5;
 constexpr int kPollAfterImagesMs = 2000;
-constexpr char kImageFilter[] =
-    "所有支持格式(*.jpg,*.jpeg,*.tif,*.bmp,*.png,*.pdf,*.ofd)|*.jpg;*.jpeg;*.tif;*.bmp;*.png;*.pdf;*.ofd|"
-    "JPG格式(*.jpg,*.jpeg)|*.jpg;*.jpeg|TIF格式(*.tif)|*.tif|BMP格式(*.bmp)|*.bmp|PNG格式(*.png)|*.png|"
-    "PDF格式(*.pdf)|*.pdf|OFD格式(*.ofd)|*.ofd||";
 
 }  // namespace
 
@@ -31,7 +28,7 @@ void CViewBillInputPurchase::StartImageInput() {
     ImageBatch& images = document->m_batchImages;
     images.targetView = this;
     images.orgId = DefaultCaptureOrgId();
-    QStringList files = AppOpenFilesDialog(QtNameFilters(QString::fromUtf8(kImageFilter)));
+    QStringList files = AppOpenFilesDialog(InvoiceFileNameFilters());
     files.removeAll(QString());
     if (!files.isEmpty()) {
         m_dlgProgress.Start(false);

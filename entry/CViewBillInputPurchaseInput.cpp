@@ -48,14 +48,8 @@ void CViewBillInputPurchase::ClearFiltersAndReload() {
         if (auto* combo = GetDlgItem<QComboBox>(id)) combo->setCurrentIndex(0);
 }
 
-// An ended worker's thread is joined once the worker has returned; the
-// request to do so comes from the worker's thread as its last act.
 void CViewBillInputPurchase::StartCaptureWorker(std::function<void(std::stop_token)> work) {
-    const quint64 start = ++m_nInputWorkerStarts;
-    m_inputWorkers.emplace(start, std::jthread([this, work = std::move(work), start](std::stop_token stop) {
-                               work(stop);
-                               PostCall(this, [this, start] { m_inputWorkers.erase(start); });
-                           }));
+    m_inputWorkers.Start(std::move(work));
 }
 
 void CViewBillInputPurchase::StartInputWorker(const ImageBatch& batch) {

@@ -4,8 +4,8 @@
 
 #include "PurScanWorkerProc.h"
 
-#include <AppMessageBox.h>
 #include <CBrantwellSysDoc.h>
+#include <ScannerConnection.h>
 
 void CViewBillInputPurchase::OnBnClickedScanner() {
     m_nInputKind = 1;
@@ -16,15 +16,7 @@ void CViewBillInputPurchase::StartScan() {
     CBrantwellSysDoc* document = CBrantwellSysDoc::Active();
     if (document == nullptr) return;
     QString model;
-    if (CBrantwellSysDoc::DetectScannerModel(model) == 0) {
-        // A run still going on loses its connection here: its later scanner
-        // calls fail and it ends.
-        m_bScanStarted = 0;
-        CBrantwellSysDoc::ScanEnd();
-        AppMessageBox(this, QStringLiteral("扫描仪不在线，请正确连接扫描仪！"), MB_ICONERROR);
-        return;
-    }
-    if (m_bScanning == 1) return;
+    if (!FindScannerOrEndSession(this, m_bScanStarted, model) || m_bScanning == 1) return;
     // The last run has ended; its thread is only returning.
     if (m_scanWorker.joinable()) m_scanWorker.join();
     ClearFiltersAndReload();

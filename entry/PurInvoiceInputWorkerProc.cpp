@@ -1,6 +1,7 @@
 #include "PurInvoiceInputWorkerProc.h"
 
 #include "CViewBillInputPurchase.h"
+#include "ScanUploadRun.h"
 
 #include <CServiceClient.h>
 #include <Globals.h>
@@ -66,10 +67,7 @@ void VerifySpreadsheetRows(const std::stop_token& stop, CViewBillInputPurchase& 
 }
 
 void EndInput(CViewBillInputPurchase& view) {
-    int running = view.m_nRunningInputs.load();
-    while (running > 0 && !view.m_nRunningInputs.compare_exchange_weak(running, running - 1)) {
-    }
-    if (running <= 1) view.StartPollTimer(CViewBillInputPurchase::kTimerPoll, kPollAfterInputsMs);
+    if (LeaveRunningCount(view.m_nRunningInputs) <= 1) view.StartPollTimer(CViewBillInputPurchase::kTimerPoll, kPollAfterInputsMs);
 }
 
 }  // namespace

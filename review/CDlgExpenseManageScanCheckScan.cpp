@@ -21,12 +21,7 @@ void CDlgExpenseManageScanCheck::OnBnClickedScan() {
     CBrantwellSysDoc* document = CBrantwellSysDoc::Active();
     if (document == nullptr) return;
     QString model;
-    if (CBrantwellSysDoc::DetectScannerModel(model) == 0) {
-        m_bScannerOpen = 0;
-        CBrantwellSysDoc::ScanEnd();
-        AppMessageBox(this, QStringLiteral("扫描仪不在线，请正确连接扫描仪！"), MB_ICONERROR);
-        return;
-    }
+    if (!FindScannerOrEndSession(this, m_bScannerOpen, model)) return;
     // The last run has ended; its thread is only returning.
     if (m_scanWorker.joinable()) m_scanWorker.join();
     ImageBatch& batch = document->m_batchCapture;

@@ -41,7 +41,25 @@ QString WithJpgExtension(const QString& name) {
     return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".jpg");
 }
 
+// A file of the time's name may be a copy still waiting for its upload: the
+// copy then takes the first free name with a counter, "<time>_1.<ext>" and
+// on. A copy never replaces an existing file, not even one that appears
+// between the look and the copy.
+QString CopyUnderFreeName(const QString& source, const QString& stem, const QString& extension) {
+    QString path = stem + QLatin1Char('.') + extension;
+    for (int n = 1; !QFile::copy(source, path) && QFile::exists(path); ++n)
+        path = stem + QStringLiteral("_%1.").arg(n) + extension;
+    return path;
+}
+
 }  // namespace
+
+QStringList InvoiceFileNameFilters() {
+    return QtNameFilters(QString::fromUtf8(
+        "所有支持格式(*.jpg,*.jpeg,*.tif,*.bmp,*.png,*.pdf,*.ofd)|*.jpg;*.jpeg;*.tif;*.bmp;*.png;*.pdf;*.ofd|"
+        "JPG格式(*.jpg,*.jpeg)|*.jpg;*.jpeg|TIF格式(*.tif)|*.tif|BMP格式(*.bmp)|*.bmp|PNG格式(*.png)|*.png|"
+        "PDF格式(*.pdf)|*.pdf|OFD格式(*.ofd)|*.ofd||"));
+}
 
 bool IsPictureFileName(const QString& name) { return IsPictureExtension(Extension(name)); }
 
@@ -55,25 +73,23 @@ PreparedInvoiceFile PrepareInvoiceFile(const QString& userPath, std::chrono::mil
         return prepared;
     }
     std::this_thread::sleep_for(pauseBeforeCopy);
-    prepared.path = CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(kCopyNameTimeStyle) +
-                    QLatin1Char('.') + extension;
-    QFile::remove(prepared.path);
-    QFile::copy(userPath, prepared.path);
+    prepared.path = CopyUnderFreeName(
+        userPath, CAppUtility::GetTempFolder() + g_AppUtility.FormatCurrentTime(kCopyNameTimeStyle), extension);
     prepared.reportName = name;
     return prepared;
 }
 
+std::chrono::milliseconds CopyPauseByKind(const QString& file) {
+    return std::chrono::milliseconds(IsPictureFileName(file) ? 1 : 30);
+}
+
 PreparedUpload ChooseAttachmentFiles() {
-    // Consecutive copies get time-stamped names that differ.
-    constexpr auto kPictureCopyPause = std::chrono::milliseconds(1);
-    constexpr auto kFileCopyPause = std::chrono::milliseconds(30);
     const QStringList chosen = AppOpenFilesDialog(QtNameFilters(QString::fromUtf8(
         "JPG格式(*.jpg,*.jpeg)|*.jpg;*.jpeg|TIF格式(*.tif)|*.tif|BMP格式(*.bmp)|*.bmp|PNG格式(*.png)|*.png|"
         "PDF格式(*.pdf)|*.pdf|OFD格式(*.ofd)|*.ofd|所有支持格式(*.*)|*.*||")));
     PreparedUpload upload;
     for (const QString& file : chosen) {
-        const PreparedInvoiceFile prepared =
-            PrepareInvoiceFile(file, IsPictureFileName(file) ? kPictureCopyPause : kFileCopyPause);
+        const PreparedInvoiceFile prepared = PrepareInvoiceFile(file, CopyPauseByKind(file));
         upload.paths.append(prepared.path);
         upload.reportNames.append(prepared.reportName);
     }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <CDlgProgress.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
 #include <FieldRecords.h>
+#include <InputWorkerThreads.h>
 #include <InvoiceInfo.h>
+#include <ManualInputFormOpener.h>
 #include <ReimburseBillInfo.h>
 #include <Restrict_Edit.h>
 
@@ -12,6 +15,9 @@
 #include <QMap>
 #include <QString>
 #include <QWidget>
+
+#include <atomic>
+#include <thread>
 
 class AcceleratorTable;
 class CViewReimApprovalReimDetailProcess;
@@ -25,7 +31,7 @@ class WindowTimers;
 // claimed, the fee type and the custom fields while the form may change,
 // and the form's approval timeline below the list once it went out.
 // The tree pane drives it through the operations that it calls by name.
-class CViewExpenseList : public QWidget {
+class CViewExpenseList : public QWidget, public ManualInputFormOpener {
     Q_OBJECT
     // The timeline below the list reads the form's state to lay out its steps.
     Q_PROPERTY(int reimbursementState READ FormState)
@@ -120,7 +126,7 @@ public:
     Q_PROPERTY(QList<InvoiceInfo> m_vecAllInvoices READ AllInvoices WRITE SetAllInvoices)
     QList<InvoiceInfo> AllInvoices() const { return m_vecAllInvoices; }
     void SetAllInvoices(const QList<InvoiceInfo>& invoices) { m_vecAllInvoices = invoices; }
-    int m_nInputWorkers = 0;
+    std::atomic<int> m_nInputWorkers{0};
     QMap<QString, int> m_mapSort;
     QList<InvoiceInfo> m_vecAllInvoices;
     // Own members:
@@ -131,6 +137,26 @@ public:
     Q_INVOKABLE void OnCbnSelchangeExamineFilter();
     void OnNMDblclkInvoiceList(const NMITEMACTIVATE& item);
     // ---- end of correcting a form.
+
+    // ---- Invoices arriving: the scanner, typing and picture inputs.
+    static constexpr unsigned WM_SHOW_PROGRESS_DIALOG = 0x4d6;
+    Q_INVOKABLE void OnBnClickedScanner();
+    Q_INVOKABLE void OnBnClickedManual();
+    Q_INVOKABLE void OnBnClickedPicture();
+    // The typed invoices of the manual entry dialog join this form.
+    int FormId() const override { return m_bill.bid; }
+    void AddRunningInput() override { ++m_nInputWorkers; }
+    // Any thread.
+    void StartPollTimer(int id, int milliseconds) override;
+    void StartKeyFieldWorker(const ImageBatch& batch) override;
+    // The picture worker's copies go to one upload worker (UI thread).
+    void UploadPreparedPictures(const ImageBatch& prepared);
+    // Picture and upload workers whose threads have not been joined yet.
+    std::size_t InputThreadCount() const { return m_inputThreads.Count(); }
+    std::atomic<int> m_bScanRunning{0};
+    std::atomic<int> m_bScanSessionOpen{0};
+    CDlgProgress m_dlgProgress;
+    // ---- end of invoices arriving.
 
 public slots:
     // Correcting a form fills the header menu's commands.
@@ -192,4 +218,13 @@ private:
     void OnPollTick();
     bool ReconcileRows(const QList<InvoiceInfo>& fresh);
     void RefreshTreeCopy(const QList<InvoiceInfo>& shown);
+
+    // Invoices arriving. The workers' threads come last, so that they are
+    // stopped and joined before any member they use goes away.
+    void ConnectInputs();
+    void OnShowProgressDialog();
+    void ShowAllInvoicesAgain();
+    void StartUploadWorker(const ImageBatch& batch);
+    std::jthread m_scanWorker;
+    InputWorkerThreads m_inputThreads{this};
 };

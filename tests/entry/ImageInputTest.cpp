@@ -7,6 +7,7 @@
 #include <InvoiceFixtures.h>
 #include <PrepareInvoiceFile.h>
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
@@ -167,4 +168,43 @@ TEST_F(ImageInputTest, OneFileShowsItsProgressAndACancelledDialogUploadsNothing)
     EXPECT_EQ(view->InputWorkerCount(), 0u);
     EXPECT_EQ(view->m_nRunningInputs, 0);
     EXPECT_EQ(RequestsTo(kUploadRoute).size(), 1);
+}
+
+// The copy's time-stamped name may belong to a copy still waiting for its
+// upload: that file stays as it is, and the new copy takes a counter. Files
+// under every name of the next seconds stand for such waiting copies.
+TEST_F(ImageInputTest, ACopyNeverReplacesAWaitingFileOfItsName) {
+    const QString temp = CAppUtility::GetTempFolder();
+    const QString format = "yyyyMMddhhmmsszzz";
+    const QDateTime now = QDateTime::fromString(g_AppUtility.FormatCurrentTime(12), format);
+    ASSERT_TRUE(now.isValid());
+    QStringList waiting;
+    for (int ms = 0; ms < 8000; ++ms) {
+        const QString path = temp + now.addMSecs(ms).toString(format) + ".pdf";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("waiting " + QByteArray::number(ms));
+        waiting.append(path);
+    }
+    const QString source = Write("c.pdf", "%PDF-1.4 the new document");
+    const PreparedInvoiceFile first = PrepareInvoiceFile(source, std::chrono::milliseconds(30));
+    const PreparedInvoiceFile second = PrepareInvoiceFile(source, std::chrono::milliseconds(30));
+    for (int ms = 0; ms < int(waiting.size()); ++ms) {
+        QFile file(waiting[ms]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(file.readAll(), "waiting " + QByteArray::number(ms)) << "a waiting file was replaced";
+        file.close();
+        QFile::remove(waiting[ms]);
+    }
+    for (const PreparedInvoiceFile& copy : {first, second}) {
+        EXPECT_TRUE(QRegularExpression(R"(^\d{17}_1\.pdf$)").match(FileName(copy.path)).hasMatch())
+            << FileName(copy.path).toStdString();
+        EXPECT_EQ(copy.reportName, "c.pdf");
+        QFile file(copy.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "%PDF-1.4 the new document");
+        file.close();
+        QFile::remove(copy.path);
+    }
+    EXPECT_NE(first.path, second.path);
 }

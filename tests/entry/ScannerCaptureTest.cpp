@@ -35,12 +35,6 @@ constexpr char kUploadRoute[] = "/invoicepur/inputInvoicePur";
 constexpr char kScanReportRoute[] = "/common/saveScanInfo";
 const QRegularExpression kPageName(R"(^\d{17}\.(jpg|tif|bmp)$)");
 
-// Small grey-scale pages, so that ten of them scan in moments.
-const SaneTestDevice::Settings kSmallPages = {
-    {"number_of_devices", "1"}, {"mode", "Gray"},  {"depth", "8"},    {"resolution", "75.0"},
-    {"test-picture", "\"Solid black\""},           {"read-status-code", "\"Default\""},
-    {"tl_x", "0.0"},            {"tl_y", "0.0"},   {"br_x", "20.0"},  {"br_y", "20.0"},
-};
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -86,7 +80,7 @@ class ScannerCaptureTest : public EntryViewTest {
 protected:
     void SetUp() override {
         EntryViewTest::SetUp();
-        ASSERT_TRUE(SaneTestDevice::Configure(kSmallPages));
+        ASSERT_TRUE(SaneTestDevice::Configure(SaneTestDevice::SmallPages()));
         ForgetDeviceSettings();
         SaneTestDevice::Admit();
         g_DetectedScanners.clear();

@@ -22,6 +22,15 @@ QString ConfigFolder() {
     return named ? folder.path() : QString();
 }
 
+const Settings& SmallPages() {
+    static const Settings pages = {
+        {"number_of_devices", "1"}, {"mode", "Gray"},  {"depth", "8"},    {"resolution", "75.0"},
+        {"test-picture", "\"Solid black\""},           {"read-status-code", "\"Default\""},
+        {"tl_x", "0.0"},            {"tl_y", "0.0"},   {"br_x", "20.0"},  {"br_y", "20.0"},
+    };
+    return pages;
+}
+
 bool Configure(const Settings& settings) {
     QByteArray conf;
     for (const auto& [key, value] : settings) conf += key + ' ' + value + '\n';

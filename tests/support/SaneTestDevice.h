@@ -16,6 +16,10 @@ inline constexpr char kName[] = "Noname frontend-tester";
 
 using Settings = std::map<QByteArray, QByteArray>;
 
+// Small grey-scale pages of solid black, so that ten of them scan in
+// moments: 20 mm square at 75 dpi.
+const Settings& SmallPages();
+
 // SANE reads SANE_CONFIG_DIR once per process, so every test of the process
 // shares this folder; it is removed when the process ends.
 QString ConfigFolder();
