@@ -267,31 +267,30 @@ void ReviewInvoiceWindow::showEvent(QShowEvent* event) {
     move(frame.topLeft());
 }
 
-// Enter is the window's own, Esc leaves; the keys of the review's table are
-// the key filter's.
-void ReviewInvoiceWindow::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        OnEnterKey();
-        event->accept();
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        OnBnClickedExit();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 // Mouse moves over any control of the window: the side strips of the
-// picture area give the focus to the rotate buttons.
+// picture area give the focus to the rotate buttons. Enter and Esc are the
+// window's whichever control has the focus.
 bool ReviewInvoiceWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseMove) return false;
+    const bool move = event->type() == QEvent::MouseMove, key = event->type() == QEvent::KeyPress;
+    if (!move && !key) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+    if (key) return OnWindowKey(widget, static_cast<QKeyEvent&>(*event));
     FocusRotateOver(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return false;
+}
+
+// A key travels up from the focused control through its parents: it is
+// taken once, where it starts. Ctrl+Enter belongs to the key filter.
+bool ReviewInvoiceWindow::OnWindowKey(QWidget* watched, QKeyEvent& key) {
+    QWidget* focus = QApplication::focusWidget();
+    if (watched != (focus != nullptr ? focus : this)) return false;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) return false;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) OnEnterKey();
+    else if (key.key() == Qt::Key_Escape) OnBnClickedExit();
+    else return false;
+    key.accept();
+    return true;
 }
 
 void ReviewInvoiceWindow::FocusRotateOver(const QPoint& global) {

@@ -125,7 +125,6 @@ protected:
     void ShowInvoiceOf(const QList<InvoiceInfo>& formInvoices, int nPosition, int nCount);
 
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> m_pOwner;
@@ -140,6 +139,7 @@ private:
     void ShowPictures();
     // The picture of the invoice itself; false when it shows none.
     bool LoadOwnPicture();
+    bool OnWindowKey(QWidget* watched, QKeyEvent& key);
     void FocusRotateOver(const QPoint& global);
     const QScreen* Screen() const;
 
