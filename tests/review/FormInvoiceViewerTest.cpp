@@ -5,6 +5,7 @@
 #include "ReviewPictures.h"
 #include "ReviewTest.h"
 
+#include <CDlgExpenseManageInvoiceReject.h>
 #include <CDlgReimInvoiceDetail.h>
 #include <CImageButton.h>
 #include <CServiceClient.h>
@@ -194,4 +195,29 @@ TEST_F(FormInvoiceViewer, AVoucherShowsOnePictureAndTheChecksOfferNoIgnore) {
         ASSERT_NE(voucher, nullptr);
         EXPECT_EQ(voucher->GetImageSize(), QSize(90, 30)) << "the downloaded picture itself";
     });
+}
+
+TEST_F(FormInvoiceViewer, ARedReversedInvoiceGetsTheRedDashInTheReviewOnly) {
+    DevService::Instance().StoreFile("v/own.png", PictureBytes("PNG", {80, 40}), true);
+    const ReimburseBillInfo plain = Form({Invoice(8001, "v/own.png")});
+    ReimburseBillInfo red = plain;
+    FieldItem state;
+    state.field = "state";
+    state.value = U("红冲");
+    red.invoices[0].fields.append(state);
+
+    const auto viewed = [&](const ReimburseBillInfo& form) {
+        QImage picture;
+        View(form, 0, [&](CDlgReimInvoiceDetail& viewer) { picture = viewer.m_pageImage.grab().toImage(); });
+        return picture;
+    };
+    const auto reviewed = [](const ReimburseBillInfo& form) {
+        CDlgExpenseManageInvoiceReject review(nullptr);
+        review.show();
+        review.ShowInvoice(form.invoices[0], 1, 1, form.invoices);
+        return review.m_pageImage.grab().toImage();
+    };
+    ASSERT_FALSE(viewed(plain).isNull());
+    EXPECT_NE(reviewed(red), reviewed(plain)) << "the review marks it";
+    EXPECT_EQ(viewed(red), viewed(plain)) << "the viewer does not";
 }
