@@ -116,10 +116,12 @@ TEST_F(FormInvoiceViewer, PagesThroughItsCopyOfTheFormAndStopsAtBothEnds) {
             QTest::mouseClick(&viewer.m_btnNextPage, Qt::LeftButton);
             EXPECT_EQ(viewer.m_invoice.id, 8002);
 
-            viewer.m_btnNextPage.setFocus();
-            Key(viewer, Qt::Key_Return);  // a focused button is not pressed either
+            viewer.m_checks.m_btnMoreInfo.setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), &viewer.m_checks.m_btnMoreInfo);
+            Key(viewer, Qt::Key_Return);
             QCoreApplication::processEvents();
             EXPECT_EQ(viewer.m_invoice.id, 8002);
+            EXPECT_FALSE(viewer.m_checks.m_bMoreInfo) << "not even a focused button is pressed";
             EXPECT_TRUE(viewer.isVisible()) << "Enter does nothing";
             Key(viewer, Qt::Key_Escape);
             EXPECT_FALSE(viewer.isVisible()) << "Esc closes";
