@@ -14,19 +14,10 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-using Dialog = CDlgExpenseManageInvoiceReject;
-
-const ReviewInvoiceWindow::Ids kIds = {
-    Dialog::IDC_STATIC_POSITION, Dialog::IDC_EDIT_INFO,      Dialog::IDC_BTN_MORE_INFO,  Dialog::IDC_BTN_ROTATE_LEFT,
-    Dialog::IDC_BTN_ROTATE_RIGHT, Dialog::IDC_BTN_ZOOM_IN,   Dialog::IDC_BTN_ZOOM_OUT,   Dialog::IDC_BTN_ZOOM_RESET,
-    Dialog::IDC_TAB_PICTURES,    Dialog::IDC_GROUP_CHECK,    Dialog::IDC_RICHEDIT_CHECK, Dialog::IDC_STATIC_IGNORE,
-    Dialog::IDC_BTN_PREV,        Dialog::IDC_BTN_NEXT,       Dialog::IDC_BTN_EXIT,       Dialog::ID_CHECK_FIRST,
-};
-
 }  // namespace
 
 CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(QWidget* pOwner)
-    : ReviewInvoiceWindow(pOwner, Kind::Review, kIds, [this] { OnStnClickedIgnore(); }) {
+    : ReviewInvoiceWindow(pOwner, Kind::Review, IdsOf<CDlgExpenseManageInvoiceReject>(), [this] { OnStnClickedIgnore(); }) {
     setObjectName(QStringLiteral("CDlgExpenseManageInvoiceReject"));
     setModal(false);
     CreateControls();
@@ -69,6 +60,7 @@ void CDlgExpenseManageInvoiceReject::CreateControls() {
 }
 
 void CDlgExpenseManageInvoiceReject::ConnectCommands() {
+    using Dialog = CDlgExpenseManageInvoiceReject;
     const std::pair<CGdipButton*, void (Dialog::*)()> commands[] = {
         {&m_btnSaveAs, &Dialog::OnBnClickedSaveAs}, {&m_btnPrint, &Dialog::OnBnClickedPrint},
         {&m_btnReject, &Dialog::OnBnClickedReject}, {&m_btnPass, &Dialog::OnBnClickedPass},

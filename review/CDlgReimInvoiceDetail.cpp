@@ -1,19 +1,7 @@
 #include "CDlgReimInvoiceDetail.h"
 
-namespace {
-
-using Dialog = CDlgReimInvoiceDetail;
-
-const ReviewInvoiceWindow::Ids kIds = {
-    Dialog::IDC_STATIC_POSITION, Dialog::IDC_EDIT_INFO,      Dialog::IDC_BTN_MORE_INFO,  Dialog::IDC_BTN_ROTATE_LEFT,
-    Dialog::IDC_BTN_ROTATE_RIGHT, Dialog::IDC_BTN_ZOOM_IN,   Dialog::IDC_BTN_ZOOM_OUT,   Dialog::IDC_BTN_ZOOM_RESET,
-    Dialog::IDC_TAB_PICTURES,    Dialog::IDC_GROUP_CHECK,    Dialog::IDC_RICHEDIT_CHECK, Dialog::IDC_STATIC_IGNORE,
-    Dialog::IDC_BTN_PREV,        Dialog::IDC_BTN_NEXT,       Dialog::IDC_BTN_EXIT,       Dialog::ID_CHECK_FIRST,
-};
-
-}  // namespace
-
-CDlgReimInvoiceDetail::CDlgReimInvoiceDetail(QWidget* pParent) : ReviewInvoiceWindow(pParent, Kind::Viewer, kIds, {}) {
+CDlgReimInvoiceDetail::CDlgReimInvoiceDetail(QWidget* pParent)
+    : ReviewInvoiceWindow(pParent, Kind::Viewer, IdsOf<CDlgReimInvoiceDetail>(), {}) {
     setObjectName(QStringLiteral("CDlgReimInvoiceDetail"));
     setModal(true);
     AddKeyHints(1000);

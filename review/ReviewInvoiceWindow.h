@@ -40,6 +40,16 @@ public:
         int previous, next, exit;
         int checkFirst;  // the button of check i has this id plus i
     };
+    // The ids of a dialog that names its controls as both dialogs do.
+    template <typename Dialog>
+    static constexpr Ids IdsOf() {
+        return {Dialog::IDC_STATIC_POSITION, Dialog::IDC_EDIT_INFO,      Dialog::IDC_BTN_MORE_INFO,
+                Dialog::IDC_BTN_ROTATE_LEFT, Dialog::IDC_BTN_ROTATE_RIGHT, Dialog::IDC_BTN_ZOOM_IN,
+                Dialog::IDC_BTN_ZOOM_OUT,    Dialog::IDC_BTN_ZOOM_RESET,   Dialog::IDC_TAB_PICTURES,
+                Dialog::IDC_GROUP_CHECK,     Dialog::IDC_RICHEDIT_CHECK,   Dialog::IDC_STATIC_IGNORE,
+                Dialog::IDC_BTN_PREV,        Dialog::IDC_BTN_NEXT,         Dialog::IDC_BTN_EXIT,
+                Dialog::ID_CHECK_FIRST};
+    }
     // The review's window reports turns and shows every page of a voucher;
     // the viewer turns pictures locally and shows one voucher picture.
     enum class Kind { Review, Viewer };

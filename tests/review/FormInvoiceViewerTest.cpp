@@ -12,10 +12,7 @@
 #include <InvoicePictureTabs.h>
 #include <WhileOpen.h>
 
-#include <CAppUtility.h>
-
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -33,9 +30,7 @@ class FormInvoiceViewer : public ReviewTest {
 protected:
     void SetUp() override {
         ReviewTest::SetUp();
-        qputenv("BW_PDFIUM_DIR", BW_PDFIUM_FOLDER);
-        QDir folder(CAppUtility::GetLocalAppDataFolder());
-        for (const QString& name : folder.entryList({"DownLoadImage*"}, QDir::Files)) folder.remove(name);
+        PrepareDownloads();
         m_savedReturnVoucher = g_AppConfig.returnVoucher;
         g_AppConfig.returnVoucher = 1;
     }

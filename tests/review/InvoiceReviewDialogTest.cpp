@@ -6,9 +6,6 @@
 #include <PostedMessage.h>
 #include <ReviewMessages.h>
 
-#include <CAppUtility.h>
-
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -24,9 +21,7 @@ class InvoiceReviewDialog : public ReviewPanesTest {
 protected:
     void SetUp() override {
         ReviewPanesTest::SetUp();
-        qputenv("BW_PDFIUM_DIR", BW_PDFIUM_FOLDER);
-        QDir folder(CAppUtility::GetLocalAppDataFolder());
-        for (const QString& name : folder.entryList({"DownLoadImage*"}, QDir::Files)) folder.remove(name);
+        PrepareDownloads();
         m_savedReturnVoucher = g_AppConfig.returnVoucher;
     }
     void TearDown() override {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <CAppUtility.h>
 #include <CPageBillInputShowImage.h>
 #include <TestPdf.h>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -15,6 +17,14 @@
 
 // Pictures and PDF files for the review's invoice windows to download.
 namespace ReviewPictures {
+
+// PDF pictures rendered through the pdfium built beside the tests, and no
+// download of an earlier test in the data folder.
+inline void PrepareDownloads() {
+    qputenv("BW_PDFIUM_DIR", BW_PDFIUM_FOLDER);
+    QDir folder(CAppUtility::GetLocalAppDataFolder());
+    for (const QString& name : folder.entryList({"DownLoadImage*"}, QDir::Files)) folder.remove(name);
+}
 
 inline QByteArray PictureBytes(const char* format, QSize size) {
     QImage image(size, QImage::Format_RGB32);
