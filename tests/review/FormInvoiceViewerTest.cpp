@@ -218,3 +218,39 @@ TEST_F(FormInvoiceViewer, ARedReversedInvoiceGetsTheRedDashInTheReviewOnly) {
     EXPECT_NE(reviewed(red), reviewed(plain)) << "the review marks it";
     EXPECT_EQ(viewed(red), viewed(plain)) << "the viewer does not";
 }
+
+TEST_F(FormInvoiceViewer, ItsControlsKeyHintsAndBottomRow) {
+    const ReimburseBillInfo form = Form({Invoice(8001)});
+    View(form, 0, [&](CDlgReimInvoiceDetail& viewer) {
+        const std::pair<int, const char*> controls[] = {
+            {1841, "第1张,共1张"}, {1843, "更多信息"}, {1844, "左转90度"}, {1845, "右转90度"}, {1846, "放大"},
+            {1847, "缩小"},        {1848, "复原"},     {1854, "上一页"},  {1855, "下一页"},  {1860, "退出"},
+        };
+        for (const auto& [id, caption] : controls) {
+            QWidget* control = viewer.GetDlgItem<QWidget>(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_TRUE(control->isVisible()) << id;
+            EXPECT_EQ(control->property("text").toString(), U(caption)) << id;
+        }
+        for (int id : {1849, 1861, 1863}) EXPECT_TRUE(viewer.GetDlgItem<QWidget>(id)->isVisible()) << id;
+        for (int id : {1850, 1851, 1852, 1853, 1856, 1857, 1858, 1859}) {
+            const QWidget* control = viewer.GetDlgItem<QWidget>(id);
+            EXPECT_TRUE(control == nullptr || !control->isVisible()) << id << " is never shown";
+        }
+
+        EXPECT_EQ(viewer.m_tipKeys.GetToolCount(), 3);
+        EXPECT_EQ(viewer.m_tipKeys.GetToolText(&viewer.m_btnExit), "ESC");
+        EXPECT_EQ(viewer.m_tipKeys.GetToolText(&viewer.m_btnPrevPage), "PgUp");
+        EXPECT_EQ(viewer.m_tipKeys.GetToolText(&viewer.m_btnNextPage), "PgDn");
+        EXPECT_EQ(viewer.m_tipText.GetMaxTipWidth(), 1000);
+
+        // From the right edge: exit, next, previous, all on one row below the pictures.
+        const QRect exit = viewer.m_btnExit.geometry(), next = viewer.m_btnNextPage.geometry(),
+                    previous = viewer.m_btnPrevPage.geometry();
+        EXPECT_GT(exit.left(), next.right());
+        EXPECT_GT(next.left(), previous.right());
+        EXPECT_EQ(exit.top(), previous.top());
+        EXPECT_GT(previous.top(), viewer.m_rcPicture.bottom());
+        EXPECT_EQ(viewer.width(), int(viewer.screen()->geometry().width() * 0.7));
+    });
+}
