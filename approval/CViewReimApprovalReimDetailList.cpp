@@ -4,6 +4,7 @@
 
 #include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <CDlgReimInvoiceDetail.h>
 #include <CServiceClient.h>
 #include <InvoiceListRow.h>
 #include <ListColumnSettings.h>
@@ -17,14 +18,7 @@ namespace {
 constexpr int kApprovalList = 6;
 constexpr int kPassedForm = 4;
 
-CViewReimApprovalReimDetailList::InvoiceViewer& Viewer() {
-    static CViewReimApprovalReimDetailList::InvoiceViewer viewer;
-    return viewer;
-}
-
 }  // namespace
-
-void CViewReimApprovalReimDetailList::SetInvoiceViewer(InvoiceViewer viewer) { Viewer() = std::move(viewer); }
 
 CViewReimApprovalReimDetailList::CViewReimApprovalReimDetailList(QWidget* parent)
     : QWidget(parent), m_dlgWaiting(nullptr), m_listInvoice(this) {
@@ -178,7 +172,9 @@ long CViewReimApprovalReimDetailList::OnOpenInvoiceDetail(quintptr wParam, qintp
     if (wParam >= static_cast<quintptr>(m_bill.invoices.size()) || m_bNotReady != 0 ||
         m_bill.reimbursementState == kPassedForm)
         return 0;
-    if (Viewer()) Viewer()(m_bill, static_cast<int>(wParam));
+    CDlgReimInvoiceDetail viewer(nullptr);
+    viewer.SetBill(m_bill, static_cast<int>(wParam));
+    viewer.DoModal();
     return 0;
 }
 

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <thread>
 
 class QMenu;
@@ -28,12 +27,6 @@ public:
     enum : int { ID_COLUMN_MENU_FIRST = 6000, ID_COLUMN_MENU_LAST = 6500 };
     // The list's pictures, by their 1-based numbers.
     enum : int { kImageClip = 1, kImageClipSelected = 2, kImageUnsorted = 3, kImageAscending = 4, kImageDescending = 5 };
-
-    // Opens the invoice viewer on a copy of the form at the invoice's index.
-    // The viewer dialog is not part of the program yet: by default nothing
-    // opens; tests put their own function here.
-    using InvoiceViewer = std::function<void(ReimburseBillInfo bill, int index)>;
-    static void SetInvoiceViewer(InvoiceViewer viewer);
 
     explicit CViewReimApprovalReimDetailList(QWidget* parent = nullptr);
     ~CViewReimApprovalReimDetailList() override;
@@ -54,6 +47,7 @@ public:
     // menu with the offered columns; the right click shows it.
     void BuildHeaderMenu(QMenu& menu);
     void OnColumnMenuCommand(int id);
+    // Opens the invoice viewer modally on a copy of the form at the row.
     long OnOpenInvoiceDetail(quintptr wParam, qintptr lParam);
 
     // Read by the page's form loader, so that a form arrives in this order.

@@ -1,30 +1,20 @@
 #pragma once
 
-#include "InvoiceCheckAndValues.h"
+#include "ReviewInvoiceWindow.h"
 
 #include <CGdipButton.h>
-#include <CPageBillInputShowImage.h>
-#include <CPageBillInputShowVirtualImage.h>
-#include <CTabCtrl.h>
-#include <CToolTipCtrl.h>
 #include <InvoiceInfo.h>
-#include <InvoicePictureTabs.h>
 
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
-#include <QMap>
 #include <QPair>
-#include <QPointer>
-#include <QRect>
 #include <QString>
 
 class CRawImage;
 
 class CViewExpenseManageCheckResult;
 class CViewExpenseManageList;
-class ReviewKeyFilter;
 
 // The reviewer's window on one invoice of the form under review: its
 // original picture, drawn picture, check voucher and attachments, the
@@ -33,7 +23,7 @@ class ReviewKeyFilter;
 // owns it, shows it on a row and hands it every newly selected row; the
 // verdicts go into the list's copy of the form until the form's verdict
 // is sent.
-class CDlgExpenseManageInvoiceReject : public QDialog {
+class CDlgExpenseManageInvoiceReject : public ReviewInvoiceWindow {
     Q_OBJECT
 public:
     enum : int { IDD = 377 };
@@ -63,31 +53,14 @@ public:
         IDC_BTN_EXIT = 1297,
     };
     enum : int { ID_CHECK_FIRST = 54200, ID_CHECK_LAST = 54215 };
-    // The show mode of the review, which offers the ignore link.
-    static constexpr int kReviewMode = 2;
 
     // The owner is the review list (or the approval list, which never shows
     // it); the dialog is a window of the owner's window.
     explicit CDlgExpenseManageInvoiceReject(QWidget* pOwner);
-    ~CDlgExpenseManageInvoiceReject() override;
 
     void ShowInvoice(InvoiceInfo invoice, int nPosition, int nCount, QList<InvoiceInfo> formInvoices);
 
-    template <typename Control>
-    Control* GetDlgItem(int id) const {
-        return findChild<Control*>(QString::number(id));
-    }
-
 public slots:
-    void OnBnClickedRotateLeft() { OnRotate(false); }
-    void OnBnClickedRotateRight() { OnRotate(true); }
-    void OnBnClickedZoomIn() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::In); }
-    void OnBnClickedZoomOut() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::Out); }
-    void OnBnClickedZoomReset() { m_pictureTabs.OnZoom(InvoicePictureTabs::Zoom::Restore); }
-    void OnBnClickedPrevPage() { StepRow(-1); }
-    void OnBnClickedNextPage() { StepRow(1); }
-    void OnBnClickedMoreInfo() { m_checks.OnBnClickedMoreInfo(); }
-    void OnTcnSelchangeTab() { m_pictureTabs.OnTcnSelchangeTab(); }
     void OnEnChangeReason() { UpdateVerdictButtons(); }
     void OnBnClickedReject();
     void OnBnClickedPass();
@@ -95,40 +68,25 @@ public slots:
     // Save and print the picture of the selected tab.
     void OnBnClickedSaveAs();
     void OnBnClickedPrint();
-    void OnBnClickedExit();
+    void OnBnClickedExit() override;
 
 public:
     void UpdateVerdictButtons();
-    void OnRotate(bool right);
 
-    CPageBillInputShowImage m_pageImage;
-    CPageBillInputShowVirtualImage m_pageVirtual;
-    InvoiceInfo m_invoice;
+    CGdipButton m_btnReject, m_btnPass;
     QList<QList<QPair<QString, QString>>> m_goodsRows;
-    QList<InvoiceInfo> m_invoiceGroup;
-    QRect m_rcPicture;
-    CGdipButton m_btnRotateLeft, m_btnRotateRight, m_btnReject, m_btnExit, m_btnPass;
-    CGdipButton m_btnZoomIn, m_btnZoomOut, m_btnZoomReset;
-    CToolTipCtrl m_tipKeys, m_tipText;
-    int m_nShowMode = 0;
     CRawImage* m_pPrintImage = nullptr;  // the page being printed, while "打印" runs
     bool m_bWarningIgnored = false;
     CGdipButton m_btnSaveAs, m_btnPrint;
-    CGdipButton m_btnPrevPage, m_btnNextPage;
-    QMap<QString, CPageBillInputShowImage*> m_attachmentPages;
-    QFont m_fontPosition, m_fontInfo, m_fontReason;
-    CTabCtrl m_tab;
-    QLabel m_staticPosition;
+    QFont m_fontReason;
     QLabel m_staticOldReason, m_staticReason;
     QLineEdit m_editOldReason, m_editReason;
-    // The check results, the main values and their controls.
-    InvoiceCheckAndValues m_checks;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void StepInvoice(int step) override;
+    // Enter gives the verdict the buttons offer.
+    void OnEnterKey() override;
     void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnInitDialog();
@@ -137,21 +95,10 @@ private:
     void AddKeyHints();
     void SizeAndLayout();
     void LayoutControls(const QRect& client);
-    void CreateFonts(const QRect& client);
-    void SetUpTabs();
+    void CreateReasonFont();
     void LoadButtonPictures();
-    void ShowTemporaryOriginal();
 
-    void ShowPosition(int nPosition, int nCount);
     void EnablePaging();
-    void GatherInvoiceGroup(const QList<InvoiceInfo>& formInvoices);
-    std::pair<QString, int> AttachmentPicture(const QString& id) const;
-    void ShowPictures();
-    // The picture of the invoice itself; false when it shows none.
-    bool LoadOwnPicture();
-    void StepRow(int step);
-    void OnKey(int key);
-    void FocusRotateOver(const QPoint& global);
     void StayOnTopWhile(Qt::ApplicationState state);
 
     // Writes the check list the service returned after an ignored warning.
@@ -162,11 +109,4 @@ private:
     CViewExpenseManageList* List() const;
     CViewExpenseManageCheckResult* Verdict() const;
     void HandVerdictPane(bool browsed) const;
-
-    static InvoicePictureTabs::Side ReviewSide(CDlgExpenseManageInvoiceReject* dialog);
-
-    QPointer<QWidget> m_pOwner;
-    QRect m_rcPage;
-    InvoicePictureTabs m_pictureTabs;
-    ReviewKeyFilter* m_pKeys = nullptr;
 };

@@ -57,16 +57,20 @@ bool InvoicePictureTabs::LoadInvoicePicture(bool failurePicture) {
     const bool named = !m.curInvoice.imgPath.isEmpty();
     QString picture;
     const bool loaded = named && DownloadByRule(m.curInvoice.imgPath, picture);
-    page.SetRedDash(false);
+    if (m_side.marksRedInvoices) page.SetRedDash(false);
     if (loaded) {
-        for (const FieldItem& field : std::as_const(m.curInvoice.fields))
-            if (field.field == QLatin1String("state") && field.value == QStringLiteral("红冲")) page.SetRedDash(true);
+        if (m_side.marksRedInvoices) MarkRedInvoice(page);
         page.SetImage(picture, m.curInvoice.angle, QPoint(0, 0), 1.0);
     } else {
         page.SetImage(!named || failurePicture ? FailurePicture() : QString(), 0, QPoint(0, 0), 1.0);
     }
     page.FitToWindow();
     return loaded;
+}
+
+void InvoicePictureTabs::MarkRedInvoice(CPageBillInputShowImage& page) const {
+    for (const FieldItem& field : std::as_const(m.curInvoice.fields))
+        if (field.field == QLatin1String("state") && field.value == QStringLiteral("红冲")) page.SetRedDash(true);
 }
 
 CPageBillInputShowImage* InvoicePictureTabs::NewTabPage() {
@@ -89,6 +93,10 @@ void InvoicePictureTabs::LoadVoucherPage(CPageBillInputShowImage& page) {
     if (EndsInPdf(voucher)) local = WithExtension(local, "pdf");
     QFile::remove(local);
     if (g_ServiceClient.DownloadImg(local, voucher, true) != 0) return;
+    if (!m_side.everyVoucherPage) {
+        page.SetImage(EndsInPdf(local) ? RemotePicture::FirstPageInPlaceOf(local) : local, 0, QPoint(0, 0), 1.0);
+        return;
+    }
     if (!EndsInPdf(local)) {
         page.SetImageList({local}, 0, QPoint(0, 0), 1.0);
         return;
@@ -215,7 +223,7 @@ void InvoicePictureTabs::OnRotate(bool right) {
     if (page == &m.pageImage) {
         if (m.curInvoice.angle < 0) m.curInvoice.angle = 0;
         AdjustAngle(m.curInvoice.angle, 90, right ? 1 : 0);
-        SendAngle();
+        if (m_side.reportsTurns) SendAngle();
     }
     if (right) page->RotateRight();
     else page->RotateLeft();

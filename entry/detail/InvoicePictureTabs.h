@@ -42,6 +42,11 @@ public:
         // The remote and local names of a picture's download.
         RemotePicture::Download (*downloadRule)(const QString& imgPath, const QString& localJpg) =
             &RemotePicture::DownloadOf;
+        // A read-only window turns its pictures locally, shows one picture
+        // of a voucher (page 1 of a PDF) and leaves the red dash alone.
+        bool reportsTurns = true;
+        bool everyVoucherPage = true;
+        bool marksRedInvoices = true;
     };
     struct Members {
         QWidget& dialog;
@@ -99,6 +104,8 @@ public:
 
 private:
     static bool DownloadAs(const RemotePicture::Download& download, QString& picture);
+    // The red dash when one of the invoice's "state" fields reads "红冲".
+    void MarkRedInvoice(CPageBillInputShowImage& page) const;
     CPageBillInputShowImage* NewTabPage();
     void LoadVoucherPage(CPageBillInputShowImage& page);
     // The page of the selected tab: the picture page on "原始图片", none on

@@ -5,6 +5,7 @@
 
 #include <ApprovalMessages.h>
 #include <ApprovalViewClasses.h>
+#include <CDlgReimInvoiceDetail.h>
 #include <CHeaderCtrlCl.h>
 #include <CStampOverlay.h>
 #include <CViewReimApprovalReimDetailList.h>
@@ -15,6 +16,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include <memory>
 
@@ -79,11 +81,18 @@ protected:
         g_AppConfig.CustomTitleFields = {Column("mome1", "项目编号", 9), Column("mome2", "成本中心", 999, false)};
         g_AppConfig.FeeTypes.clear();
         MakeList();
-        List::SetInvoiceViewer([this](ReimburseBillInfo bill, int index) { opened.append({bill.bid, index}); });
+        WatchViewers();
     }
-    void TearDown() override {
-        List::SetInvoiceViewer({});
-        ApprovalTest::TearDown();
+    // Every invoice viewer the list opens is noted and closed from within its own loop.
+    void WatchViewers() {
+        auto* timer = new QTimer(&watch);
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            if (auto* viewer = qobject_cast<CDlgReimInvoiceDetail*>(QApplication::activeModalWidget())) {
+                opened.append({viewer->m_bill.bid, viewer->m_nIndex});
+                viewer->reject();
+            }
+        });
+        timer->start(5);
     }
     // Made by its class name, as the approval page makes it, and shown (its initial update).
     void MakeList() {
@@ -146,6 +155,7 @@ protected:
     std::unique_ptr<QWidget> host;
     List* list = nullptr;
     QList<std::pair<int, int>> opened;  // bid and index the viewer got
+    QObject watch;
 };
 
 TEST_F(ApprovalFormList, HeaderClicksSortDescendingFirstThenFlipAndANewColumnStartsAgain) {

@@ -1,15 +1,11 @@
 #include "ReviewPanesTest.h"
+#include "ReviewPictures.h"
 
 #include <CDlgExpenseManageInvoiceReject.h>
 #include <InvoicePictureTabs.h>
 #include <PostedMessage.h>
 #include <ReviewMessages.h>
-#include <TestPdf.h>
 
-#include <CAppUtility.h>
-
-#include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -17,24 +13,7 @@
 
 namespace {
 
-QByteArray PictureBytes(const char* format, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// Pages of different shapes, so that a picture tells which page it is.
-QByteArray PdfOfPages(const std::vector<std::pair<double, double>>& sizes) {
-    std::vector<TestPdfPage> pages;
-    for (const auto& [width, height] : sizes) pages.push_back({width, height, 0, FilledBox(1, 0, 0, 0, 0, width, height)});
-    return BuildTestPdf(pages);
-}
-
-bool Portrait(const QSize& size) { return size.height() > size.width(); }
+using namespace ReviewPictures;
 
 }  // namespace
 
@@ -42,9 +21,7 @@ class InvoiceReviewDialog : public ReviewPanesTest {
 protected:
     void SetUp() override {
         ReviewPanesTest::SetUp();
-        qputenv("BW_PDFIUM_DIR", BW_PDFIUM_FOLDER);
-        QDir folder(CAppUtility::GetLocalAppDataFolder());
-        for (const QString& name : folder.entryList({"DownLoadImage*"}, QDir::Files)) folder.remove(name);
+        PrepareDownloads();
         m_savedReturnVoucher = g_AppConfig.returnVoucher;
     }
     void TearDown() override {
@@ -299,6 +276,11 @@ TEST_F(InvoiceReviewDialog, PicturesVoucherAttachmentsAndFailures) {
     EXPECT_FALSE(Portrait(QImage(stem + U("_副1.jpg")).size()));
     EXPECT_EQ(QImage(stem + U("_副2.jpg")).width(), QImage(stem + U("_副2.jpg")).height());
     EXPECT_TRUE(Portrait(Dialog()->m_attachmentPages.value(U("查验凭证"))->GetImageSize()));
+    Dialog()->m_tab.SetCurSel(2);
+    Dialog()->OnTcnSelchangeTab();
+    EXPECT_EQ(PagesOffered(*Dialog()->m_attachmentPages.value(U("查验凭证"))), 3);
+    Dialog()->m_tab.SetCurSel(0);
+    Dialog()->OnTcnSelchangeTab();
 
     ForgetRequests();
     QTest::mouseClick(&Dialog()->m_btnRotateRight, Qt::LeftButton);
