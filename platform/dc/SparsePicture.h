@@ -29,12 +29,17 @@ public:
 private:
     struct Run {
         int left;
-        int right;  // exclusive
+        int right;     // exclusive
+        size_t first;  // its first pixel in m_pixels
     };
 
+    void FetchRow(int pictureRow, const QRgb* pageRow, int shift, int pageWidth) const;
     void BlendRow(int pictureRow, QRgb* pageRow, int shift, int pageWidth) const;
 
     QImage m_picture;
+    // The pixels of the runs one after the other: the blend reads them in
+    // one stream instead of picking them out of the whole picture.
+    std::vector<QRgb> m_pixels;
     std::vector<Run> m_runs;
     std::vector<size_t> m_rowStarts;  // the runs of row y are m_runs[m_rowStarts[y]] up to m_runs[m_rowStarts[y + 1]]
 };
