@@ -7,6 +7,3 @@ class CListCtrlCl;
 // header's blue gradient, and header, fonts and rows sized with the screen
 // scale s as b + (s − 1) × b × 0.8 of their bases 26, 14 and 24.
 void SetUpAdminList(CListCtrlCl& list, unsigned extraStyle = 0);
-// Each column from the first given one as wide as the wider of its widest
-// cell and its caption.
-void FitAdminListColumns(CListCtrlCl& list, int firstColumn = 0);

@@ -132,8 +132,8 @@ void CDlgUserManageUserAdd::OnInitDialog() {
     FillCompanies();
     FillDepartments();
 
-    FitAdminListColumns(m_listQuota);
-    FitAdminListColumns(m_listCharge, 1);
+    m_listQuota.FitColumnsToText(0);
+    m_listCharge.FitColumnsToText(1);
     for (const OrgInfo& company : std::as_const(g_AppConfig.Companies)) {
         const int row = m_listCharge.InsertItem(m_listCharge.GetItemCount(), QString());
         m_listCharge.SetItemText(row, 1, company.orgName);

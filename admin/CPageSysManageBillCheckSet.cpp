@@ -365,11 +365,7 @@ void CPageSysManageBillCheckSet::InitLists() {
 }
 
 void CPageSysManageBillCheckSet::FitListColumns() {
-    for (CListCtrlCl* list : {&m_listOrg, &m_listGoods}) {
-        list->SetRedraw(false);
-        FitAdminListColumns(*list);
-        list->SetRedraw(true);
-    }
+    for (CListCtrlCl* list : {&m_listOrg, &m_listGoods}) list->FitColumnsToText(0);
 }
 
 void CPageSysManageBillCheckSet::resizeEvent(QResizeEvent* event) {

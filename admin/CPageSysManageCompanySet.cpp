@@ -85,9 +85,7 @@ void CPageSysManageCompanySet::LayoutControls() {
 }
 
 void CPageSysManageCompanySet::FitColumns() {
-    m_listCompany.SetRedraw(false);
-    FitAdminListColumns(m_listCompany, 1);
-    m_listCompany.SetRedraw(true);
+    m_listCompany.FitColumnsToText(1);
 }
 
 void CPageSysManageCompanySet::AddCompanyRow(const OrgInfo& company) {

@@ -174,13 +174,13 @@ void CViewUserManage::OnInitialUpdate() {
     AutoSizeColumns();
 }
 
+// QueryUsers fits the columns to the users it brings.
 void CViewUserManage::RefreshUserList() {
     InitListColumns();
     ApplyRole();
     FillCompanyList();
     AutoSizeColumns();
     QueryUsers(QString(), QString());
-    AutoSizeColumns();
 }
 
 void CViewUserManage::LayoutControls() {
@@ -332,11 +332,7 @@ void CViewUserManage::SetUserRow(bool bAppend, UserInfo& user) {
 }
 
 void CViewUserManage::AutoSizeColumns() {
-    for (CListCtrlCl* list : {&m_listCompany, &m_listUser}) {
-        list->SetRedraw(false);
-        FitAdminListColumns(*list);
-        list->SetRedraw(true);
-    }
+    for (CListCtrlCl* list : {&m_listCompany, &m_listUser}) list->FitColumnsToText(0);
 }
 
 QString CViewUserManage::CompanyIdList() {

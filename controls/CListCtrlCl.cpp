@@ -144,23 +144,24 @@ int CListCtrlCl::WidthFillingClient(int width) const {
 }
 
 // Lists are refilled with mostly the same texts and sized after each fill;
-// a text is measured once per cell font.
+// a text, cell or caption, is measured once per cell font.
 int CListCtrlCl::MeasureWidestText(int column) const {
-    constexpr qsizetype kMaxRemembered = 100000;
-    if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
     const QFontMetrics metrics(m_cellFont);
     int widest = 0;
-    for (int row = 0; row < m_pModel->RowCount(); ++row) {
-        const QString& text = m_pModel->Text(row, column);
-        auto known = m_textWidths.constFind(text);
-        if (known == m_textWidths.cend()) known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
-        widest = std::max(widest, known.value());
-    }
+    for (int row = 0; row < m_pModel->RowCount(); ++row) widest = std::max(widest, TextWidth(metrics, m_pModel->Text(row, column)));
     return widest;
 }
 
 int CListCtrlCl::MeasureCaption(int column) const {
-    return QFontMetrics(m_cellFont).horizontalAdvance(m_pModel->ColumnCaption(column).left(255));
+    return TextWidth(QFontMetrics(m_cellFont), m_pModel->ColumnCaption(column).left(255));
+}
+
+int CListCtrlCl::TextWidth(const QFontMetrics& metrics, const QString& text) const {
+    constexpr qsizetype kMaxRemembered = 100000;
+    auto known = m_textWidths.constFind(text);
+    if (known != m_textWidths.cend()) return known.value();
+    if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
+    return m_textWidths.insert(text, metrics.horizontalAdvance(text)).value();
 }
 
 int CListCtrlCl::GetColumnWidth(int column) const {
@@ -314,14 +315,15 @@ bool CListCtrlCl::GetSubItemRect(int item, int subItem, int area, QRect& rect) c
     return true;
 }
 
+// Both widths are recorded as SetColumnWidth(-1) and (-2) record them, but
+// the header is resized once per column: each resize makes the view lay
+// itself out again.
 void CListCtrlCl::FitColumnsToText(int firstColumn) {
     SetRedraw(false);
     for (int c = firstColumn; c < m_pModel->ColumnCount(); ++c) {
-        SetColumnWidth(c, -1);
-        const int widest = GetColumnWidth(c);
-        SetColumnWidth(c, -2);
-        const int caption = GetColumnWidth(c);
-        SetColumnWidth(c, std::max(widest, caption));
+        m_vecContentWidths[c] = MeasureWidestText(c) + 10;
+        m_vecCaptionWidths[c] = MeasureCaption(c) + 10;
+        SetColumnWidth(c, std::max(m_vecContentWidths[c], m_vecCaptionWidths[c]));
     }
     SetRedraw(true);
 }

@@ -127,6 +127,7 @@ private:
     NMITEMACTIVATE HitItem(const QPoint& point) const;
     int MeasureWidestText(int column) const;
     int MeasureCaption(int column) const;
+    int TextWidth(const QFontMetrics& metrics, const QString& text) const;  // remembered in m_textWidths
     int WidthFillingClient(int width) const;
 
     CListCtrlModel* m_pModel;

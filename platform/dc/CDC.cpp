@@ -1,5 +1,6 @@
 #include "CDC.h"
 
+#include "SparsePicture.h"
 #include "SyntheticBold.h"
 
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <cmath>
 
@@ -34,14 +36,16 @@ Qt::Alignment VerticalAlignment(UINT format) {
 }
 
 // Pictures drawn again and again at one size (the watermark of every exported
-// invoice) are stretched once: Qt blends an unscaled picture several times
-// faster. Keyed by the picture's data, so a picture read anew is a new entry.
-QImage ScaledPicture(const QImage& picture, const CRect& dest, const CRect& source) {
+// invoice) are stretched once, and their transparent parts found once: Qt
+// blends an unscaled picture several times faster, and the transparent parts
+// need no blend at all. Keyed by the picture's data, so a picture read anew is
+// a new entry.
+std::shared_ptr<const SparsePicture> ScaledPicture(const QImage& picture, const CRect& dest, const CRect& source) {
     struct Entry {
         qint64 key;
         QRect source;
         QSize size;
-        QImage scaled;
+        std::shared_ptr<const SparsePicture> scaled;
     };
     static std::mutex mutex;
     static std::list<Entry> entries;
@@ -53,7 +57,8 @@ QImage ScaledPicture(const QImage& picture, const CRect& dest, const CRect& sour
             return it->scaled;
         }
     }
-    QImage scaled = picture.copy(source.ToQRect()).scaled(dest.ToQRect().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    auto scaled = std::make_shared<const SparsePicture>(
+        picture.copy(source.ToQRect()).scaled(dest.ToQRect().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     entries.push_front({picture.cacheKey(), source.ToQRect(), dest.ToQRect().size(), scaled});
     if (entries.size() > kEntries) entries.pop_back();
     return scaled;
@@ -298,7 +303,9 @@ void CDC::DrawPicture(const QImage& picture, const CRect& dest, const CRect& sou
         m_painter.drawImage(dest.ToQRect().topLeft(), picture, source.ToQRect());
         return;
     }
-    m_painter.drawImage(dest.ToQRect().topLeft(), ScaledPicture(picture, dest, source));
+    const std::shared_ptr<const SparsePicture> scaled = ScaledPicture(picture, dest, source);
+    if (!scaled->BlendOnto(m_painter, dest.ToQRect().topLeft()))
+        m_painter.drawImage(dest.ToQRect().topLeft(), scaled->Picture());
 }
 
 void CDC::Record(const QString& call, const QString& text, const CRect& box, UINT format) {

@@ -449,6 +449,33 @@ TEST_F(UserManageFrameTest, ASavedPersonalInformationQueriesTheUsersOnce) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
+// Each column is as wide as the wider of its widest cell text and its caption
+// in the list's cell font, plus the list's margin of 10 pixels; the last one
+// may be wider, filling the rest of the list. Checked after the first refresh
+// of the view, which measures every text, and after a repeated one.
+TEST_F(UserManageViewTest, TheRefreshFitsEachColumnToItsWidestTextOrCaption) {
+    Open(kAdmin);
+    const auto fitted = [](const CListCtrlCl& list, int column) {
+        const QFontMetrics metrics(list.CellFont());
+        int widest = metrics.horizontalAdvance(list.Model().ColumnCaption(column));
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(list.GetItemText(row, column)));
+        return widest + 10;
+    };
+    for (const char* refresh : {"first", "repeated"}) {
+        if (QByteArray(refresh) == "repeated") view->RefreshUserList();
+        for (const CListCtrlCl* list : {&view->m_listCompany, &view->m_listUser}) {
+            SCOPED_TRACE(std::string(refresh) + (list == &view->m_listUser ? " refresh, users" : " refresh, companies"));
+            const int columns = list->Model().ColumnCount();
+            ASSERT_GT(columns, 5);
+            ASSERT_GT(list->GetItemCount(), 0);
+            for (int column = 0; column + 1 < columns; ++column)
+                EXPECT_EQ(list->GetColumnWidth(column), fitted(*list, column)) << "column " << column;
+            EXPECT_GE(list->GetColumnWidth(columns - 1), fitted(*list, columns - 1));
+        }
+    }
+}
+
 // A refill brings texts the columns were not fitted to; they are fitted again.
 TEST_F(UserManageViewTest, EveryRefillFitsTheColumnsToTheirTexts) {
     Open(kAdmin);

@@ -447,3 +447,80 @@ TEST(DeviceContext, PicturesArePremultipliedByTruncationAndBlendedOnce) {
     EXPECT_FALSE(missing.Load(folder.filePath(QStringLiteral("none.png"))));
     EXPECT_TRUE(missing.IsNull());
 }
+
+namespace {
+
+// Deterministic noise: each value from the previous one.
+quint32 NextNoise(quint32& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+// A premultiplied picture like a watermark: mostly transparent, with runs of
+// translucent pixels of every alpha and a few opaque ones.
+QImage SparseWatermark(int width, int height) {
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = 7;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const quint32 noise = NextNoise(state);
+            const int alpha = (x / 3 + y) % 5 != 0 ? 0 : (x % 7 == 0 ? 255 : int(noise % 256));
+            picture.setPixel(x, y, qPremultiply(qRgba(int(noise >> 8) % 256, int(noise >> 4) % 256, int(noise) % 256, alpha)));
+        }
+    return picture;
+}
+
+QImage NoisyPage(QImage::Format format) {
+    QImage page(150, 90, format);
+    quint32 state = 11;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) page.setPixel(x, y, 0xff000000u | NextNoise(state));
+    return page;
+}
+
+}  // namespace
+
+// A stretched picture's transparent parts are left out of the blend: the page
+// must come out exactly as Qt's own blend of the whole stretched picture.
+TEST(DeviceContext, AStretchedMostlyTransparentPictureBlendsAsQtBlendsIt) {
+    const QImage picture = SparseWatermark(40, 24);
+    const CRect source(0, 0, 40, 24);
+    const struct {
+        const char* name;
+        QImage::Format format;
+        CRect dest;
+        QPoint shift;  // the painter's own translation
+        bool clipped;
+    } cases[] = {
+        {"inside an RGB32 page", QImage::Format_RGB32, CRect(10, 5, 130, 77), {}, false},
+        {"inside a premultiplied page", QImage::Format_ARGB32_Premultiplied, CRect(10, 5, 130, 77), {}, false},
+        {"over the top-left corner", QImage::Format_RGB32, CRect(-30, -20, 90, 52), {}, false},
+        {"over the bottom-right corner", QImage::Format_RGB32, CRect(100, 60, 220, 132), {}, false},
+        {"under a shifted painter", QImage::Format_RGB32, CRect(10, 5, 130, 77), {7, -3}, false},
+        {"under a clip", QImage::Format_RGB32, CRect(10, 5, 130, 77), {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepare = [&](QPainter& painter) {
+            painter.translate(c.shift);
+            if (c.clipped) painter.setClipRect(QRect(20, 10, 50, 30));
+        };
+        QImage expected = NoisyPage(c.format);
+        {
+            QPainter painter(&expected);
+            prepare(painter);
+            painter.drawImage(c.dest.ToQRect().topLeft(),
+                              picture.scaled(c.dest.ToQRect().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        }
+        QImage page = NoisyPage(c.format);
+        for (int round = 0; round < 2; ++round) {  // the first stretches the picture, the second finds it kept
+            QImage drawn = page.copy();
+            {
+                CDC dc(&drawn);
+                prepare(*dc.GetPainter());
+                dc.DrawPicture(picture, c.dest, source);
+            }
+            ASSERT_EQ(drawn, expected) << "round " << round;
+        }
+    }
+}
