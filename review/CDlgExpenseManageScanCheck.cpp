@@ -169,7 +169,9 @@ void CDlgExpenseManageScanCheck::Poll(int timerId) {
     ShowMatching();
     const bool examining =
         std::any_of(rows.cbegin(), rows.cend(), [](const ScanCheckRow& row) { return row.examineState == kExamining; });
-    if (allArrived == 0 || rows.size() != rowsBefore || examining) return;
+    // While the worker scans, more pages are coming even when every page
+    // uploaded so far is in: a slow page must not end the poll mid-run.
+    if (m_bScanning != 0 || allArrived == 0 || rows.size() != rowsBefore || examining) return;
     m_pTimers->KillTimer(timerId);
     if (timerId == kTimerPoll) m_pTimers->SetTimer(kTimerClosingPoll, kPollPeriodMs);
 }

@@ -131,6 +131,24 @@ TEST_F(ScanCheck, OpeningMatchesTheScansAndTheSettledPollStopsAfterOneClosingPol
     EXPECT_FALSE(dialog->m_bConsistent);
 }
 
+TEST_F(ScanCheck, ARowInExaminationKeepsThePollGoingUntilItIsRecognised) {
+    SetScans({Scan(9101, "100.00", "7"), Scan(9104, "", "10", CDlgExpenseManageScanCheck::kExamining)});
+    qsizetype pollsBeforeRecognition = 0;
+    Run([&](CDlgExpenseManageScanCheck& d) {
+        ForgetRequests();
+        ASSERT_TRUE(WaitUntil([&] { return RequestsTo(kScanRoute).size() == 3; }, 5000));
+        EXPECT_TRUE(d.Timers().IsActive(1));
+        EXPECT_FALSE(d.Timers().IsActive(2));
+        SetScans({Scan(9101, "100.00", "7"), Scan(9104, "200", "10")});
+        pollsBeforeRecognition = RequestsTo(kScanRoute).size();
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 4000));
+    });
+    const QList<QJsonObject> polls = RequestsTo(kScanRoute);
+    // The settled poll, then the closing one.
+    EXPECT_EQ(polls.size(), pollsBeforeRecognition + 2);
+    for (qsizetype i = 1; i < polls.size(); ++i) EXPECT_NEAR(SecondsBetween(polls[i - 1], polls[i]), 1.0, 0.3) << i;
+}
+
 TEST_F(ScanCheck, AFailedPollKeepsTheCardsAndTheVerdictOffered) {
     SetScans({Scan(9101, "100.00", "7"), Scan(9102, "200", "8")});
     Run([this](CDlgExpenseManageScanCheck& d) {
@@ -352,6 +370,43 @@ TEST_F(ScanCheckScanning, EveryPageIsUploadedWithItsOwnBatchNumberAndTheScannerI
         EXPECT_TRUE(RequestsTo("/common/saveScanInfo").isEmpty());
         d.m_bScanning = 0;
     });
+}
+
+// The poll's pace as the stand-in saw it: every 2 s from the first upload to
+// the run's end, then every second until recognition is due, then the one
+// closing poll of timer 2, then none.
+TEST_F(ScanCheckScanning, ThePollSlowsDuringARunAndClosesOnceWhenTheRecognisedPagesSettle) {
+    DevService::Instance().SetData({{"recognitionSeconds", 2}});
+    qsizetype settledPolls = 0;
+    Run([&](CDlgExpenseManageScanCheck& d) {
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 5000));
+        ForgetRequests();
+        // The second upload is held, so that the run lasts over two polls.
+        DevService::Instance().InjectHold(kUploadRoute, 4500, 1);
+        d.m_btnScan.click();
+        ASSERT_TRUE(WaitForRunEnd(d));
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1); }, 10000));
+        EXPECT_TRUE(d.Timers().IsActive(2));
+        settledPolls = RequestsTo(kScanRoute).size();
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(2); }, 3000));
+        EXPECT_FALSE(d.Timers().IsActive(1));
+    });
+    const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
+    const QList<QJsonObject> polls = RequestsTo(kScanRoute);
+    ASSERT_EQ(uploads.size(), 10);
+    ASSERT_EQ(polls.size(), settledPolls + 1) << "one closing poll after the settled one";
+    const double lastUpload = uploads.last()["receivedAt"].toDouble();
+    QList<double> during, after;
+    for (const QJsonObject& poll : polls) {
+        const double at = poll["receivedAt"].toDouble();
+        (at < lastUpload ? during : after).append(at);
+    }
+    ASSERT_GE(during.size(), 2);
+    EXPECT_NEAR(during[0] - uploads.first()["receivedAt"].toDouble(), 2.0, 0.3);
+    for (qsizetype i = 1; i < during.size(); ++i) EXPECT_NEAR(during[i] - during[i - 1], 2.0, 0.3) << i;
+    ASSERT_GE(after.size(), 3);
+    EXPECT_NEAR(after[0] - lastUpload, 1.0, 0.3);
+    for (qsizetype i = 1; i < after.size(); ++i) EXPECT_NEAR(after[i] - after[i - 1], 1.0, 0.3) << i;
 }
 
 TEST_F(ScanCheckScanning, ARefusedUploadIsKeptAndReportedAfterTheRun) {
