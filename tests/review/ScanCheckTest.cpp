@@ -101,6 +101,11 @@ protected:
         for (const Box& box : boxes) texts.append(box.text);
         return texts;
     }
+    // "清空" ends 5 pixels left of the verdict button shown.
+    static bool ClearSitsBesideTheVerdict(const CDlgExpenseManageScanCheck& d) {
+        const CGdipButton& verdict = d.m_btnConsistent.isVisible() ? d.m_btnConsistent : d.m_btnInconsistent;
+        return d.m_btnClear.geometry().right() + 1 + 5 == verdict.x();
+    }
     static double SecondsBetween(const QJsonObject& first, const QJsonObject& second) {
         return second["receivedAt"].toDouble() - first["receivedAt"].toDouble();
     }
@@ -121,6 +126,7 @@ TEST_F(ScanCheck, OpeningMatchesTheScansAndTheSettledPollStopsAfterOneClosingPol
         EXPECT_EQ(Text(CDlgExpenseManageScanCheck::IDC_PAPER_UNMATCHED), U("1张,300.00元"));
         EXPECT_TRUE(d.m_btnInconsistent.isVisible());
         EXPECT_FALSE(d.m_btnConsistent.isVisible());
+        EXPECT_TRUE(ClearSitsBesideTheVerdict(d));
         EXPECT_EQ(d.m_vecUnmatchedIds, QList<int>{402});
         // Settled at once: timer 1 stops, timer 2 polls once more and stops.
         EXPECT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 5000));
@@ -184,6 +190,7 @@ TEST_F(ScanCheck, DroppingPairsOnAFreeSlotUnpairsOnTheUnmatchedGroupAndNothingEl
         ASSERT_TRUE(WaitUntil([&] { return RequestsTo(kScanRoute).size() == 1; }, 2000));
         EXPECT_NEAR(SecondsBetween(updates[0], RequestsTo(kScanRoute)[0]), 0.5, 0.2);
         ASSERT_TRUE(WaitUntil([&] { return d.m_btnConsistent.isVisible(); }, 2000));
+        EXPECT_TRUE(ClearSitsBesideTheVerdict(d));
         EXPECT_EQ(d.m_vecMatchedIds, (QList<int>{401, 402}));
 
         Notify(d.PaperView(), Item(CListViewEX::LVEXN_DROP, 9102, -1, 1, true, false));
