@@ -227,6 +227,10 @@ TEST_F(ScanCheck, DeletingRefusesScansInExaminationAndKeepsABatchWhileAPageOfItI
         EXPECT_EQ(d.m_vecBatchNos, (QStringList{"7", "10"}));
         EXPECT_EQ(d.Timers().Interval(1), CDlgExpenseManageScanCheck::kAfterChangePeriodMs);
         ASSERT_TRUE(WaitUntil([&] { return d.m_vecScanRows.size() == 2; }, 2000));
+        // Once the page in examination is recognised the poll settles
+        // without the deleted batch.
+        SetScans({Scan(9101, "100.00", "7"), Scan(9104, "200", "10")});
+        EXPECT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 4000));
     });
 }
 
@@ -364,6 +368,7 @@ TEST_F(ScanCheckScanning, EveryPageIsUploadedWithItsOwnBatchNumberAndTheScannerI
         ASSERT_EQ(reports.size(), 1);
         EXPECT_EQ(Field(reports[0], "orgId"), QString::number(g_CurrentUser.orgId));
         EXPECT_EQ(Field(reports[0], "scanModel"), SaneTestDevice::kName);
+        EXPECT_EQ(Field(reports[0], "scanSerial"), "");
         EXPECT_EQ(d.Timers().Interval(1), CDlgExpenseManageScanCheck::kPollPeriodMs);
         // Rows in examination keep the poll going until recognition is due.
         EXPECT_TRUE(WaitUntil([&] { return d.m_vecScanRows.size() == 10; }, 3000));
