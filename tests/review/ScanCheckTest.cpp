@@ -436,6 +436,20 @@ TEST_F(ScanCheckScanning, ARefusedUploadIsKeptAndReportedAfterTheRun) {
     });
 }
 
+TEST_F(ScanCheckScanning, WhenTheFirstPageIsRefusedThePollSlowsFromTheFirstPageThatIsIn) {
+    Run([this](CDlgExpenseManageScanCheck& d) {
+        ForgetRequests();
+        DevService::Instance().InjectFault(kUploadRoute, "code", 20011, U("上传失败"));
+        // The third upload is held, so that the run lasts.
+        DevService::Instance().InjectHold(kUploadRoute, 1500, 1);
+        d.m_btnScan.click();
+        EXPECT_TRUE(WaitUntil([&] { return d.Timers().Interval(1) == CDlgExpenseManageScanCheck::kScanPollPeriodMs; },
+                              1500));
+        ASSERT_TRUE(WaitForRunEnd(d));
+        EXPECT_EQ(BoxTexts(), QStringList{U("第1张,发票上传失败！")});
+    });
+}
+
 TEST_F(ScanCheckScanning, WithoutAnAdmittedScannerTheErrorShowsAndNothingIsUploaded) {
     SaneTestDevice::Withdraw();
     g_DetectedScanners.clear();
