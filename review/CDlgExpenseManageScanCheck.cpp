@@ -173,8 +173,10 @@ void CDlgExpenseManageScanCheck::Poll(int timerId) {
     const bool examining =
         std::any_of(rows.cbegin(), rows.cend(), [](const ScanCheckRow& row) { return row.examineState == kExamining; });
     // While the worker scans, more pages are coming even when every page
-    // uploaded so far is in: a slow page must not end the poll mid-run.
-    if (m_bScanning != 0 || allArrived == 0 || rows.size() != rowsBefore || examining) return;
+    // uploaded so far is in: a slow page must not hand the run's poll over
+    // to timer 2, which would then poll beside it once the run ends.
+    const bool runPollMidRun = timerId == kTimerPoll && m_bScanning != 0;
+    if (runPollMidRun || allArrived == 0 || rows.size() != rowsBefore || examining) return;
     m_pTimers->KillTimer(timerId);
     if (timerId == kTimerPoll) m_pTimers->SetTimer(kTimerClosingPoll, kPollPeriodMs);
 }
