@@ -66,9 +66,12 @@ def split_form(body: bytes) -> dict:
     return fields
 
 
+_SCRAMBLE_TABLE = bytes(byte ^ SCRAMBLE_BYTE for byte in range(256))
+
+
 def scramble(data: bytes) -> bytes:
     """Scrambles or unscrambles: the operation is its own inverse."""
-    return bytes(byte ^ SCRAMBLE_BYTE for byte in data)
+    return bytes(data).translate(_SCRAMBLE_TABLE)
 
 
 class RawReply:

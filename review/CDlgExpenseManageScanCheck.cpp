@@ -150,8 +150,11 @@ void CDlgExpenseManageScanCheck::ShowMatching() {
         m_labels[pane.unmatched]->setStyleSheet(ColourSheet(pane.summary.unmatchedColour));
     }
     const bool consistent = m_matching.IsConsistentOffered();
+    const bool verdictSwitched = m_btnConsistent.isHidden() == consistent;
     m_btnConsistent.setVisible(consistent);
     m_btnInconsistent.setVisible(!consistent);
+    // "清空" keeps its gap to whichever verdict button is shown.
+    if (verdictSwitched) Layout();
 }
 
 void CDlgExpenseManageScanCheck::OnTimer(int id) {
@@ -169,7 +172,11 @@ void CDlgExpenseManageScanCheck::Poll(int timerId) {
     ShowMatching();
     const bool examining =
         std::any_of(rows.cbegin(), rows.cend(), [](const ScanCheckRow& row) { return row.examineState == kExamining; });
-    if (allArrived == 0 || rows.size() != rowsBefore || examining) return;
+    // While the worker scans, more pages are coming even when every page
+    // uploaded so far is in: a slow page must not hand the run's poll over
+    // to timer 2, which would then poll beside it once the run ends.
+    const bool runPollMidRun = timerId == kTimerPoll && m_bScanning != 0;
+    if (runPollMidRun || allArrived == 0 || rows.size() != rowsBefore || examining) return;
     m_pTimers->KillTimer(timerId);
     if (timerId == kTimerPoll) m_pTimers->SetTimer(kTimerClosingPoll, kPollPeriodMs);
 }
@@ -234,7 +241,8 @@ void CDlgExpenseManageScanCheck::Layout() {
     const int verdictRight = area.right() + 1;
     m_btnInconsistent.setGeometry(verdictRight - strip * 140 / 48, area.top(), strip * 140 / 48, strip);
     m_btnConsistent.setGeometry(verdictRight - strip * 114 / 48, area.top(), strip * 114 / 48, strip);
-    const int verdictLeft = m_btnInconsistent.isVisible() ? m_btnInconsistent.x() : m_btnConsistent.x();
+    // isHidden, not isVisible: the strip is laid out before the dialog shows.
+    const int verdictLeft = m_btnConsistent.isHidden() ? m_btnInconsistent.x() : m_btnConsistent.x();
     m_btnClear.setGeometry(verdictLeft - kGap - strip * 114 / 48, area.top(), strip * 114 / 48, strip);
     const int titleLeft = m_btnScan.geometry().right() + 1 + kGap;
     m_labels[IDC_TITLE]->setGeometry(titleLeft, area.top(), std::max(0, m_btnClear.x() - kGap - titleLeft), strip);

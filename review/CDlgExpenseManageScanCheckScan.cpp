@@ -38,6 +38,7 @@ void CDlgExpenseManageScanCheck::ScanWorker(ImageBatch batch, QStringList taken)
     const QString extension = ScanPageExtension(g_AppConfig.ScanPara.ImageFormat);
     m_random.seed(std::random_device{}());
     QString failedPages;
+    bool pollSlowed = false;
     try {
         OpenScannerConnection(m_bScannerOpen, batch.scannerModel);
         for (int page = 0;; ++page) {
@@ -46,7 +47,9 @@ void CDlgExpenseManageScanCheck::ScanWorker(ImageBatch batch, QStringList taken)
             const QString batchNo = DrawBatchNo(taken);
             if (g_ServiceClient.InputInvoiceScan(path, g_CurrentUser.uid, bid, batchNo) == 0) {
                 PostCall(this, [this, batchNo] { OnBatchUploaded(batchNo); });
-                if (page == 0) PostCall(this, [this] { RestartPoll(kScanPollPeriodMs); });
+                // From the first page that is in, not the first page scanned.
+                if (!pollSlowed) PostCall(this, [this] { RestartPoll(kScanPollPeriodMs); });
+                pollSlowed = true;
                 if (g_AppConfig.IsSaveImage == 0) QFile::remove(path);
             } else {
                 failedPages += QStringLiteral("第%1张,").arg(page + 1);

@@ -119,6 +119,25 @@ TEST_F(ScanCheckPictures, SelectedCardsShowTheirPicturesSideBySideAndMoveTogethe
     });
 }
 
+// A click on the paper pane's free slot of invoice 401: the paper picture
+// empties and the online card at the same place shows its picture.
+TEST_F(ScanCheckPictures, ClickingAFreeSlotLoadsTheOnlineCardBesideIt) {
+    Run([](CDlgExpenseManageScanCheck& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        Notify(d.PaperView(), Select(9101));
+        ASSERT_TRUE(Shows(d.m_pagePaperImage, {40, 20}));
+        const auto slot = [&d] { return d.PaperView()->GetGroups()[0].rows[0].cards[0]; };
+        ASSERT_TRUE(WaitUntil([&] { return slot().rect.bottom > 0; }, 3000)) << "the cards are placed when painted";
+        ASSERT_EQ(slot().id, 401);
+        ASSERT_FALSE(slot().live);
+        const QPoint centre((slot().rect.left + slot().rect.right) / 2, (slot().rect.top + slot().rect.bottom) / 2);
+        QTest::mousePress(d.PaperView()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(d.PaperView()->viewport(), Qt::LeftButton, {}, centre);
+        EXPECT_EQ(d.m_pagePaperImage->GetImageSize(), QSize(0, 0));
+        EXPECT_TRUE(Shows(d.m_pageOnlineImage, {50, 50}));
+    });
+}
+
 // The first download is held and then fails: its report comes last and
 // must neither show the failure picture nor replace the second picture.
 TEST_F(ScanCheckPictures, OfTwoQuickSelectionsOnlyTheSecondPictureIsShown) {

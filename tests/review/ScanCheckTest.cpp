@@ -101,6 +101,11 @@ protected:
         for (const Box& box : boxes) texts.append(box.text);
         return texts;
     }
+    // "清空" ends 5 pixels left of the verdict button shown.
+    static bool ClearSitsBesideTheVerdict(const CDlgExpenseManageScanCheck& d) {
+        const CGdipButton& verdict = d.m_btnConsistent.isVisible() ? d.m_btnConsistent : d.m_btnInconsistent;
+        return d.m_btnClear.geometry().right() + 1 + 5 == verdict.x();
+    }
     static double SecondsBetween(const QJsonObject& first, const QJsonObject& second) {
         return second["receivedAt"].toDouble() - first["receivedAt"].toDouble();
     }
@@ -121,6 +126,7 @@ TEST_F(ScanCheck, OpeningMatchesTheScansAndTheSettledPollStopsAfterOneClosingPol
         EXPECT_EQ(Text(CDlgExpenseManageScanCheck::IDC_PAPER_UNMATCHED), U("1张,300.00元"));
         EXPECT_TRUE(d.m_btnInconsistent.isVisible());
         EXPECT_FALSE(d.m_btnConsistent.isVisible());
+        EXPECT_TRUE(ClearSitsBesideTheVerdict(d));
         EXPECT_EQ(d.m_vecUnmatchedIds, QList<int>{402});
         // Settled at once: timer 1 stops, timer 2 polls once more and stops.
         EXPECT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 5000));
@@ -129,6 +135,24 @@ TEST_F(ScanCheck, OpeningMatchesTheScansAndTheSettledPollStopsAfterOneClosingPol
     ASSERT_EQ(polls.size(), 3);  // the opening fetch, timer 1, timer 2
     EXPECT_NEAR(SecondsBetween(polls[1], polls[2]), 1.0, 0.3);
     EXPECT_FALSE(dialog->m_bConsistent);
+}
+
+TEST_F(ScanCheck, ARowInExaminationKeepsThePollGoingUntilItIsRecognised) {
+    SetScans({Scan(9101, "100.00", "7"), Scan(9104, "", "10", CDlgExpenseManageScanCheck::kExamining)});
+    qsizetype pollsBeforeRecognition = 0;
+    Run([&](CDlgExpenseManageScanCheck& d) {
+        ForgetRequests();
+        ASSERT_TRUE(WaitUntil([&] { return RequestsTo(kScanRoute).size() == 3; }, 5000));
+        EXPECT_TRUE(d.Timers().IsActive(1));
+        EXPECT_FALSE(d.Timers().IsActive(2));
+        SetScans({Scan(9101, "100.00", "7"), Scan(9104, "200", "10")});
+        pollsBeforeRecognition = RequestsTo(kScanRoute).size();
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 4000));
+    });
+    const QList<QJsonObject> polls = RequestsTo(kScanRoute);
+    // The settled poll, then the closing one.
+    EXPECT_EQ(polls.size(), pollsBeforeRecognition + 2);
+    for (qsizetype i = 1; i < polls.size(); ++i) EXPECT_NEAR(SecondsBetween(polls[i - 1], polls[i]), 1.0, 0.3) << i;
 }
 
 TEST_F(ScanCheck, AFailedPollKeepsTheCardsAndTheVerdictOffered) {
@@ -166,6 +190,7 @@ TEST_F(ScanCheck, DroppingPairsOnAFreeSlotUnpairsOnTheUnmatchedGroupAndNothingEl
         ASSERT_TRUE(WaitUntil([&] { return RequestsTo(kScanRoute).size() == 1; }, 2000));
         EXPECT_NEAR(SecondsBetween(updates[0], RequestsTo(kScanRoute)[0]), 0.5, 0.2);
         ASSERT_TRUE(WaitUntil([&] { return d.m_btnConsistent.isVisible(); }, 2000));
+        EXPECT_TRUE(ClearSitsBesideTheVerdict(d));
         EXPECT_EQ(d.m_vecMatchedIds, (QList<int>{401, 402}));
 
         Notify(d.PaperView(), Item(CListViewEX::LVEXN_DROP, 9102, -1, 1, true, false));
@@ -202,6 +227,10 @@ TEST_F(ScanCheck, DeletingRefusesScansInExaminationAndKeepsABatchWhileAPageOfItI
         EXPECT_EQ(d.m_vecBatchNos, (QStringList{"7", "10"}));
         EXPECT_EQ(d.Timers().Interval(1), CDlgExpenseManageScanCheck::kAfterChangePeriodMs);
         ASSERT_TRUE(WaitUntil([&] { return d.m_vecScanRows.size() == 2; }, 2000));
+        // Once the page in examination is recognised the poll settles
+        // without the deleted batch.
+        SetScans({Scan(9101, "100.00", "7"), Scan(9104, "200", "10")});
+        EXPECT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 4000));
     });
 }
 
@@ -339,6 +368,7 @@ TEST_F(ScanCheckScanning, EveryPageIsUploadedWithItsOwnBatchNumberAndTheScannerI
         ASSERT_EQ(reports.size(), 1);
         EXPECT_EQ(Field(reports[0], "orgId"), QString::number(g_CurrentUser.orgId));
         EXPECT_EQ(Field(reports[0], "scanModel"), SaneTestDevice::kName);
+        EXPECT_EQ(Field(reports[0], "scanSerial"), "");
         EXPECT_EQ(d.Timers().Interval(1), CDlgExpenseManageScanCheck::kPollPeriodMs);
         // Rows in examination keep the poll going until recognition is due.
         EXPECT_TRUE(WaitUntil([&] { return d.m_vecScanRows.size() == 10; }, 3000));
@@ -354,6 +384,43 @@ TEST_F(ScanCheckScanning, EveryPageIsUploadedWithItsOwnBatchNumberAndTheScannerI
     });
 }
 
+// The poll's pace as the stand-in saw it: every 2 s from the first upload to
+// the run's end, then every second until recognition is due, then the one
+// closing poll of timer 2, then none.
+TEST_F(ScanCheckScanning, ThePollSlowsDuringARunAndClosesOnceWhenTheRecognisedPagesSettle) {
+    DevService::Instance().SetData({{"recognitionSeconds", 2}});
+    qsizetype settledPolls = 0;
+    Run([&](CDlgExpenseManageScanCheck& d) {
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1) && !d.Timers().IsActive(2); }, 5000));
+        ForgetRequests();
+        // The second upload is held, so that the run lasts over two polls.
+        DevService::Instance().InjectHold(kUploadRoute, 4500, 1);
+        d.m_btnScan.click();
+        ASSERT_TRUE(WaitForRunEnd(d));
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(1); }, 10000));
+        EXPECT_TRUE(d.Timers().IsActive(2));
+        settledPolls = RequestsTo(kScanRoute).size();
+        ASSERT_TRUE(WaitUntil([&] { return !d.Timers().IsActive(2); }, 3000));
+        EXPECT_FALSE(d.Timers().IsActive(1));
+    });
+    const QList<QJsonObject> uploads = RequestsTo(kUploadRoute);
+    const QList<QJsonObject> polls = RequestsTo(kScanRoute);
+    ASSERT_EQ(uploads.size(), 10);
+    ASSERT_EQ(polls.size(), settledPolls + 1) << "one closing poll after the settled one";
+    const double lastUpload = uploads.last()["receivedAt"].toDouble();
+    QList<double> during, after;
+    for (const QJsonObject& poll : polls) {
+        const double at = poll["receivedAt"].toDouble();
+        (at < lastUpload ? during : after).append(at);
+    }
+    ASSERT_GE(during.size(), 2);
+    EXPECT_NEAR(during[0] - uploads.first()["receivedAt"].toDouble(), 2.0, 0.3);
+    for (qsizetype i = 1; i < during.size(); ++i) EXPECT_NEAR(during[i] - during[i - 1], 2.0, 0.3) << i;
+    ASSERT_GE(after.size(), 3);
+    EXPECT_NEAR(after[0] - lastUpload, 1.0, 0.3);
+    for (qsizetype i = 1; i < after.size(); ++i) EXPECT_NEAR(after[i] - after[i - 1], 1.0, 0.3) << i;
+}
+
 TEST_F(ScanCheckScanning, ARefusedUploadIsKeptAndReportedAfterTheRun) {
     Run([this](CDlgExpenseManageScanCheck& d) {
         ForgetRequests();
@@ -366,6 +433,20 @@ TEST_F(ScanCheckScanning, ARefusedUploadIsKeptAndReportedAfterTheRun) {
         EXPECT_EQ(d.m_vecBatchNos.size(), 9);
         EXPECT_EQ(BoxTexts(), QStringList{U("第2张,发票上传失败！")});
         EXPECT_EQ(QDir(CAppUtility::GetLocalAppDataFolder() + "/FailedScans").entryList(QDir::Files).size(), 1);
+    });
+}
+
+TEST_F(ScanCheckScanning, WhenTheFirstPageIsRefusedThePollSlowsFromTheFirstPageThatIsIn) {
+    Run([this](CDlgExpenseManageScanCheck& d) {
+        ForgetRequests();
+        DevService::Instance().InjectFault(kUploadRoute, "code", 20011, U("上传失败"));
+        // The third upload is held, so that the run lasts.
+        DevService::Instance().InjectHold(kUploadRoute, 1500, 1);
+        d.m_btnScan.click();
+        EXPECT_TRUE(WaitUntil([&] { return d.Timers().Interval(1) == CDlgExpenseManageScanCheck::kScanPollPeriodMs; },
+                              1500));
+        ASSERT_TRUE(WaitForRunEnd(d));
+        EXPECT_EQ(BoxTexts(), QStringList{U("第1张,发票上传失败！")});
     });
 }
 
