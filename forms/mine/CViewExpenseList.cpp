@@ -81,6 +81,7 @@ void CViewExpenseList::CreateControls() {
     connect(&m_listInvoice, &CListCtrlCl::NM_CLICK, this, &CViewExpenseList::OnListClick);
     m_pTimers = new WindowTimers(this, [this](int id) { OnTimer(id); });
     ConnectCorrections();
+    ConnectArrivals();
 }
 
 void CViewExpenseList::OnInitialUpdate() {
@@ -244,6 +245,7 @@ void CViewExpenseList::customEvent(QEvent* event) {
     if (event->type() != CPostedMessageEvent::EventType()) return QWidget::customEvent(event);
     const auto* message = static_cast<CPostedMessageEvent*>(event);
     if (message->message() == WM_MYFORM_LIST_COLUMN_ORDER) OnListColumnOrder();
+    if (message->message() == WM_INVOICE_IMAGE_LOADED) OnInvoiceImageLoaded(message->wParam(), int(message->lParam()));
 }
 
 void CViewExpenseList::paintEvent(QPaintEvent*) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
 #include <ReimburseBillInfo.h>
+#include <InvoicePreview.h>
 #include <Restrict_Edit.h>
 
 #include <QComboBox>
@@ -12,6 +14,9 @@
 #include <QMap>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <thread>
 
 class AcceleratorTable;
 class CViewReimApprovalReimDetailProcess;
@@ -132,6 +137,27 @@ public:
     void OnNMDblclkInvoiceList(const NMITEMACTIVATE& item);
     // ---- end of correcting a form.
 
+    // ---- Invoices arriving: polling, sorting by a header click, the preview.
+    static constexpr int kAutobindTimer = 2;
+    static constexpr int kAutobindFirstMs = 500;
+    static constexpr int kAutobindMs = 100;
+    static constexpr unsigned WM_INVOICE_IMAGE_LOADED = 0x4d4;
+    // Rewrites only the rows whose invoice changed its id or check state,
+    // appends and deletes at the end, never clears; true while an invoice is
+    // still being checked.
+    bool ReconcileRows(const QList<InvoiceInfo>& fresh);
+    void OnHeaderItemClick(const NMHEADER& header);
+    void OnLvnItemchangedInvoiceList(const NMLISTVIEW& change);
+    void OnInvoiceImageLoaded(quint64 serial, int result);
+    CDlgWaitingImg m_dlgWaiting;
+    InvoicePreview m_preview{this, WM_INVOICE_IMAGE_LOADED};
+    // Tests hold the sort worker here, after it has begun.
+    std::function<void()> m_sortWorkerHold;
+    // From a header click until the sorted lists are stored: poll ticks and
+    // further sorts wait.
+    bool m_bSortRunning = false;
+    // ---- end of invoices arriving.
+
 public slots:
     // Correcting a form fills the header menu's commands.
     virtual void OnColumnMenuCommand(int id);
@@ -190,6 +216,17 @@ private:
     // Polling.
     void PutStatusBarBack();
     void OnPollTick();
-    bool ReconcileRows(const QList<InvoiceInfo>& fresh);
     void RefreshTreeCopy(const QList<InvoiceInfo>& shown);
+
+    // Invoices arriving.
+    void ConnectArrivals();
+    void OnAutobindTick();
+    void RewriteRows(const QList<InvoiceInfo>& fresh);
+    void DeleteRowsBeyond(qsizetype rows);
+    void SortByColumn(int column);
+    static void SortWorkerProc(CViewExpenseList* view, int bid, QList<InvoiceInfo> shown, QList<InvoiceInfo> all,
+                               QMap<QString, int> sortRules);
+    void HandOverSorted(int bid, const QList<InvoiceInfo>& shown, const QList<InvoiceInfo>& all);
+    // Declared last: it is joined before the waiting dialog it reports to goes.
+    std::jthread m_sortWorker;
 };
