@@ -9,12 +9,14 @@ InvoicePreview::InvoicePreview(QObject* window, unsigned message, RemotePicture:
 
 void InvoicePreview::Select(const InvoiceInfo& entry) {
     m_curInvoice = entry;
+    m_bReported = false;
     m_strPreviewFile = m_workers.StartPreview(entry.imgPath, m_rule);
 }
 
 bool InvoicePreview::TakeReport(quint64 serial, int result) {
     if (!m_workers.IsCurrent(serial)) return false;
     m_nPreviewResult = result;
+    m_bReported = true;
     return true;
 }
 

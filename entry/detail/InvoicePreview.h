@@ -34,6 +34,8 @@ public:
     // with the red dash of a "红冲" invoice.
     void ShowOn(CPageBillInputShowImage& page) const;
 
+    // Whether the newest selection's report was taken.
+    bool Reported() const { return m_bReported; }
     const InvoiceInfo& Current() const { return m_curInvoice; }
     const QString& File() const { return m_strPreviewFile; }
     int Result() const { return m_nPreviewResult; }
@@ -44,6 +46,7 @@ private:
     InvoiceInfo m_curInvoice;
     QString m_strPreviewFile;
     int m_nPreviewResult = 0;
+    bool m_bReported = false;
 };
 
 // An invoice marked red-reversed carries the field "state" with "红冲".
