@@ -271,6 +271,9 @@ TEST_F(FormRoad, HeaderClicksSortDescendingFirstAndColumnZeroTicksEveryRow) {
         QJsonObject record = Complete(Invoice(id, 880));
         record["totalAmount"] = amount;
         record["invoiceNumber"] = number;
+        QJsonObject values = record["val"].toObject();
+        values["invoiceNumber"] = number;
+        record["val"] = values;
         return record;
     };
     DevService::Instance().SetData({{"forms", QJsonArray{Form()}},
@@ -296,7 +299,7 @@ TEST_F(FormRoad, HeaderClicksSortDescendingFirstAndColumnZeroTicksEveryRow) {
         for (const InvoiceInfo& inv : invoices) found.append(inv.id);
         return found;
     };
-    const int amount = ColumnOf(list->m_listInvoice, "价税合计");
+    const int amount = ColumnOf(list->m_listInvoice, "金额");
     const int number = ColumnOf(list->m_listInvoice, "发票号码");
     ASSERT_GT(amount, 1);
     ASSERT_GT(number, 1);
@@ -430,8 +433,9 @@ TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
     EXPECT_EQ(list->m_preview.File(), RemotePicture::FailedDownloadPicture());
     EXPECT_EQ(overlays(), 0);
 
-    // Three quick selections, the first download late: only the last shows.
-    DevService::Instance().DelayFile("reimb/a.pdf", 1500);
+    // Three quick selections, the first download late (within the client's
+    // one-second wait for a reply): only the last shows.
+    DevService::Instance().DelayFile("reimb/a.pdf", 800);
     select(0);
     const QString lateDownload = list->m_preview.File();
     select(1);
