@@ -446,6 +446,17 @@ TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
     EXPECT_FALSE(WaitUntil([&] { return list->m_preview.File() != shown; }, 1000));
     EXPECT_EQ(list->m_preview.Current().id, 8823);
     EXPECT_EQ(overlays(), 1);
+
+    // A late failure of a superseded download changes nothing either: the
+    // download ends 800 ms after it began, well within the wait.
+    DevService::Instance().DelayFile("reimb/missing.jpg", 800);
+    select(3);
+    select(1);
+    select(2);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_preview.Reported() && list->m_preview.Current().id == 8823; }, 10000));
+    const QString shownAgain = list->m_preview.File();
+    EXPECT_FALSE(WaitUntil([&] { return list->m_preview.Result() != 0 || list->m_preview.File() != shownAgain; }, 2500));
+    EXPECT_EQ(overlays(), 1);
     qunsetenv("BW_PDFIUM_DIR");
 }
 
