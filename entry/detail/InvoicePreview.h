@@ -16,13 +16,12 @@ class QObject;
 // result) and hands it to TakeReport on its own thread.
 class InvoicePreview {
 public:
-    InvoicePreview(QObject* window, unsigned message, RemotePicture::PreviewWorkers::Rule rule = &RemotePicture::PreviewDownloadOf);
+    InvoicePreview(QObject* window, unsigned message,
+                   RemotePicture::PreviewWorkers::Rule rule = &RemotePicture::PreviewDownloadOf);
 
     // The entry becomes the current one and its picture's download starts
     // into a new preview file of the temporary folder.
     void Select(const InvoiceInfo& entry);
-    // The running download's report is dropped from now on.
-    void Supersede() { m_workers.Supersede(); }
     // False for the report of a superseded download; otherwise the result is
     // kept.
     bool TakeReport(quint64 serial, int result);
