@@ -5,8 +5,8 @@
 #include <CListCtrlCl.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
-#include <ReimburseBillInfo.h>
 #include <InvoicePreview.h>
+#include <ReimburseBillInfo.h>
 #include <Restrict_Edit.h>
 
 #include <QComboBox>
