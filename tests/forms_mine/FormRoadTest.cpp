@@ -235,11 +235,20 @@ TEST_F(FormRoad, PollingFollowsTheChecksThenAsksForTheBindingUntilNothingIsLeft)
     ASSERT_NE(bound, cached.invoices.cend());
     EXPECT_EQ(bound->annexid, "8890");
 
+    // Removed invoices go from the end; the rows before them stay as written.
+    const qsizetype logEnd = Log().size();
+    list->m_listInvoice.SetItemText(0, last, "marker");
+    serve({done});
+    list->m_pTimers->SetTimer(CViewExpenseList::kPollTimer, CViewExpenseList::kPollMs);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 1; }));
+    EXPECT_EQ(list->m_listInvoice.GetItemText(0, last), "marker");
+    EXPECT_TRUE(WaitUntil([&] { return tree->CachedBill(880, cached) && cached.invoices.size() == 1; }));
+
     // The spacing, by the stand-in's clock.
     QList<double> polls;
     QList<double> binds;
     const QJsonArray log = Log();
-    for (qsizetype i = logStart; i < log.size(); ++i) {
+    for (qsizetype i = logStart; i < logEnd; ++i) {
         const QString path = log[i]["path"].toString();
         if (path.endsWith("/invoicereim/getReim")) polls.append(log[i]["receivedAt"].toDouble());
         if (path.endsWith("/invoicereim/autobind")) binds.append(log[i]["receivedAt"].toDouble());
