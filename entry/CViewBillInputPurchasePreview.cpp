@@ -4,6 +4,7 @@
 
 #include <CAppUtility.h>
 #include <InvoicePictureTabs.h>
+#include <InvoicePreview.h>
 #include <PostedMessage.h>
 #include <RemotePicture.h>
 
@@ -90,9 +91,7 @@ long CViewBillInputPurchase::OnPreviewReady(quintptr wParam, qintptr lParam) {
         m_strPreviewPath = RemotePicture::FirstPageInPlaceOf(m_strPreviewPath);
 
     SelectPreviewTab(ChoosePreviewTab());
-    m_pageImage.SetRedDash(false);
-    for (const FieldItem& field : std::as_const(m_curInvoice.fields))
-        if (field.field == QLatin1String("state") && field.value == QStringLiteral("红冲")) m_pageImage.SetRedDash(true);
+    m_pageImage.SetRedDash(IsRedReversed(m_curInvoice));
     m_pageImage.SetImage(m_strPreviewPath, m_curInvoice.angle, QPoint(0, 0), 1.0);
     m_pageVirtual.SetInvoice(m_curInvoice);
     return 0;

@@ -18,6 +18,7 @@ MISMATCH = (30002, "发票信息不一致:{}")
 USED_CAR = 15
 EXCEL = 3
 BAD_VALUES = (20010, "发票信息格式错误")
+NOTHING_TO_BIND = (20019, "没有可自动关联的附件")
 UNKNOWN_CHECK = (20015, "该检测项不存在")
 
 
@@ -224,9 +225,11 @@ def autobind_reim(request, data):
     mine = [record for record in data["formInvoices"] if record.get("bid") == bid]
     if any(record["examineState"] == records.PENDING for record in mine):
         return fail(20017, "发票识别中,请稍后")
-    _bind_attachments([record for record in mine if record["invoiceType"] != records.ATTACHMENT],
-                      [record for record in mine if record["invoiceType"] == records.ATTACHMENT])
-    return ok()
+    bound = _bind_attachments([record for record in mine if record["invoiceType"] != records.ATTACHMENT],
+                              [record for record in mine if record["invoiceType"] == records.ATTACHMENT])
+    # The client asks again for as long as the answer is 0, so 0 means "bound
+    # some, there may be more" and a run that bound nothing ends the asking.
+    return ok() if bound > 0 else fail(*NOTHING_TO_BIND)
 
 
 def register(router):

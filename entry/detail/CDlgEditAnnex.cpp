@@ -21,7 +21,8 @@ QString Id(const InvoiceInfo& record) { return QString::asprintf("%d", record.id
 
 }  // namespace
 
-CDlgEditAnnex::CDlgEditAnnex(QWidget* parent) : QDialog(parent), m_previews(this, WM_ANNEX_PREVIEW_READY) {
+CDlgEditAnnex::CDlgEditAnnex(QWidget* parent)
+    : QDialog(parent), m_preview(this, WM_ANNEX_PREVIEW_READY, &RemotePicture::DownloadOf) {
     setWindowTitle(QStringLiteral("关联附件"));
     resize(1200, 760);
     m_pListAnnex = new CListCtrlCl(this);
@@ -241,7 +242,8 @@ void CDlgEditAnnex::OnLvnItemchangedList(const NMLISTVIEW& change) {
         return;
     if (change.iItem < 0 || change.iItem >= m_vecRows.size()) return;
     m_selectedAnnex = m_vecRows[change.iItem];
-    m_strPreviewFile = m_previews.StartPreview(m_selectedAnnex.imgPath, &RemotePicture::DownloadOf);
+    m_preview.Select(m_selectedAnnex);
+    m_strPreviewFile = m_preview.File();
 }
 
 void CDlgEditAnnex::customEvent(QEvent* event) {
@@ -253,7 +255,7 @@ void CDlgEditAnnex::customEvent(QEvent* event) {
 // Only the newest download shows; the result itself is not shown, a failed
 // download leaves a missing file that the pane shows as it can.
 void CDlgEditAnnex::OnAnnexPreviewReady(quint64 serial, int result) {
-    if (!m_previews.IsCurrent(serial)) return;
+    if (!m_preview.TakeReport(serial, result)) return;
     m_nPreviewResult = result;
     m_vecPreviewPictures = RemotePicture::EndsInPdf(m_strPreviewFile)
                                ? RemotePicture::PagesInPlaceOf(m_strPreviewFile)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RemotePicture.h"
+#include "InvoicePreview.h"
 
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
@@ -109,5 +109,5 @@ private:
     QStringList m_vecPreviewPictures;
     bool m_bInitialised = false;
     // Last: no preview download outlives the dialog's members.
-    RemotePicture::PreviewWorkers m_previews;
+    InvoicePreview m_preview;
 };

@@ -63,6 +63,12 @@ QStringList PagesInPlaceOf(const QString& pdf) {
     return pictures;
 }
 
+void DownloadAndReport(const std::stop_token& stop, QObject* window, unsigned message, quint64 serial,
+                       const Download& download) {
+    const int result = g_ServiceClient.DownloadImg(download.localPath, download.remoteName, true);
+    if (!stop.stop_requested()) PostAppMessage(window, message, serial, result);
+}
+
 PreviewWorkers::PreviewWorkers(QObject* window, unsigned message) : m_pWindow(window), m_nMessage(message) {}
 
 // The jthreads ask to stop and join as they go.
@@ -73,8 +79,7 @@ PreviewWorkers::~PreviewWorkers() {
 quint64 PreviewWorkers::Start(const Download& download) {
     const quint64 serial = ++m_nSerial;
     m_workers.emplace_back([window = m_pWindow, message = m_nMessage, serial, download](std::stop_token stop) {
-        const int result = g_ServiceClient.DownloadImg(download.localPath, download.remoteName, true);
-        if (!stop.stop_requested()) PostAppMessage(window, message, serial, result);
+        DownloadAndReport(stop, window, message, serial, download);
     });
     return serial;
 }

@@ -51,6 +51,13 @@ QString PreviewPictureOf(const QString& localPath, int result);
 // pictures in page order.
 QStringList PagesInPlaceOf(const QString& pdf);
 
+// Downloads the remote name (unscrambled) into the local path and, unless it
+// was asked to stop meanwhile, posts the message to the window with the
+// serial (wParam) and the download's result (lParam). It never waits for the
+// window.
+void DownloadAndReport(const std::stop_token& stop, QObject* window, unsigned message, quint64 serial,
+                       const Download& download);
+
 // The preview downloads of one window: each start supersedes the download
 // before it, whose report is dropped, and every download reports by posting
 // the message (wParam its serial, lParam the download's result) to the

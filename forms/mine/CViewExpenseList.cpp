@@ -82,6 +82,7 @@ void CViewExpenseList::CreateControls() {
     m_pTimers = new WindowTimers(this, [this](int id) { OnTimer(id); });
     ConnectCorrections();
     ConnectInputs();
+    ConnectArrivals();
 }
 
 void CViewExpenseList::OnInitialUpdate() {
@@ -246,6 +247,7 @@ void CViewExpenseList::customEvent(QEvent* event) {
     const auto* message = static_cast<CPostedMessageEvent*>(event);
     if (message->message() == WM_MYFORM_LIST_COLUMN_ORDER) OnListColumnOrder();
     if (message->message() == WM_SHOW_PROGRESS_DIALOG) OnShowProgressDialog();
+    if (message->message() == WM_INVOICE_IMAGE_LOADED) OnInvoiceImageLoaded(message->wParam(), int(message->lParam()));
 }
 
 void CViewExpenseList::paintEvent(QPaintEvent*) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <CDlgProgress.h>
+#include <CDlgWaitingImg.h>
 #include <CGdipButton.h>
 #include <CListCtrlCl.h>
 #include <FieldRecords.h>
 #include <InputWorkerThreads.h>
 #include <InvoiceInfo.h>
 #include <ManualInputFormOpener.h>
+#include <InvoicePreview.h>
 #include <ReimburseBillInfo.h>
 #include <Restrict_Edit.h>
 
@@ -17,6 +19,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class AcceleratorTable;
@@ -156,6 +159,25 @@ public:
     std::atomic<int> m_bScanRunning{0};
     std::atomic<int> m_bScanSessionOpen{0};
     CDlgProgress m_dlgProgress;
+    // ---- Invoices arriving: polling, sorting by a header click, the preview.
+    static constexpr int kAutobindTimer = 2;
+    static constexpr int kAutobindFirstMs = 500;
+    static constexpr int kAutobindMs = 100;
+    static constexpr unsigned WM_INVOICE_IMAGE_LOADED = 0x4d4;
+    // Rewrites only the rows whose invoice changed its id or check state,
+    // appends and deletes at the end, never clears; true while an invoice is
+    // still being checked.
+    bool ReconcileRows(const QList<InvoiceInfo>& fresh);
+    void OnHeaderItemClick(const NMHEADER& header);
+    void OnLvnItemchangedInvoiceList(const NMLISTVIEW& change);
+    void OnInvoiceImageLoaded(quint64 serial, int result);
+    CDlgWaitingImg m_dlgWaiting;
+    InvoicePreview m_preview{this, WM_INVOICE_IMAGE_LOADED};
+    // Tests hold the sort worker here, after it has begun.
+    std::function<void()> m_sortWorkerHold;
+    // From a header click until the sorted lists are stored: poll ticks and
+    // further sorts wait.
+    bool m_bSortRunning = false;
     // ---- end of invoices arriving.
 
 public slots:
@@ -216,15 +238,27 @@ private:
     // Polling.
     void PutStatusBarBack();
     void OnPollTick();
-    bool ReconcileRows(const QList<InvoiceInfo>& fresh);
     void RefreshTreeCopy(const QList<InvoiceInfo>& shown);
 
-    // Invoices arriving. The workers' threads come last, so that they are
-    // stopped and joined before any member they use goes away.
+    // Invoices arriving: polling, sorting and the preview.
+    void ConnectArrivals();
+    void OnAutobindTick();
+    void RewriteRows(const QList<InvoiceInfo>& fresh);
+    void DeleteRowsBeyond(qsizetype rows);
+    void SortByColumn(int column);
+    static void SortWorkerProc(CViewExpenseList* view, int bid, QList<InvoiceInfo> shown, QList<InvoiceInfo> all,
+                               QMap<QString, int> sortRules);
+    void HandOverSorted(int bid, const QList<InvoiceInfo>& shown, const QList<InvoiceInfo>& all);
+
+    // Invoices arriving: the inputs.
     void ConnectInputs();
     void OnShowProgressDialog();
     void ShowAllInvoicesAgain();
     void StartUploadWorker(const ImageBatch& batch);
+
+    // The workers' threads come last, so that they are stopped and joined
+    // before any member they use (the waiting and progress dialogs) goes away.
+    std::jthread m_sortWorker;
     std::jthread m_scanWorker;
     InputWorkerThreads m_inputThreads{this};
 };

@@ -26,7 +26,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const QString CDlgReimbursePrint::kVoucherKind = QStringLiteral("查验凭证");
 
 CDlgReimbursePrint::CDlgReimbursePrint(QWidget* parent)
-    : QDialog(parent), dlgWaiting(this), m_previews(this, WM_PRINT_PREVIEW_READY) {
+    : QDialog(parent), dlgWaiting(this), m_preview(this, WM_PRINT_PREVIEW_READY) {
     setWindowTitle(QStringLiteral("报销单打印界面"));
     CreateControls();
 }

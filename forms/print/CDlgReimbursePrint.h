@@ -3,7 +3,7 @@
 #include <CDlgWaitingImg.h>
 #include <FieldRecords.h>
 #include <InvoiceInfo.h>
-#include <RemotePicture.h>
+#include <InvoicePreview.h>
 
 #include <QDialog>
 #include <QList>
@@ -120,5 +120,5 @@ private:
     bool m_bInitialised = false;
     std::jthread m_sortThread;
     // Last: no preview download outlives the dialog's members.
-    RemotePicture::PreviewWorkers m_previews;
+    InvoicePreview m_preview;
 };

@@ -128,7 +128,8 @@ void CDlgReimbursePrint::OnLvnItemchangedList(const NMLISTVIEW& change) {
     if ((change.uChanged & LVIF_STATE) == 0 || (change.uNewState & LVIS_SELECTED) == 0) return;
     if (change.iItem < 0 || change.iItem >= vecItems.size()) return;
     invCurrent = vecItems[change.iItem];
-    strPreviewPath = m_previews.StartPreview(invCurrent.imgPath, &RemotePicture::PreviewDownloadOf);
+    m_preview.Select(invCurrent);
+    strPreviewPath = m_preview.File();
 }
 
 void CDlgReimbursePrint::customEvent(QEvent* event) {
@@ -140,9 +141,9 @@ void CDlgReimbursePrint::customEvent(QEvent* event) {
 // Only the newest download shows: the picture of a row no longer selected
 // never does.
 void CDlgReimbursePrint::OnWmPrintPreviewReady(quint64 serial, int result) {
-    if (!m_previews.IsCurrent(serial)) return;
+    if (!m_preview.TakeReport(serial, result)) return;
     nPreviewResult = result;
-    strPreviewPath = RemotePicture::PreviewPictureOf(strPreviewPath, result);
+    strPreviewPath = m_preview.TakeFirstPicture();
     m_pageImage->SetImage(strPreviewPath, 0, QPoint(0, 0), 1.0);
 }
 

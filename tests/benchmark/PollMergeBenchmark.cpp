@@ -3,9 +3,9 @@
 // list (one row rewritten) against refilling every row of the page. Both
 // include the repaint the change causes on the shown list.
 #include "BenchmarkMain.h"
+#include "PollTickRows.h"
 
 #include <CAppConfig.h>
-#include <CListCtrlDelegate.h>
 #include <CViewBillInputPurchase.h>
 #include <Globals.h>
 
@@ -18,42 +18,7 @@
 
 namespace {
 
-constexpr int kRows = 35;
-constexpr int kChangedRow = 17;
-
-FieldItem Field(const char* key, const QString& value) {
-    FieldItem field;
-    field.field = key;
-    field.value = value;
-    return field;
-}
-
-InvoiceInfo Invoice(int id, int state) {
-    InvoiceInfo invoice;
-    invoice.id = id;
-    invoice.invoiceType = 1;
-    invoice.collectionType = 1;
-    invoice.examineState = state;
-    invoice.examineStateDesc = QString::fromUtf8(state == 4 ? "识别中" : "查验成功");
-    invoice.invoiceCode = "3100232130";
-    invoice.invoiceNumber = QString("%1").arg(id, 8, 10, QChar('0'));
-    invoice.billingDate = "2024-03-19";
-    invoice.totalAmount = "600.00";
-    invoice.amountTax = "678.00";
-    invoice.inputTime = "2024-03-21 09:15:32.0";
-    invoice.pushState = QString::fromUtf8("未推送");
-    invoice.fields = {Field("invoiceCode", invoice.invoiceCode), Field("invoiceNumber", invoice.invoiceNumber),
-                      Field("salesName", QString::fromUtf8("上海明远办公用品有限公司")),
-                      Field("amountTax", invoice.amountTax)};
-    return invoice;
-}
-
-// The page as two ticks see it: the changed invoice pending, then recognised.
-QList<InvoiceInfo> Page(int changedState) {
-    QList<InvoiceInfo> page;
-    for (int row = 0; row < kRows; ++row) page.append(Invoice(row + 1, row == kChangedRow ? changedState : 2));
-    return page;
-}
+using namespace PollTickRows;
 
 void LoadColumns() {
     QString version;
@@ -68,20 +33,15 @@ std::unique_ptr<CViewBillInputPurchase> ShownView() {
     // The list's place as the layout gives it, tall enough for the page.
     view->m_listInvoice.setGeometry(5, 75, 940, 40 + kRows * 24);
     view->InitListColumns();
-    view->m_vecInvoice = Page(4);
+    view->m_vecInvoice = Rows(4);
     for (const InvoiceInfo& invoice : std::as_const(view->m_vecInvoice)) view->AddInvoiceRow(invoice, true, 0);
     QApplication::processEvents();
     return view;
 }
 
-void CountPaintedCells(benchmark::State& state, const CViewBillInputPurchase& view, long long before) {
-    const double painted = double(view.m_listInvoice.Delegate().PaintedCells() - before);
-    state.counters["cells_painted_per_tick"] = painted / double(state.iterations());
-}
-
 void BM_TickMergingOneChangedRow(benchmark::State& state) {
     auto view = ShownView();
-    const QList<InvoiceInfo> pages[] = {Page(2), Page(4)};
+    const QList<InvoiceInfo> pages[] = {Rows(2), Rows(4)};
     int turn = 0;
     const long long paintedBefore = view->m_listInvoice.Delegate().PaintedCells();
     for (auto _ : state) {
@@ -89,13 +49,13 @@ void BM_TickMergingOneChangedRow(benchmark::State& state) {
         QApplication::processEvents();
         turn ^= 1;
     }
-    CountPaintedCells(state, *view, paintedBefore);
+    CountPaintedCells(state, view->m_listInvoice, paintedBefore);
 }
 BENCHMARK(BM_TickMergingOneChangedRow)->Unit(benchmark::kMicrosecond);
 
 void BM_TickRefillingThePage(benchmark::State& state) {
     auto view = ShownView();
-    const QList<InvoiceInfo> pages[] = {Page(2), Page(4)};
+    const QList<InvoiceInfo> pages[] = {Rows(2), Rows(4)};
     int turn = 0;
     const long long paintedBefore = view->m_listInvoice.Delegate().PaintedCells();
     for (auto _ : state) {
@@ -105,7 +65,7 @@ void BM_TickRefillingThePage(benchmark::State& state) {
         QApplication::processEvents();
         turn ^= 1;
     }
-    CountPaintedCells(state, *view, paintedBefore);
+    CountPaintedCells(state, view->m_listInvoice, paintedBefore);
 }
 BENCHMARK(BM_TickRefillingThePage)->Unit(benchmark::kMicrosecond);
 

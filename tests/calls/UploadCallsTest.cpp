@@ -206,7 +206,7 @@ TEST_F(UploadCalls, AFormInvoicePictureWaitsForRecognitionBeforeTheFormBinds) {
     EXPECT_EQ(LastField("bid").toInt(), kTravelForm);
     EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 20017);
     AdvanceRecognitionClock(3600);
-    EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 0);
+    EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 20019) << "recognised, and no attachment to bind";
 }
 
 TEST_F(UploadCalls, FailuresGiveMinusOneAndNoNetworkCheckIsMade) {

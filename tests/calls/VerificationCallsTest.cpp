@@ -1,6 +1,9 @@
 // Verification, check warnings and automatic association over real HTTP.
 #include "CallsTest.h"
 
+#include <QFile>
+#include <QJsonDocument>
+
 namespace {
 
 QStringList BodyKeys(const QString& body) {
@@ -67,8 +70,41 @@ TEST_F(VerificationCalls, FormInvoiceCallsSendTheirKeysInTheirOrder) {
               20010);
     EXPECT_EQ(message, U("发票信息格式错误"));
 
-    ASSERT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 0);
+    EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 20019) << "the form has no attachment to bind";
     EXPECT_EQ(LastBody(), "bid=" + Coded("3001") + "&mome=''&format=json");
+}
+
+// The client asks for the binding again while the answer is 0: the service
+// answers 0 while it bound attachments and another code once it bound none.
+TEST_F(VerificationCalls, FormAutobindAnswersZeroOnlyWhileItBindsAttachments) {
+    QFile seed(qEnvironmentVariable("BW_SOURCE_DIR") + "/devservice/seeds/forms.json");
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    QJsonArray invoices = QJsonDocument::fromJson(seed.readAll())["formInvoices"].toArray();
+    QJsonObject attachment = invoices[0].toObject();  // the train ticket E61A073528 of the travel form
+    attachment["id"] = 9901;
+    attachment["invoiceType"] = 101;
+    attachment["invoiceNumber"] = "";
+    attachment["origFileName"] = "E61A073528_receipt.jpg";
+    invoices.append(attachment);
+    DevService::Instance().SetData({{"formInvoices", invoices}});
+
+    QString message;
+    EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 0);
+    QList<InvoiceInfo> shown;
+    QList<InvoiceInfo> all;
+    ASSERT_EQ(g_ServiceClient.GetReim(kTravelForm, 0, shown, all, message, {}), 0);
+    const auto ticket = std::find_if(all.cbegin(), all.cend(), [](const InvoiceInfo& inv) { return inv.id == 401; });
+    ASSERT_NE(ticket, all.cend());
+    EXPECT_EQ(ticket->annexid, "9901");
+    EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 20019);
+    EXPECT_EQ(message, U("没有可自动关联的附件"));
+
+    QJsonObject pending = invoices[1].toObject();
+    pending["examineState"] = 4;
+    pending["dueAt"] = 4.0e15;
+    invoices[1] = pending;
+    DevService::Instance().SetData({{"formInvoices", invoices}});
+    EXPECT_EQ(g_ServiceClient.AutobindReim(kTravelForm, message), 20017) << "nothing binds while one is recognised";
 }
 
 TEST_F(VerificationCalls, TypedValuesMakeAnIncomingInvoiceWithoutVerification) {

@@ -16,13 +16,20 @@
 #include <CViewExpenseShowTable.h>
 #include <CViewExpenseTitle.h>
 #include <CViewExpenseTree.h>
+#include <DcRecord.h>
+#include <CPageBillInputShowImage.h>
+#include <InvoiceFixtures.h>
+#include <RemotePicture.h>
 #include <MineViewClasses.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QJsonDocument>
 
+#include <atomic>
 #include <clocale>
+#include <thread>
 #include <functional>
 #include <QFile>
 #include <QLabel>
@@ -207,50 +214,303 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
 }
 
-// Timer 1 follows the service: a new invoice is appended, a failed call
-// changes no row and the poll goes on, a finished check rewrites only its own
-// row and ends the poll, a removed invoice goes from the end; the tree's copy
-// of the form follows each tick.
-TEST_F(FormRoad, PollingRewritesOnlyChangedRowsAndOutlivesAFailedCall) {
+// Timer 1 follows the service about every 2 s while an invoice is checked: a
+// new invoice is appended, a failed call changes no row and the poll goes on,
+// a finished check rewrites only its own row. Once none is checked, timer 2
+// refreshes the list after 500 ms and asks for the binding of attachments
+// every 100 ms while the service answers 0; after the first other answer it
+// asks no more and the tree's copy of the form carries the binding.
+TEST_F(FormRoad, PollingFollowsTheChecksThenAsksForTheBindingUntilNothingIsLeft) {
     OpenTheForm();
     const auto serve = [&](const QJsonArray& invoices) {
         DevService::Instance().SetData({{"forms", QJsonArray{Form()}}, {"formInvoices", invoices}});
     };
+    const auto pending = [](int id) {
+        QJsonObject invoice = Complete(Invoice(id, 880));
+        invoice["examineState"] = 4;
+        invoice["dueAt"] = 4.0e15;
+        return invoice;
+    };
+    const auto checked = [](QJsonObject invoice) {
+        invoice["examineState"] = 1;
+        invoice.remove("dueAt");
+        return invoice;
+    };
     const QJsonObject done = Complete(Invoice(8811, 880));
-    QJsonObject pending = Complete(Invoice(8812, 880));
-    pending["examineState"] = 4;
-    pending["dueAt"] = 4.0e15;
-    serve({done, pending});
+    const qsizetype logStart = Log().size();
+    serve({done, pending(8812), pending(8813)});
     list->m_pTimers->SetTimer(CViewExpenseList::kPollTimer, CViewExpenseList::kPollMs);
-    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 2; }));
-    EXPECT_EQ(list->m_bill.invoices[1].id, 8812);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 3; }));
+    EXPECT_EQ(list->m_bill.invoices[2].id, 8813);
     const int last = list->m_listInvoice.GetHeaderCtrl()->GetItemCount() - 1;
-    for (int row = 0; row < 2; ++row) list->m_listInvoice.SetItemText(row, last, "marker");
+    for (int row = 0; row < 3; ++row) list->m_listInvoice.SetItemText(row, last, "marker");
 
     const qsizetype pollsBefore = Requests("/invoicereim/getReim").size();
     DevService::Instance().InjectFault("/invoicereim/getReim", "http500");
     ASSERT_TRUE(WaitUntil([&] { return Requests("/invoicereim/getReim").size() >= pollsBefore + 2; }));
-    EXPECT_EQ(list->m_listInvoice.GetItemCount(), 2);
-    EXPECT_EQ(list->m_listInvoice.GetItemText(1, last), "marker");
+    EXPECT_EQ(list->m_listInvoice.GetItemCount(), 3);
+    EXPECT_EQ(list->m_listInvoice.GetItemText(2, last), "marker");
     EXPECT_TRUE(list->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
 
-    QJsonObject checked = pending;
-    checked["examineState"] = 1;
-    serve({done, checked});
-    ASSERT_TRUE(WaitUntil([&] { return !list->m_pTimers->IsActive(CViewExpenseList::kPollTimer); }));
+    serve({done, pending(8812), checked(pending(8813))});
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemText(2, last) != "marker"; }));
     EXPECT_EQ(list->m_listInvoice.GetItemText(0, last), "marker");
-    EXPECT_NE(list->m_listInvoice.GetItemText(1, last), "marker");
+    EXPECT_EQ(list->m_listInvoice.GetItemText(1, last), "marker");
+    EXPECT_TRUE(list->m_pTimers->IsActive(CViewExpenseList::kPollTimer)) << "8812 is still being checked";
+
+    // The binding: the real one, then one more answer 0, then "nothing left".
+    QJsonObject attachment = done;
+    attachment["id"] = 8890;
+    attachment["invoiceType"] = 101;
+    attachment["invoiceNumber"] = "";
+    attachment["origFileName"] = QString("%1_receipt.jpg").arg(done["invoiceNumber"].toString());
+    DevService::Instance().InjectFault("/invoicereim/autobind", "message", 0, QString(), 1);
+    serve({done, checked(pending(8812)), checked(pending(8813)), attachment});
+    ASSERT_TRUE(WaitUntil([&] {
+        return Requests("/invoicereim/autobind").size() >= 3 &&
+               !list->m_pTimers->IsActive(CViewExpenseList::kAutobindTimer);
+    }, 10000));
+    EXPECT_FALSE(list->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
+    EXPECT_FALSE(WaitUntil([&] { return Requests("/invoicereim/autobind").size() > 3; }, 500));
     ReimburseBillInfo cached;
     ASSERT_TRUE(tree->CachedBill(880, cached));
-    ASSERT_EQ(cached.invoices.size(), 2);
-    EXPECT_EQ(cached.invoices[1].examineState, 1);
+    const auto bound = std::find_if(cached.invoices.cbegin(), cached.invoices.cend(),
+                                    [](const InvoiceInfo& invoice) { return invoice.id == 8811; });
+    ASSERT_NE(bound, cached.invoices.cend());
+    EXPECT_EQ(bound->annexid, "8890");
 
+    // Removed invoices go from the end; the rows before them stay as written.
+    const qsizetype logEnd = Log().size();
+    list->m_listInvoice.SetItemText(0, last, "marker");
     serve({done});
     list->m_pTimers->SetTimer(CViewExpenseList::kPollTimer, CViewExpenseList::kPollMs);
     ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 1; }));
     EXPECT_EQ(list->m_listInvoice.GetItemText(0, last), "marker");
     EXPECT_TRUE(WaitUntil([&] { return tree->CachedBill(880, cached) && cached.invoices.size() == 1; }));
+
+    // The spacing, by the stand-in's clock.
+    QList<double> polls;
+    QList<double> binds;
+    const QJsonArray log = Log();
+    for (qsizetype i = logStart; i < logEnd; ++i) {
+        const QString path = log[i]["path"].toString();
+        if (path.endsWith("/invoicereim/getReim")) polls.append(log[i]["receivedAt"].toDouble());
+        if (path.endsWith("/invoicereim/autobind")) binds.append(log[i]["receivedAt"].toDouble());
+    }
+    ASSERT_EQ(binds.size(), 3);
+    qsizetype firstOfTimer2 = 0;
+    while (firstOfTimer2 < polls.size() && polls[firstOfTimer2] < binds[0]) ++firstOfTimer2;
+    --firstOfTimer2;  // the refresh right before the first request for the binding
+    ASSERT_GE(firstOfTimer2, 4);
+    for (qsizetype i = 1; i < firstOfTimer2; ++i) {
+        EXPECT_GE(polls[i] - polls[i - 1], 1.7) << "poll " << i;
+        EXPECT_LE(polls[i] - polls[i - 1], 2.5) << "poll " << i;
+    }
+    EXPECT_GE(polls[firstOfTimer2] - polls[firstOfTimer2 - 1], 0.4);
+    EXPECT_LE(polls[firstOfTimer2] - polls[firstOfTimer2 - 1], 0.8);
+    for (qsizetype i = 1; i < binds.size(); ++i) {
+        EXPECT_GE(binds[i] - binds[i - 1], 0.1) << "request " << i;
+        EXPECT_LE(binds[i] - binds[i - 1], 0.4) << "request " << i;
+    }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+// Each header click on a column sorts the form by it on the worker, descending
+// first; the list, the form pane and both lists of the pane follow; column 0
+// ticks and clears every row.
+TEST_F(FormRoad, HeaderClicksSortDescendingFirstAndColumnZeroTicksEveryRow) {
+    OpenTheForm();
+    const auto invoice = [](int id, const char* amount, const char* number) {
+        QJsonObject record = Complete(Invoice(id, 880));
+        record["totalAmount"] = amount;
+        record["invoiceNumber"] = number;
+        QJsonObject values = record["val"].toObject();
+        values["invoiceNumber"] = number;
+        record["val"] = values;
+        return record;
+    };
+    DevService::Instance().SetData({{"forms", QJsonArray{Form()}},
+                                    {"formInvoices", QJsonArray{invoice(8811, "100.00", "00000003"),
+                                                                invoice(8812, "300.00", "00000001"),
+                                                                invoice(8813, "200.00", "00000002")}}});
+    list->m_pTimers->SetTimer(CViewExpenseList::kPollTimer, CViewExpenseList::kPollMs);
+    ASSERT_TRUE(WaitUntil([&] {
+        return list->m_listInvoice.GetItemCount() == 3 && !list->m_pTimers->IsActive(CViewExpenseList::kPollTimer) &&
+               !list->m_pTimers->IsActive(CViewExpenseList::kAutobindTimer);
+    }, 10000));
+    CHeaderCtrlCl* header = list->m_listInvoice.GetHeaderCtrl();
+    const auto click = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, 5));
+    };
+    const auto pictureOf = [&](int column) {
+        for (const HeaderColumnInfo& info : header->ColumnInfos())
+            if (info.column == column) return info.image;
+        return 0;
+    };
+    const auto ids = [](const QList<InvoiceInfo>& invoices) {
+        QList<int> found;
+        for (const InvoiceInfo& inv : invoices) found.append(inv.id);
+        return found;
+    };
+    const int amount = ColumnOf(list->m_listInvoice, "金额");
+    const int number = ColumnOf(list->m_listInvoice, "发票号码");
+    ASSERT_GT(amount, 1);
+    ASSERT_GT(number, 1);
+    struct Step {
+        int column;
+        QMap<QString, int> rule;
+        int picture;
+        QList<int> ids;
+    };
+    const Step steps[] = {
+        {amount, {{"totalAmount", 0}}, CViewExpenseList::kImageDescending, {8812, 8813, 8811}},
+        {amount, {{"totalAmount", 1}}, CViewExpenseList::kImageAscending, {8811, 8813, 8812}},
+        {amount, {{"totalAmount", 0}}, CViewExpenseList::kImageDescending, {8812, 8813, 8811}},
+        {number, {{"invoiceNumber", 0}}, CViewExpenseList::kImageDescending, {8811, 8813, 8812}},
+    };
+    for (const Step& step : steps) {
+        click(step.column);
+        EXPECT_EQ(list->m_mapSort, step.rule);
+        ASSERT_TRUE(WaitUntil([&] { return ids(list->m_bill.invoices) == step.ids; }));
+        EXPECT_EQ(pictureOf(step.column), step.picture);
+        EXPECT_EQ(ids(list->m_vecAllInvoices), step.ids);
+        EXPECT_EQ(ids(pane->m_bill.invoices), step.ids) << "the form pane has the sorted form";
+        EXPECT_EQ(list->m_listInvoice.GetItemText(0, number), list->m_bill.invoices[0].invoiceNumber);
+    }
+    EXPECT_EQ(pictureOf(amount), CViewExpenseList::kImageUnsorted) << "the other column is reset";
+
+    click(0);
+    EXPECT_TRUE(list->m_listInvoice.GetHeaderCheck());
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(list->m_listInvoice.GetCheck(row)) << row;
+    click(0);
+    EXPECT_FALSE(list->m_listInvoice.GetHeaderCheck());
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(list->m_listInvoice.GetCheck(row)) << row;
+    EXPECT_EQ(list->m_mapSort, (QMap<QString, int>{{"invoiceNumber", 0}})) << "column 0 sorts nothing";
+
+    // While the worker sorts, poll ticks ask nothing and another click sorts
+    // nothing; the sorted lists arrive once the worker is let go.
+    std::atomic<bool> held{false}, release{false};
+    list->m_sortWorkerHold = [&] {
+        held = true;
+        while (!release) std::this_thread::yield();
+    };
+    qsizetype pollsDuringSort = -1;
+    QTimer::singleShot(0, [&] {
+        if (!WaitUntil([&] { return held.load() && list->m_dlgWaiting.isVisible(); })) return;
+        const qsizetype before = Requests("/invoicereim/getReim").size();
+        list->OnTimer(CViewExpenseList::kPollTimer);
+        list->OnTimer(CViewExpenseList::kAutobindTimer);
+        list->OnHeaderItemClick({amount, 0});
+        pollsDuringSort = Requests("/invoicereim/getReim").size() - before;
+        release = true;
+    });
+    click(number);
+    EXPECT_EQ(pollsDuringSort, 0);
+    EXPECT_EQ(list->m_mapSort, (QMap<QString, int>{{"invoiceNumber", 1}}));
+    ASSERT_TRUE(WaitUntil([&] { return ids(list->m_bill.invoices) == QList<int>({8812, 8813, 8811}); }));
+    EXPECT_FALSE(list->m_bSortRunning);
+    const qsizetype before = Requests("/invoicereim/getReim").size();
+    list->OnTimer(CViewExpenseList::kPollTimer);
+    EXPECT_EQ(Requests("/invoicereim/getReim").size(), before + 1) << "polling goes on after the sort";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+// The selected invoice's picture in the form pane: page 1 of a PDF (the PDF
+// copy gone), the picture of an OFD pair, the red dash of a red-reversed
+// invoice, the failure picture; of quick selections only the last shows.
+TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
+    using namespace InvoiceFixtures;
+    qputenv("BW_PDFIUM_DIR", BW_PDFIUM_FOLDER);
+    OpenTheForm();
+    StorePdf("reimb/a.pdf", {Qt::blue, Qt::red});
+    StoreJpeg("reimb/y.jpg", Qt::green);
+    StoreJpeg("reimb/c.jpg", Qt::red);
+    const auto invoice = [](int id, const char* imgPath) {
+        QJsonObject record = Complete(Invoice(id, 880));
+        record["imgPath"] = imgPath;
+        return record;
+    };
+    QJsonObject reversed = invoice(8823, "reimb/c.jpg");
+    QJsonObject values = reversed["val"].toObject();
+    values["state"] = "3";
+    reversed["val"] = values;
+    DevService::Instance().SetData(
+        {{"forms", QJsonArray{Form()}},
+         {"formInvoices", QJsonArray{invoice(8821, "reimb/a.pdf"), invoice(8822, "reimb/x.ofd,reimb/y.jpg"), reversed,
+                                     invoice(8824, "reimb/missing.jpg")}}});
+    list->m_pTimers->SetTimer(CViewExpenseList::kPollTimer, CViewExpenseList::kPollMs);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_listInvoice.GetItemCount() == 4; }, 10000));
+    CPageBillInputShowImage* page = pane->m_pageImage;
+    ASSERT_NE(page, nullptr);
+    const auto select = [&](int row) {
+        list->m_listInvoice.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    };
+    const auto selectAndWait = [&](int row) {
+        select(row);
+        return WaitUntil([&] { return list->m_preview.Reported() && list->m_preview.Current().id == 8821 + row; }, 10000);
+    };
+    const auto centre = [&] {
+        const QImage painted = page->RenderToImage();
+        return painted.pixelColor(painted.width() / 2, painted.height() / 2);
+    };
+    const auto overlays = [&] {
+        QList<DcRecord> records;
+        page->RenderToImage(&records);
+        return std::count_if(records.cbegin(), records.cend(),
+                             [](const DcRecord& r) { return r.call == QLatin1String("DrawPicture"); });
+    };
+    const auto lastDownload = [&] {
+        const QList<QJsonObject> downloads = Requests("/download/downloadImg");
+        return downloads.isEmpty() ? QString() : downloads.last()["fileName"].toString();
+    };
+
+    ASSERT_TRUE(selectAndWait(1));
+    EXPECT_EQ(lastDownload(), "reimb/y.jpg");
+    EXPECT_TRUE(Near(centre(), Qt::green));
+    EXPECT_EQ(overlays(), 0);
+
+    ASSERT_TRUE(selectAndWait(0));
+    EXPECT_EQ(lastDownload(), "reimb/a.pdf");
+    EXPECT_EQ(list->m_preview.Result(), 0);
+    const QString firstPage = list->m_preview.File();
+    EXPECT_TRUE(firstPage.startsWith(CAppUtility::GetTempFolder()) && firstPage.endsWith(".jpg")) << firstPage.toStdString();
+    EXPECT_TRUE(QFile::exists(firstPage));
+    EXPECT_FALSE(QFile::exists(firstPage.chopped(3) + "pdf")) << "the PDF copy goes once page 1 is rendered";
+    EXPECT_TRUE(Near(centre(), Qt::blue)) << "page 1";
+
+    ASSERT_TRUE(selectAndWait(2));
+    EXPECT_EQ(overlays(), 1) << "红冲 shows the red dash";
+
+    ASSERT_TRUE(selectAndWait(3));
+    EXPECT_NE(list->m_preview.Result(), 0);
+    EXPECT_EQ(list->m_preview.File(), RemotePicture::FailedDownloadPicture());
+    EXPECT_EQ(overlays(), 0);
+
+    // Three quick selections, the first download late (within the client's
+    // one-second wait for a reply): only the last shows.
+    DevService::Instance().DelayFile("reimb/a.pdf", 800);
+    select(0);
+    const QString lateDownload = list->m_preview.File();
+    select(1);
+    select(2);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_preview.Reported() && list->m_preview.Current().id == 8823; }, 10000));
+    const QString shown = list->m_preview.File();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(lateDownload); }, 10000)) << "the late download ends";
+    EXPECT_FALSE(WaitUntil([&] { return list->m_preview.File() != shown; }, 1000));
+    EXPECT_EQ(list->m_preview.Current().id, 8823);
+    EXPECT_EQ(overlays(), 1);
+
+    // A late failure of a superseded download changes nothing either: the
+    // download ends 800 ms after it began, well within the wait.
+    DevService::Instance().DelayFile("reimb/missing.jpg", 800);
+    select(3);
+    select(1);
+    select(2);
+    ASSERT_TRUE(WaitUntil([&] { return list->m_preview.Reported() && list->m_preview.Current().id == 8823; }, 10000));
+    const QString shownAgain = list->m_preview.File();
+    EXPECT_FALSE(WaitUntil([&] { return list->m_preview.Result() != 0 || list->m_preview.File() != shownAgain; }, 2500));
+    EXPECT_EQ(overlays(), 1);
+    qunsetenv("BW_PDFIUM_DIR");
 }
 
 // Each case sets what the service holds and what the pane knows of the form,
