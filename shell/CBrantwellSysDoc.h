@@ -9,7 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class CDib;
+class QImage;
 class CInvoiceExporter;
 
 // The program's one document. Constructing it loads the reference data that
@@ -91,6 +94,12 @@ public:
     // other. The setting BW_PDFIUM_DIR names another folder to load from.
     static int PdfPageToImage(const QString& strPdfPath, const QString& strImagePath, int& nPageCount,
                               int nPageNumber);
+    // The same page lent to `use` in memory instead of written to a file:
+    // opaque 32-bit pixels (QImage::Format_RGB32) that live only while `use`
+    // runs, which happens inside the render, so that no copy is made; `use`
+    // must not render itself. Not called for a page outside the document.
+    static int PdfPageLent(const QString& strPdfPath, int& nPageCount, int nPageNumber,
+                           const std::function<void(const QImage& picture)>& use);
     // Scales a 24- or 8-bit image by the factor (bilinear); the 8-bit result
     // is marked 300 dpi. 1 when done or when the factor is 1; 0, with the
     // image unchanged, for another depth or a size that cannot be made.

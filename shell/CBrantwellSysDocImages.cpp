@@ -10,11 +10,13 @@
 #include <PdfiumEntryPoints.h>
 
 #include <QFile>
+#include <QImage>
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -80,8 +82,14 @@ void CopyBlueGreenRed(const uint8_t* bitmap, int width, int height, CDib& image)
 // Whole points at the resolution, cut to whole pixels.
 int PixelsOf(double points, double dpi) { return int(int(points) * dpi / kPointsPerInch); }
 
-// Writes the page; false when it is too large to be held.
-bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int index, const QString& imagePath) {
+// What is done with a rendered page: its pixels (blue, green, red and an
+// opaque fourth byte, rows of 4 × width bytes), width and height; false when
+// the page could not be taken.
+using PageUse = std::function<bool(const uint8_t* pixels, int width, int height)>;
+
+// Renders the page into a bitmap of the library that lives while `use` runs;
+// false when it is too large to be held or `use` failed.
+bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int index, const PageUse& use) {
     const double dpi = g_RenderDpi;
     PdfPage* page = pdfium.FPDF_LoadPage(document, index);
     const int width = PixelsOf(pdfium.FPDF_GetPageWidth(page), dpi);
@@ -93,15 +101,31 @@ bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int inde
     }
     pdfium.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, kOpaqueWhite);
     pdfium.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, 0);
-    CRawImage image;
-    const bool created = image.Create(width, height, 24, kRenderedImageDpi) != 0;
-    if (created) {
-        CopyBlueGreenRed(static_cast<const uint8_t*>(pdfium.FPDFBitmap_GetBuffer(bitmap)), width, height, image);
-        image.Save(imagePath, kJpegQuality60);
-    }
+    const bool used = use(static_cast<const uint8_t*>(pdfium.FPDFBitmap_GetBuffer(bitmap)), width, height);
     pdfium.FPDFBitmap_Destroy(bitmap);
     pdfium.FPDF_ClosePage(page);
-    return created;
+    return used;
+}
+
+// One session of the library over the document: the page rendered and
+// handed to `use` when it lies inside the document. The result as
+// PdfPageToImage gives it.
+int RenderDocumentPage(const QString& pdfPath, int pageNumber, int& pageCount, const PageUse& use) {
+    std::lock_guard lock(RenderLock());
+    const LoadedLibrary library(PdfiumPath());
+    PdfiumEntryPoints pdfium;
+    if (!pdfium.Resolve(library.Handle())) return 0;
+
+    pdfium.FPDF_InitLibrary(nullptr);
+    PdfDocument* document = pdfium.FPDF_LoadDocument(QFile::encodeName(pdfPath).constData(), nullptr);
+    pdfium.FPDF_GetDocPermissions(document);
+    const int count = pdfium.FPDF_GetPageCount(document);
+    bool rendered = true;
+    if (pageNumber >= 1 && pageNumber <= count) rendered = RenderPage(pdfium, document, pageNumber - 1, use);
+    if (rendered) pageCount = count;
+    pdfium.FPDF_CloseDocument(document);
+    pdfium.FPDF_DestroyLibrary();
+    return rendered ? 1 : 0;
 }
 
 // One source position of the scaler: the two neighbours and their weights.
@@ -144,22 +168,25 @@ void ScaleRows(const CDib& source, CDib& target, double factor, int channels) {
 
 int CBrantwellSysDoc::PdfPageToImage(const QString& strPdfPath, const QString& strImagePath, int& nPageCount,
                                      int nPageNumber) {
-    std::lock_guard lock(RenderLock());
-    const LoadedLibrary library(PdfiumPath());
-    PdfiumEntryPoints pdfium;
-    if (!pdfium.Resolve(library.Handle())) return 0;
+    CRawImage picture;
+    const int result = RenderDocumentPage(strPdfPath, nPageNumber, nPageCount,
+                                          [&picture](const uint8_t* pixels, int width, int height) {
+                                              if (picture.Create(width, height, 24, kRenderedImageDpi) == 0) return false;
+                                              CopyBlueGreenRed(pixels, width, height, picture);
+                                              return true;
+                                          });
+    // The file is written after the library's session, so that another
+    // thread's render need not wait for the encoding.
+    if (!picture.IsEmpty()) picture.Save(strImagePath, kJpegQuality60);
+    return result;
+}
 
-    pdfium.FPDF_InitLibrary(nullptr);
-    PdfDocument* document = pdfium.FPDF_LoadDocument(QFile::encodeName(strPdfPath).constData(), nullptr);
-    pdfium.FPDF_GetDocPermissions(document);
-    const int pageCount = pdfium.FPDF_GetPageCount(document);
-    bool rendered = true;
-    if (nPageNumber >= 1 && nPageNumber <= pageCount)
-        rendered = RenderPage(pdfium, document, nPageNumber - 1, strImagePath);
-    if (rendered) nPageCount = pageCount;
-    pdfium.FPDF_CloseDocument(document);
-    pdfium.FPDF_DestroyLibrary();
-    return rendered ? 1 : 0;
+int CBrantwellSysDoc::PdfPageLent(const QString& strPdfPath, int& nPageCount, int nPageNumber,
+                                  const std::function<void(const QImage& picture)>& use) {
+    return RenderDocumentPage(strPdfPath, nPageNumber, nPageCount, [&use](const uint8_t* pixels, int width, int height) {
+        use(QImage(pixels, width, height, 4 * width, QImage::Format_RGB32));
+        return true;
+    });
 }
 
 int CBrantwellSysDoc::ScaleImage(CDib& image, float fFactor) {
