@@ -4,6 +4,7 @@
 
 #include <CAppConfig.h>
 #include <CAppUtility.h>
+#include <CDlgExpenseManageInvoiceReject.h>
 #include <CServiceClient.h>
 #include <InvoiceListRow.h>
 #include <ListColumnSettings.h>
@@ -40,6 +41,7 @@ CViewReimApprovalReimDetailList::CViewReimApprovalReimDetailList(QWidget* parent
 
 CViewReimApprovalReimDetailList::~CViewReimApprovalReimDetailList() {
     if (m_sortWorker.joinable()) m_sortWorker.join();
+    delete m_pReviewDlg;
 }
 
 // The page makes its panes before any is shown: the first show is the
@@ -56,6 +58,8 @@ void CViewReimApprovalReimDetailList::OnInitialUpdate() {
     for (int png : {546, 547, 592, 587, 586}) m_listInvoice.AddImage(png, QStringLiteral("PNG"));
     m_mapSort.insert(InvoiceListRow::StandardColumnKey(QString::fromUtf8("费用类型")), 0);
     LoadColumns();
+    m_pReviewDlg = new CDlgExpenseManageInvoiceReject(this);
+    m_pReviewDlg->hide();
 }
 
 void CViewReimApprovalReimDetailList::SetBill(ReimburseBillInfo bill) {

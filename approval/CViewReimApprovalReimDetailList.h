@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+class CDlgExpenseManageInvoiceReject;
 class QMenu;
 
 // The invoices of the form under approval, one row per invoice, in the
@@ -65,6 +66,9 @@ public:
     int m_bNotReady = 1;
     QList<QList<TitleFieldInfo>> m_vecColumnGroups;
     CListCtrlCl m_listInvoice;
+    // The review's invoice dialog, made hidden when the pane is set up as the
+    // review list makes it; the approval side never shows it.
+    CDlgExpenseManageInvoiceReject* m_pReviewDlg = nullptr;
 
 protected:
     void customEvent(QEvent* event) override;
