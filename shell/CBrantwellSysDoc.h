@@ -94,6 +94,12 @@ public:
     // other. The setting BW_PDFIUM_DIR names another folder to load from.
     static int PdfPageToImage(const QString& strPdfPath, const QString& strImagePath, int& nPageCount,
                               int nPageNumber);
+    // Every page of the PDF, in one session of the library, into the image
+    // file `imageOf` names for it (called in page order, once per page
+    // rendered); the result and the page count as above. Stops at the first
+    // page that cannot be rendered; the files are written when it returns.
+    static int PdfPagesToImages(const QString& strPdfPath, const std::function<QString(int nPage)>& imageOf,
+                                int& nPageCount);
     // The same page lent to `use` in memory instead of written to a file:
     // opaque 32-bit pixels (QImage::Format_RGB32) that live only while `use`
     // runs, which happens inside the render, so that no copy is made; `use`
