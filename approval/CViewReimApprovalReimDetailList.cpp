@@ -4,7 +4,6 @@
 
 #include <CAppConfig.h>
 #include <CAppUtility.h>
-#include <CDlgExpenseManageInvoiceReject.h>
 #include <CServiceClient.h>
 #include <InvoiceListRow.h>
 #include <ListColumnSettings.h>
@@ -41,7 +40,7 @@ CViewReimApprovalReimDetailList::CViewReimApprovalReimDetailList(QWidget* parent
 
 CViewReimApprovalReimDetailList::~CViewReimApprovalReimDetailList() {
     if (m_sortWorker.joinable()) m_sortWorker.join();
-    delete m_pReviewDlg;
+    DeleteReviewDialog();
 }
 
 // The page makes its panes before any is shown: the first show is the
@@ -58,8 +57,7 @@ void CViewReimApprovalReimDetailList::OnInitialUpdate() {
     for (int png : {546, 547, 592, 587, 586}) m_listInvoice.AddImage(png, QStringLiteral("PNG"));
     m_mapSort.insert(InvoiceListRow::StandardColumnKey(QString::fromUtf8("费用类型")), 0);
     LoadColumns();
-    m_pReviewDlg = new CDlgExpenseManageInvoiceReject(this);
-    m_pReviewDlg->hide();
+    CreateReviewDialog();
 }
 
 void CViewReimApprovalReimDetailList::SetBill(ReimburseBillInfo bill) {

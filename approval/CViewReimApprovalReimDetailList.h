@@ -79,6 +79,8 @@ protected:
 private:
     void OnHeaderRightClick(const QPoint& position);
     void OnNMDblclkList(const NMITEMACTIVATE& item);
+    void CreateReviewDialog();
+    void DeleteReviewDialog();
     void StartSortWorker();
     static unsigned SortWorkerProc(CViewReimApprovalReimDetailList* pane, QList<InvoiceInfo> invoices,
                                    QMap<QString, int> sortMap);

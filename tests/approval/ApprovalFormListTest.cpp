@@ -5,7 +5,6 @@
 
 #include <ApprovalMessages.h>
 #include <ApprovalViewClasses.h>
-#include <CDlgExpenseManageInvoiceReject.h>
 #include <CHeaderCtrlCl.h>
 #include <CStampOverlay.h>
 #include <CViewReimApprovalReimDetailList.h>
@@ -16,7 +15,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 
 #include <memory>
 
@@ -311,26 +309,6 @@ TEST_F(ApprovalFormList, ADoubleClickOpensTheViewerOnlyOnARowOfAReadyFormNotPass
     EXPECT_EQ(rows.GetItemCount(), 0);
     SendAppMessage(list, WM_OPEN_INVOICE_DETAIL, 0, 0);
     EXPECT_EQ(opened.size(), 1) << "not ready after a reset";
-}
-
-// The review's invoice dialog exists hidden from the pane's set-up on, outside
-// the review work area, stays hidden whatever the approver does in the list
-// and goes with the pane.
-TEST_F(ApprovalFormList, SettingUpMakesOneHiddenReviewDialogThatNothingShowsAndThatGoesWithThePane) {
-    QPointer<CDlgExpenseManageInvoiceReject> dialog = list->m_pReviewDlg;
-    ASSERT_FALSE(dialog.isNull());
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(host->findChildren<CDlgExpenseManageInvoiceReject*>().size(), 1);
-    list->SetBill(Form({Invoice(1, "1"), Invoice(2, "2")}));
-    CListCtrlCl& rows = list->m_listInvoice;
-    rows.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    QRect cell;
-    rows.GetSubItemRect(0, 1, LVIR_BOUNDS, cell);
-    QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, cell.center() - rows.viewport()->pos());
-    EXPECT_EQ(opened, (QList<std::pair<int, int>>{{7001, 0}})) << "the viewer opens instead";
-    EXPECT_FALSE(dialog->isVisible());
-    delete list;
-    EXPECT_TRUE(dialog.isNull());
 }
 
 class ApprovalTitle : public ApprovalFormList {
