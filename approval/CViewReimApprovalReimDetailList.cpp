@@ -34,6 +34,7 @@ CViewReimApprovalReimDetailList::CViewReimApprovalReimDetailList(QWidget* parent
 
 CViewReimApprovalReimDetailList::~CViewReimApprovalReimDetailList() {
     if (m_sortWorker.joinable()) m_sortWorker.join();
+    DeleteReviewDialog();
 }
 
 // The page makes its panes before any is shown: the first show is the
@@ -50,6 +51,7 @@ void CViewReimApprovalReimDetailList::OnInitialUpdate() {
     for (int png : {546, 547, 592, 587, 586}) m_listInvoice.AddImage(png, QStringLiteral("PNG"));
     m_mapSort.insert(InvoiceListRow::StandardColumnKey(QString::fromUtf8("费用类型")), 0);
     LoadColumns();
+    CreateReviewDialog();
 }
 
 void CViewReimApprovalReimDetailList::SetBill(ReimburseBillInfo bill) {

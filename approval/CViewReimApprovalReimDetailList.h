@@ -12,6 +12,7 @@
 
 #include <thread>
 
+class CDlgExpenseManageInvoiceReject;
 class QMenu;
 
 // The invoices of the form under approval, one row per invoice, in the
@@ -59,6 +60,9 @@ public:
     int m_bNotReady = 1;
     QList<QList<TitleFieldInfo>> m_vecColumnGroups;
     CListCtrlCl m_listInvoice;
+    // The review's invoice dialog, made hidden when the pane is set up as the
+    // review list makes it; the approval side never shows it.
+    CDlgExpenseManageInvoiceReject* m_pReviewDlg = nullptr;
 
 protected:
     void customEvent(QEvent* event) override;
@@ -69,6 +73,8 @@ protected:
 private:
     void OnHeaderRightClick(const QPoint& position);
     void OnNMDblclkList(const NMITEMACTIVATE& item);
+    void CreateReviewDialog();
+    void DeleteReviewDialog();
     void StartSortWorker();
     static unsigned SortWorkerProc(CViewReimApprovalReimDetailList* pane, QList<InvoiceInfo> invoices,
                                    QMap<QString, int> sortMap);

@@ -11,6 +11,8 @@
 #include <Globals.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -93,11 +95,6 @@ QString InvoicePrinter::FetchFormPdf(const QString& remoteName) const {
     return Fetch(local, remoteName, false) ? local : QString();
 }
 
-QString InvoicePrinter::RenderPageBeside(const QString& pdf, int page, int& pageCount) {
-    const QString image = WithEnding(pdf, "jpg");
-    return RenderPage(pdf, image, page, pageCount) ? image : QString();
-}
-
 QString InvoicePrinter::DrawnPicturePath() const { return FreshPrintFile(kFirstPicture); }
 
 QString InvoicePrinter::FreshPrintFile(const QString& name) const {
@@ -152,12 +149,14 @@ void InvoicePrinter::PrintPage(const QString& file, const QRect& box) {
     FreePrintImage();
 }
 
-void InvoicePrinter::PrintStretched(const QString& file) {
-    LoadPrintImage(file);
-    m_job.NewPage();
-    if (m_job.GetDC().GetPainter() != nullptr)
-        m_pPrintImage->Draw(*m_job.GetDC().GetPainter(), 0, 0, m_nHorzRes, m_nVertRes, 1);
-    FreePrintImage();
+void InvoicePrinter::PrintPdfPageStretched(const QString& pdf, int page, int& pageCount) {
+    CBrantwellSysDoc::PdfPageLent(CodePage::ToGbk(pdf), pageCount, page, [this](const QImage& picture) {
+        m_job.NewPage();
+        QPainter* painter = m_job.GetDC().GetPainter();
+        if (painter == nullptr) return;
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(WholeArea(), picture);
+    });
 }
 
 void InvoicePrinter::LoadPrintImage(const QString& file) {

@@ -49,9 +49,6 @@ public:
     // The form's PDF of the remote name, kept as the service stores it (not
     // unscrambled), as "PrintMainTable.pdf"; empty when the download failed.
     QString FetchFormPdf(const QString& remoteName) const;
-    // The page of the PDF rendered into the PDF's path ending in "jpg", at
-    // the rendering resolution; empty when that page was not written.
-    static QString RenderPageBeside(const QString& pdf, int page, int& pageCount);
     // The voucher's page files: each page of a PDF rendered, any other file
     // as it came; none when the download failed.
     QStringList FetchVoucherPages(const QString& voucherPath);
@@ -70,9 +67,11 @@ public:
     // The print image made anew from the file (empty when it cannot be
     // read), drawn into the box of a new page, and deleted again.
     void PrintPage(const QString& file, const QRect& box);
-    // The picture stretched over the whole printable area of a new page,
-    // as it is, never turned.
-    void PrintStretched(const QString& file);
+    // The page of the PDF rendered at the rendering resolution and handed
+    // straight to a new page, stretched over the whole printable area as it
+    // is (never turned), with no file and no copy of the picture; no page
+    // when it was not rendered (page 0 only tells the page count).
+    void PrintPdfPageStretched(const QString& pdf, int page, int& pageCount);
     void LoadPrintImage(const QString& file);
     void DrawOnNewPage(const QRect& box);
     void FreePrintImage();

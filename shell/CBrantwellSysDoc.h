@@ -9,7 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class CDib;
+class QImage;
 class CInvoiceExporter;
 
 // The program's one document. Constructing it loads the reference data that
@@ -91,6 +94,18 @@ public:
     // other. The setting BW_PDFIUM_DIR names another folder to load from.
     static int PdfPageToImage(const QString& strPdfPath, const QString& strImagePath, int& nPageCount,
                               int nPageNumber);
+    // Every page of the PDF, in one session of the library, into the image
+    // file `imageOf` names for it (called in page order, once per page
+    // rendered); the result and the page count as above. Stops at the first
+    // page that cannot be rendered; the files are written when it returns.
+    static int PdfPagesToImages(const QString& strPdfPath, const std::function<QString(int nPage)>& imageOf,
+                                int& nPageCount);
+    // The same page lent to `use` in memory instead of written to a file:
+    // opaque 32-bit pixels (QImage::Format_RGB32) that live only while `use`
+    // runs, which happens inside the render, so that no copy is made; `use`
+    // must not render itself. Not called for a page outside the document.
+    static int PdfPageLent(const QString& strPdfPath, int& nPageCount, int nPageNumber,
+                           const std::function<void(const QImage& picture)>& use);
     // Scales a 24- or 8-bit image by the factor (bilinear); the 8-bit result
     // is marked 300 dpi. 1 when done or when the factor is 1; 0, with the
     // image unchanged, for another depth or a size that cannot be made.

@@ -10,12 +10,18 @@
 #include <PdfiumEntryPoints.h>
 
 #include <QFile>
+#include <QImage>
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <future>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -80,10 +86,20 @@ void CopyBlueGreenRed(const uint8_t* bitmap, int width, int height, CDib& image)
 // Whole points at the resolution, cut to whole pixels.
 int PixelsOf(double points, double dpi) { return int(int(points) * dpi / kPointsPerInch); }
 
-// Writes the page; false when it is too large to be held.
-bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int index, const QString& imagePath) {
+// What is done with a rendered page: its number (from 1), its pixels (blue,
+// green, red and an opaque fourth byte, rows of 4 × width bytes), width and
+// height; false when the page could not be taken.
+using PageUse = std::function<bool(int pageNumber, const uint8_t* pixels, int width, int height)>;
+
+constexpr int kThroughLastPage = std::numeric_limits<int>::max();
+// Pages rendered ahead of their files being written.
+constexpr size_t kPendingWrites = 2;
+
+// Renders the page into a bitmap of the library that lives while `use` runs;
+// false when it is too large to be held or `use` failed.
+bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int pageNumber, const PageUse& use) {
     const double dpi = g_RenderDpi;
-    PdfPage* page = pdfium.FPDF_LoadPage(document, index);
+    PdfPage* page = pdfium.FPDF_LoadPage(document, pageNumber - 1);
     const int width = PixelsOf(pdfium.FPDF_GetPageWidth(page), dpi);
     const int height = PixelsOf(pdfium.FPDF_GetPageHeight(page), dpi);
     PdfBitmap* bitmap = pdfium.FPDFBitmap_Create(width, height, 0);
@@ -93,15 +109,40 @@ bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int inde
     }
     pdfium.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, kOpaqueWhite);
     pdfium.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, 0);
-    CRawImage image;
-    const bool created = image.Create(width, height, 24, kRenderedImageDpi) != 0;
-    if (created) {
-        CopyBlueGreenRed(static_cast<const uint8_t*>(pdfium.FPDFBitmap_GetBuffer(bitmap)), width, height, image);
-        image.Save(imagePath, kJpegQuality60);
-    }
+    const bool used =
+        use(pageNumber, static_cast<const uint8_t*>(pdfium.FPDFBitmap_GetBuffer(bitmap)), width, height);
     pdfium.FPDFBitmap_Destroy(bitmap);
     pdfium.FPDF_ClosePage(page);
-    return created;
+    return used;
+}
+
+// One session of the library over the document: the pages from `first` to
+// `last` that lie inside the document, rendered in order and handed to
+// `use`, up to the first that cannot be. The result as PdfPageToImage gives it.
+int RenderDocumentPages(const QString& pdfPath, int first, int last, int& pageCount, const PageUse& use) {
+    std::lock_guard lock(RenderLock());
+    const LoadedLibrary library(PdfiumPath());
+    PdfiumEntryPoints pdfium;
+    if (!pdfium.Resolve(library.Handle())) return 0;
+
+    pdfium.FPDF_InitLibrary(nullptr);
+    PdfDocument* document = pdfium.FPDF_LoadDocument(QFile::encodeName(pdfPath).constData(), nullptr);
+    pdfium.FPDF_GetDocPermissions(document);
+    const int count = pdfium.FPDF_GetPageCount(document);
+    bool rendered = true;
+    for (int page = std::max(first, 1); page <= std::min(last, count) && rendered; ++page)
+        rendered = RenderPage(pdfium, document, page, use);
+    if (rendered) pageCount = count;
+    pdfium.FPDF_CloseDocument(document);
+    pdfium.FPDF_DestroyLibrary();
+    return rendered ? 1 : 0;
+}
+
+std::unique_ptr<CRawImage> PictureOf(const uint8_t* pixels, int width, int height) {
+    auto picture = std::make_unique<CRawImage>();
+    if (picture->Create(width, height, 24, kRenderedImageDpi) == 0) return nullptr;
+    CopyBlueGreenRed(pixels, width, height, *picture);
+    return picture;
 }
 
 // One source position of the scaler: the two neighbours and their weights.
@@ -144,22 +185,46 @@ void ScaleRows(const CDib& source, CDib& target, double factor, int channels) {
 
 int CBrantwellSysDoc::PdfPageToImage(const QString& strPdfPath, const QString& strImagePath, int& nPageCount,
                                      int nPageNumber) {
-    std::lock_guard lock(RenderLock());
-    const LoadedLibrary library(PdfiumPath());
-    PdfiumEntryPoints pdfium;
-    if (!pdfium.Resolve(library.Handle())) return 0;
+    std::unique_ptr<CRawImage> picture;
+    const int result = RenderDocumentPages(strPdfPath, nPageNumber, nPageNumber, nPageCount,
+                                           [&picture](int, const uint8_t* pixels, int width, int height) {
+                                               picture = PictureOf(pixels, width, height);
+                                               return picture != nullptr;
+                                           });
+    // The file is written after the library's session, so that another
+    // thread's render need not wait for the encoding.
+    if (picture) picture->Save(strImagePath, kJpegQuality60);
+    return result;
+}
 
-    pdfium.FPDF_InitLibrary(nullptr);
-    PdfDocument* document = pdfium.FPDF_LoadDocument(QFile::encodeName(strPdfPath).constData(), nullptr);
-    pdfium.FPDF_GetDocPermissions(document);
-    const int pageCount = pdfium.FPDF_GetPageCount(document);
-    bool rendered = true;
-    if (nPageNumber >= 1 && nPageNumber <= pageCount)
-        rendered = RenderPage(pdfium, document, nPageNumber - 1, strImagePath);
-    if (rendered) nPageCount = pageCount;
-    pdfium.FPDF_CloseDocument(document);
-    pdfium.FPDF_DestroyLibrary();
-    return rendered ? 1 : 0;
+int CBrantwellSysDoc::PdfPagesToImages(const QString& strPdfPath, const std::function<QString(int nPage)>& imageOf,
+                                       int& nPageCount) {
+    // Each file is written on a worker while the next page renders.
+    std::deque<std::future<void>> writes;
+    const auto write = [&writes, &imageOf](int page, const uint8_t* pixels, int width, int height) {
+        std::unique_ptr<CRawImage> picture = PictureOf(pixels, width, height);
+        if (!picture) return false;
+        if (writes.size() >= kPendingWrites) {
+            writes.front().get();
+            writes.pop_front();
+        }
+        writes.push_back(std::async(std::launch::async, [picture = std::move(picture), path = imageOf(page)] {
+            picture->Save(path, kJpegQuality60);
+        }));
+        return true;
+    };
+    const int result = RenderDocumentPages(strPdfPath, 1, kThroughLastPage, nPageCount, write);
+    for (std::future<void>& pending : writes) pending.get();
+    return result;
+}
+
+int CBrantwellSysDoc::PdfPageLent(const QString& strPdfPath, int& nPageCount, int nPageNumber,
+                                  const std::function<void(const QImage& picture)>& use) {
+    return RenderDocumentPages(strPdfPath, nPageNumber, nPageNumber, nPageCount,
+                               [&use](int, const uint8_t* pixels, int width, int height) {
+                                   use(QImage(pixels, width, height, 4 * width, QImage::Format_RGB32));
+                                   return true;
+                               });
 }
 
 int CBrantwellSysDoc::ScaleImage(CDib& image, float fFactor) {

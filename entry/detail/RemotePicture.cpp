@@ -51,14 +51,15 @@ QString PreviewPictureOf(const QString& localPath, int result) {
 
 QStringList PagesInPlaceOf(const QString& pdf) {
     QStringList pictures{WithExtension(pdf, "jpg")};
-    int pageCount = 0;
-    RenderPdfPage(pdf, pictures[0], 1, pageCount);
+    QFile::remove(pictures[0]);
     const QString stem = pdf.left(pdf.size() - 4);
-    for (int p = 2; p <= pageCount; ++p) {
-        pictures.append(QStringLiteral("%1_副%2.jpg").arg(stem).arg(p - 1));
-        int ignored = 0;
-        RenderPdfPage(pdf, pictures.last(), p, ignored);
-    }
+    const auto pictureOf = [&pictures, &stem](int page) {
+        if (page > 1) pictures.append(QStringLiteral("%1_副%2.jpg").arg(stem).arg(page - 1));
+        QFile::remove(pictures.last());
+        return pictures.last();
+    };
+    int pageCount = 0;
+    CBrantwellSysDoc::PdfPagesToImages(pdf, pictureOf, pageCount);
     QFile::remove(pdf);
     return pictures;
 }

@@ -72,13 +72,12 @@ void FormPrintRun::PrintTables(InvoicePrinter& pages, int bid, bool mainTable, b
     if (pdf.isEmpty()) return;
     const double oldDpi = g_RenderDpi;
     g_RenderDpi = pages.DpiX();
+    // Without the main page, page 1 is only asked for the page count.
     int pageCount = 0;
-    QString page = InvoicePrinter::RenderPageBeside(pdf, 1, pageCount);
-    if (mainTable && !page.isEmpty()) pages.PrintStretched(page);
+    pages.PrintPdfPageStretched(pdf, mainTable ? 1 : 0, pageCount);
     for (int p = 2; p <= pageCount && detailTable; ++p) {
         int ignored = 0;
-        page = InvoicePrinter::RenderPageBeside(pdf, p, ignored);
-        if (!page.isEmpty()) pages.PrintStretched(page);
+        pages.PrintPdfPageStretched(pdf, p, ignored);
     }
     g_RenderDpi = oldDpi;
     QFile::remove(pdf);

@@ -128,6 +128,28 @@ TEST_F(FormPrint, EachTableBoxChoosesItsPagesAndWithoutTheFormsPdfTheEntriesPrin
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// A table page is rendered at the printer's horizontal resolution and fills
+// the printable area: an A4 page of 595 x 842 points on a 150 dpi printer
+// holds one picture of 1239 x 1754 pixels drawn at 150 dpi.
+TEST_F(FormPrint, TablePagesAreRenderedAtThePrintersResolutionOverThePrintableArea) {
+    StoreFormPdf({kRed, kGreen});
+    SetForm({Entry(1, 1, "p/none.jpg")});
+    CPrintJob::SetPdfOutput(CPrintJob::PdfOutput{Output(), 150, CPrintJob::DMORIENT_PORTRAIT});
+    Print({true, true, [](const InvoiceInfo&) { return false; }});
+    const PrintedPdf pdf(Output());
+    ASSERT_EQ(pdf.Pages(), 2);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const QList<PrintedPdf::PlacedImage> images = pdf.Images(page);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images[0].pixels.width(), 1239);
+        EXPECT_EQ(images[0].pixels.height(), 1754);
+        EXPECT_NEAR(images[0].ppi.width(), 150, 1);
+        EXPECT_NEAR(images[0].ppi.height(), 150, 1) << "its pixels over A4";
+    }
+    EXPECT_EQ(g_RenderDpi, 300);
+}
+
 TEST_F(FormPrint, InvoicePicturesFillTheirTypesBoxCentredAndTurnedToLieAlongIt) {
     InvoiceFixtures::StoreHalves("p/wide.jpg", {800, 400}, kRed, kBlue, 96);
     InvoiceFixtures::StoreHalves("p/small.jpg", {600, 300}, kRed, kBlue, 96);

@@ -166,6 +166,60 @@ TEST_F(DocumentPdfRender, ThreadsRenderingAtOnceAllGetTheirPages) {
     }
 }
 
+// Every page in one call: each into the file named for it, in page order,
+// complete when the call returns; nothing named for an unreadable file or
+// without the library.
+TEST_F(DocumentPdfRender, AllPagesGoToTheFilesNamedForThemInPageOrder) {
+    QList<int> named;
+    const auto imageOf = [&](int page) {
+        named.append(page);
+        return PathOf(QString("all%1.jpg").arg(page));
+    };
+    int pageCount = -1;
+    ASSERT_EQ(CBrantwellSysDoc::PdfPagesToImages(m_threePages, imageOf, pageCount), 1);
+    EXPECT_EQ(pageCount, 3);
+    EXPECT_EQ(named, (QList<int>{1, 2, 3}));
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        ExpectPage(PathOf(QString("all%1.jpg").arg(page)), page, 300);
+    }
+
+    named.clear();
+    const QString notPdf = PathOf("note.pdf");
+    ASSERT_TRUE(WriteTestFile(notPdf, "plain text, not a PDF file\n"));
+    EXPECT_EQ(CBrantwellSysDoc::PdfPagesToImages(notPdf, imageOf, pageCount), 1);
+    EXPECT_EQ(pageCount, 0);
+    UsePdfiumFrom(PathOf("nowhere"));
+    pageCount = -1;
+    EXPECT_EQ(CBrantwellSysDoc::PdfPagesToImages(m_threePages, imageOf, pageCount), 0);
+    EXPECT_EQ(pageCount, -1);
+    EXPECT_TRUE(named.isEmpty());
+}
+
+// A lent page is the page at the resolution of the moment, opaque; page 0
+// only counts the pages.
+TEST_F(DocumentPdfRender, ALentPageIsThePageAtTheResolutionOfTheMomentAndPageZeroOnlyCounts) {
+    g_RenderDpi = 150.0;
+    int pageCount = -1, lent = 0;
+    ASSERT_EQ(CBrantwellSysDoc::PdfPageLent(m_threePages, pageCount, 2,
+                                            [&](const QImage& picture) {
+                                                ++lent;
+                                                ASSERT_TRUE(picture.save(PathOf("lent.png")));
+                                            }),
+              1);
+    EXPECT_EQ(pageCount, 3);
+    EXPECT_EQ(lent, 1);
+    const QImage read(PathOf("lent.png"));
+    ASSERT_EQ(read.size(), QSize(612 * 150 / 72, 792 * 150 / 72));
+    EXPECT_TRUE(IsNear(read.pixelColor(PixelOf(144, 144, 150)), kPageColours[1]));
+    EXPECT_TRUE(IsNear(read.pixelColor(PixelOf(400, 400, 150)), Qt::white, 4));
+    EXPECT_TRUE(IsNear(read.pixelColor(PixelOf(432, 648, 150)), QColor(127, 127, 255)));
+    pageCount = -1;
+    EXPECT_EQ(CBrantwellSysDoc::PdfPageLent(m_threePages, pageCount, 0, [&](const QImage&) { ++lent; }), 1);
+    EXPECT_EQ(pageCount, 3);
+    EXPECT_EQ(lent, 1) << "nothing rendered for page 0";
+}
+
 // A 24-bit image of the size, every pixel of the colour.
 CRawImage Filled(int width, int height, QColor colour, int dpi = 300) {
     CRawImage image;

@@ -37,6 +37,21 @@ QImage PrintedPdf::Page(int page, int dpi) const {
     return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
+// pdfimages -list: two header lines, then per image "page num type width
+// height color comp bpc enc interp object ID x-ppi y-ppi size ratio".
+QList<PrintedPdf::PlacedImage> PrintedPdf::Images(int page) const {
+    const QString number = QString::number(page);
+    const QStringList lines =
+        QString::fromUtf8(RunTool("pdfimages", {"-list", "-f", number, "-l", number, m_path})).split(QLatin1Char('\n'));
+    QList<PlacedImage> images;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].simplified().split(QLatin1Char(' '));
+        if (fields.size() < 14) continue;
+        images.append({QSize(fields[3].toInt(), fields[4].toInt()), QSize(fields[12].toInt(), fields[13].toInt())});
+    }
+    return images;
+}
+
 QList<PrintedPdf::InkPage> PrintedPdf::InkPages(int dpi) const {
     QList<InkPage> pages;
     for (int i = 1; i <= Pages(); ++i) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 // A PDF file read back with poppler's own tools (pdfinfo, pdftoppm), so that
@@ -26,6 +27,14 @@ public:
         QRgb centre;
     };
     QList<InkPage> InkPages(int dpi) const;
+
+    // The pictures drawn on the page (from 1), as pdfimages lists them:
+    // their size in pixels and their resolution on paper.
+    struct PlacedImage {
+        QSize pixels;
+        QSize ppi;
+    };
+    QList<PlacedImage> Images(int page) const;
 
     // The smallest rectangle holding every pixel darker than 240 in any
     // channel; empty for a white page.
