@@ -25,6 +25,9 @@ public:
     // False for the report of a superseded download; otherwise the result is
     // kept.
     bool TakeReport(quint64 serial, int result);
+    // Another form is shown: the running download's report is dropped.
+    void Supersede() { m_workers.Supersede(); }
+    std::size_t WorkerCount() const { return m_workers.WorkerCount(); }
     // File() becomes the single picture to show for the report taken: the
     // failure picture after a failure, a PDF's first page in place of the
     // PDF, else the file as downloaded.

@@ -74,14 +74,18 @@ PreviewWorkers::PreviewWorkers(QObject* window, unsigned message) : m_pWindow(wi
 
 // The jthreads ask to stop and join as they go.
 PreviewWorkers::~PreviewWorkers() {
-    for (std::jthread& worker : m_workers) worker.request_stop();
+    for (Worker& worker : m_workers) worker.thread.request_stop();
 }
 
 quint64 PreviewWorkers::Start(const Download& download) {
+    std::erase_if(m_workers, [](const Worker& worker) { return worker.finished->load(); });
     const quint64 serial = ++m_nSerial;
-    m_workers.emplace_back([window = m_pWindow, message = m_nMessage, serial, download](std::stop_token stop) {
+    auto finished = std::make_shared<std::atomic_bool>(false);
+    std::jthread thread([window = m_pWindow, message = m_nMessage, serial, download, finished](std::stop_token stop) {
         DownloadAndReport(stop, window, message, serial, download);
+        finished->store(true);
     });
+    m_workers.push_back({std::move(finished), std::move(thread)});
     return serial;
 }
 

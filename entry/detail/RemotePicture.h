@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -82,6 +84,10 @@ public:
     // The running download's report is dropped from now on, as if a newer
     // download had started.
     void Supersede() { ++m_nSerial; }
+    // Workers whose threads have not been joined yet: finished ones are
+    // joined when the next download starts, so one per selection does not
+    // pile up while the window lives.
+    std::size_t WorkerCount() const { return m_workers.size(); }
 
 private:
     // Downloads the remote name (unscrambled) into the local path on a
@@ -91,7 +97,11 @@ private:
     QObject* m_pWindow;
     unsigned m_nMessage;
     quint64 m_nSerial = 0;
-    std::vector<std::jthread> m_workers;
+    struct Worker {
+        std::shared_ptr<std::atomic_bool> finished;
+        std::jthread thread;
+    };
+    std::vector<Worker> m_workers;
 };
 
 }  // namespace RemotePicture

@@ -156,6 +156,8 @@ QComboBox* CViewExpenseList::ExamineCombo() const { return qobject_cast<QComboBo
 void CViewExpenseList::ShowBill(const ReimburseBillInfo& bill, bool bPoll) {
     m_nEditRow = 0;
     m_bill = bill;
+    // A picture still on its way belongs to the rows shown before.
+    m_preview.Supersede();
     m_listInvoice.hide();
     if (m_bill.userName.isEmpty()) {
         ShowFormControls(false);

@@ -510,6 +510,17 @@ TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
     const QString shownAgain = list->m_preview.File();
     EXPECT_FALSE(WaitUntil([&] { return list->m_preview.Result() != 0 || list->m_preview.File() != shownAgain; }, 2500));
     EXPECT_EQ(overlays(), 1);
+    EXPECT_LE(list->m_preview.WorkerCount(), 2u) << "finished downloads are joined as the next one starts";
+
+    // Another form shown while a picture is on its way: the picture is not
+    // shown on it, and there are no rows to select anew.
+    select(0);
+    const QString lateForOldForm = list->m_preview.File();
+    ReimburseBillInfo emptyForm = list->m_bill;
+    emptyForm.invoices.clear();
+    list->ShowBill(emptyForm, false);
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(lateForOldForm); }, 10000)) << "the late download ends";
+    EXPECT_FALSE(WaitUntil([&] { return list->m_preview.Reported(); }, 1000));
     qunsetenv("BW_PDFIUM_DIR");
 }
 
