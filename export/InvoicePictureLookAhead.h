@@ -1,6 +1,7 @@
 #pragma once
 
 #include <InvoiceInfo.h>
+#include <PixelBufferReuse.h>
 
 #include <QList>
 #include <QRect>
@@ -62,6 +63,9 @@ private:
     Picture Prepare(const InvoiceInfo& invoice, int slot) const;
     QRect BoxOf(const InvoiceInfo& invoice, const CRawImage& picture) const;
 
+    // First, so that the pictures still held go back to it: every page's
+    // turn reuses the buffers of the pages before it.
+    const PixelBufferReuse m_bufferReuse;
     const InvoicePrinter& m_printer;
     const QList<InvoiceInfo> m_invoices;
     const std::optional<int> m_ownSizeDpi;

@@ -47,9 +47,9 @@ CDib& CDib::operator=(const CDib& other) {
 
 CDib::~CDib() = default;
 
-bool CDib::Allocate(int nWidth, int nHeight, int nBitCount, RowPadding padding) {
+bool CDib::Allocate(int nWidth, int nHeight, int nBitCount, RowPadding padding, PixelClearing clearing) {
     ImageRaster raster;
-    if (!raster.Allocate(nWidth, nHeight, nBitCount, padding)) return false;
+    if (!raster.Allocate(nWidth, nHeight, nBitCount, padding, clearing)) return false;
     TakePixels(std::move(raster));
     return true;
 }
@@ -70,14 +70,15 @@ ImageView CDib::View() const {
     return {m_nWidth, m_nHeight, m_nBitCount, m_nBytesPerLine, m_pBits.get(), {double(m_nXDpi), double(m_nYDpi)}};
 }
 
-int CDib::Create(int nWidth, int nHeight, int nBitCount, int nDpi) {
-    if (!IsEmpty() && nWidth == m_nWidth && nHeight == m_nHeight && nBitCount == m_nBitCount) {
+int CDib::Create(int nWidth, int nHeight, int nBitCount, int nDpi, PixelClearing clearing) {
+    const bool sameSize = !IsEmpty() && nWidth == m_nWidth && nHeight == m_nHeight && nBitCount == m_nBitCount;
+    if (sameSize && clearing == PixelClearing::Zeroed) {
         std::memset(m_pBits.get(), 0, size_t(m_nHeight) * size_t(m_nBytesPerLine));
         return 1;
     }
     Free();
     m_nAllocKind = 1;
-    if (!Allocate(nWidth, nHeight, nBitCount, RowPadding::FourBytes)) return 0;
+    if (!Allocate(nWidth, nHeight, nBitCount, RowPadding::FourBytes, clearing)) return 0;
     m_nXDpi = m_nYDpi = nDpi;
     return 1;
 }

@@ -26,7 +26,9 @@ public:
     // A zero-filled image (white at 1 bit, black at 8 and 24 bits), rows padded
     // to 4 bytes; when size and depth are the current ones only the pixels are
     // cleared. 1, or 0 (and no pixels) for another depth or an impossible size.
-    int Create(int nWidth, int nHeight, int nBitCount, int nDpi);
+    // Uncleared always takes fresh pixels and leaves them as they come, for a
+    // caller that writes them all next; the rows' padding is zero all the same.
+    int Create(int nWidth, int nHeight, int nBitCount, int nDpi, PixelClearing clearing = PixelClearing::Zeroed);
     // The same with rows of exactly the pixels' bytes; the resolution stays.
     int CreateUnpadded(int nWidth, int nHeight, int nBitCount);
     void Free();
@@ -75,6 +77,7 @@ public:
     static constexpr int kMaxFileNameLength = 255;
 
 private:
-    bool Allocate(int nWidth, int nHeight, int nBitCount, RowPadding padding);
+    bool Allocate(int nWidth, int nHeight, int nBitCount, RowPadding padding,
+                  PixelClearing clearing = PixelClearing::Zeroed);
     void DrawReduced(QPainter& painter, int nLeft, int nTop, int nWidth, int nHeight) const;
 };

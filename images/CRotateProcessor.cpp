@@ -30,7 +30,7 @@ int CRotateProcessor::FreeTurn(CDib& destination) {
     if (nBitCount != 1 && nBitCount != 8 && nBitCount != 24) return 0;
     int nOutWidth = 0, nOutHeight = 0;
     GetOutputSize(nOutWidth, nOutHeight);
-    if (!destination.Create(nOutWidth, nOutHeight, nBitCount, kResultDpi)) return 0;
+    if (!destination.Create(nOutWidth, nOutHeight, nBitCount, kResultDpi, PixelClearing::Uncleared)) return 0;
     const bool bWhite = m_bWhiteFill != 0;
     const uint8_t fill = (nBitCount == 1) != bWhite ? 255 : 0;
     std::memset(destination.m_pBits.get(), fill, size_t(nOutHeight) * size_t(destination.m_nBytesPerLine));

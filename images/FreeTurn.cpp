@@ -335,7 +335,8 @@ void TurnByEights(const CDib& source, CDib& destination, const TurnGeometry& geo
     const auto turn = source.m_nBitCount == 8 ? TurnByEights<1> : TurnByEights<3>;
     CDib turned;
     if (std::fabs(std::sin(dAngle)) > std::fabs(std::cos(dAngle)) &&
-        turned.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi) && OffsetsFit(turned)) {
+        turned.Create(source.m_nHeight, source.m_nWidth, source.m_nBitCount, source.m_nXDpi, PixelClearing::Uncleared) &&
+        OffsetsFit(turned)) {
         TurnQuarterPixels(source, turned, TurnDirection::Clockwise, TurnKernel::Avx2);
         return turn(source, destination, geometry, LayoutOfQuarterTurn(source, turned), destination.m_nWidth);
     }

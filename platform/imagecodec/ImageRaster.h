@@ -11,7 +11,8 @@
 //   8 bits: one grey level per pixel, 0 = black;
 //   24 bits: blue, green, red.
 
-// Small buffers come from calloc, page-sized ones are mapped (mappedBytes).
+// Small buffers come from calloc, page-sized ones are mapped (mappedBytes) in
+// whole huge pages, and may be kept for reuse (PixelBufferReuse.h).
 struct PixelBufferDeleter {
     size_t mappedBytes = 0;
     void operator()(uint8_t* pixels) const;
@@ -19,8 +20,14 @@ struct PixelBufferDeleter {
 // Zero-filled on allocation; pages cost nothing until touched.
 using PixelBuffer = std::unique_ptr<uint8_t[], PixelBufferDeleter>;
 PixelBuffer AllocatePixels(size_t bytes);
+// For pixels that are all written before they are read: a page-sized buffer
+// may be a kept one and hold what it held before.
+PixelBuffer AllocateUnclearedPixels(size_t bytes);
 
 enum class RowPadding { FourBytes, None };
+// Uncleared: the pixels' bytes are left as they come, only the bytes that pad
+// each row are zero.
+enum class PixelClearing { Zeroed, Uncleared };
 
 // Sizes in headers are not trusted: nothing larger is ever allocated.
 constexpr int kMaxImageSide = 30000;
@@ -42,7 +49,8 @@ struct ImageRaster {
     // A zero-filled buffer for width × height at 1, 8 or 24 bits; false (and no
     // pixels) for another depth, a side outside 1 … kMaxImageSide or more than
     // kMaxPixelBytes of pixels, or when memory runs out.
-    bool Allocate(int width, int height, int bitCount, RowPadding padding = RowPadding::FourBytes);
+    bool Allocate(int width, int height, int bitCount, RowPadding padding = RowPadding::FourBytes,
+                  PixelClearing clearing = PixelClearing::Zeroed);
 
     uint8_t* Row(int y) const { return pixels.get() + int64_t(y) * bytesPerLine; }
 };

@@ -78,7 +78,10 @@ bool RunDecode(jpeg_decompress_struct& info, DecodeJob& job) {
     const bool grey = DecodesGrey(info, job.asColour);
     info.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&info);
-    if (!job.raster.Allocate(int(info.output_width), int(info.output_height), grey ? 8 : 24)) return false;
+    // Every row is written below before the decode counts as done.
+    if (!job.raster.Allocate(int(info.output_width), int(info.output_height), grey ? 8 : 24, RowPadding::FourBytes,
+                             PixelClearing::Uncleared))
+        return false;
     job.raster.resolution = ResolutionOf(info);
     if (cmyk) job.cmykRow.resize(size_t(info.output_width) * 4);
     while (info.output_scanline < info.output_height) {
