@@ -144,11 +144,21 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->text(), U("【实报金额】已修改"));
     EXPECT_EQ(frame->statusBar()->findChild<QLabel*>()->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(list->m_bill.invoices[0].trueAmount, "2000");
-    // Three seconds on, the status bar reads 就绪 in black again, and stays so.
+    // Three seconds on, at the status timer's tick, the status bar reads 就绪
+    // in black again, and stays so.
     EXPECT_EQ(list->m_pTimers->Interval(CViewExpenseList::kStatusTimer), 3000);
     QLabel* status = frame->statusBar()->findChild<QLabel*>();
-    EXPECT_FALSE(WaitUntil([&] { return status->text() == U("就绪"); }, 2500));
-    ASSERT_TRUE(WaitUntil([&] { return status->text() == U("就绪"); }, 2000));
+    const int ticks = list->m_pTimers->Ticks(CViewExpenseList::kStatusTimer);
+    bool backBeforeTheTick = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const bool ticked = list->m_pTimers->Ticks(CViewExpenseList::kStatusTimer) > ticks;
+            backBeforeTheTick = backBeforeTheTick || (!ticked && status->text() == U("就绪"));
+            return ticked;
+        },
+        10000));
+    EXPECT_FALSE(backBeforeTheTick);
+    EXPECT_EQ(status->text(), U("就绪"));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_FALSE(list->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
 
