@@ -156,7 +156,12 @@ TEST_F(ToolbarView, ASlowServiceNeverHoldsTheWindowAndNoSecondQuestionGoesOutMea
     EXPECT_LE(RequestsTo("/approvalUser/redSpot") - redSpotsBefore, 2) << "ticks are skipped while a question is out";
     Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);
     EXPECT_EQ(RequestsTo("/reimbillManage/hasWait"), 2) << "no second wait question while the first is out";
+    // A skipped tick leaves nothing queued for later either.
+    const int ticksSoFar = RedSpotTicks();
     EXPECT_TRUE(WaitUntil([] { return RequestsTo("/approvalUser/redSpot") >= 4; }, 8000)) << "polling goes on";
+    ASSERT_TRUE(QuestionsAnswered());
+    EXPECT_LE(RequestsTo("/approvalUser/redSpot") - redSpotsBefore, 2 + RedSpotTicks() - ticksSoFar);
+    EXPECT_EQ(RequestsTo("/reimbillManage/hasWait"), 2);
 }
 
 TEST_F(ToolbarView, TheReviewButtonAsksWhetherFormsWaitEvenWhenItsAreaIsShown) {
