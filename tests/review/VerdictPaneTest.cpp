@@ -68,6 +68,7 @@ TEST_F(VerdictPane, RejectSendsTheFeeAndFormReasonsAndTheTreeShowsTheRejectedFor
         EXPECT_EQ(Field(rejects[0], "operator"), g_CurrentUser.name);
         ASSERT_TRUE(VerdictShowsState(3));
         EXPECT_TRUE(Title()->m_pStampWnd->ImageFile().endsWith("/Images/MyReimburse/ReimCheckError.png"));
+        ASSERT_NE(Tree()->m_treeMonths.GetSelectedItem(), nullptr);
         EXPECT_EQ(Tree()->m_treeMonths.GetSelectedItem()->text(0), U("差旅a"));
         // The toolbar asks on a worker of its own: once it has no question
         // out, one that was asked has reached the stand-in.
