@@ -34,9 +34,12 @@ protected:
         return ToolBar()->findChild<QLabel*>(QString::number(CViewToolBar::IDC_STATIC_TITLE))->text();
     }
     // Blocks until every question the bar has sent so far is answered.
-    bool QuestionsAnswered() const { return ToolBar()->findChild<QThreadPool*>()->waitForDone(10000); }
+    bool QuestionsAnswered() const {
+        return ToolBar()->findChild<QThreadPool*>(QString(), Qt::FindDirectChildrenOnly)->waitForDone(10000);
+    }
     int RedSpotTicks() const {
-        return ToolBar()->findChild<WindowTimers*>()->Ticks(CViewToolBar::TIMER_RED_SPOT);
+        const auto* timers = ToolBar()->findChild<WindowTimers*>(QString(), Qt::FindDirectChildrenOnly);
+        return timers->Ticks(CViewToolBar::TIMER_RED_SPOT);
     }
 };
 
