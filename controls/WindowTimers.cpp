@@ -27,6 +27,11 @@ int WindowTimers::Interval(int id) const {
     return found == m_timers.end() ? 0 : found->second.milliseconds;
 }
 
+int WindowTimers::Ticks(int id) const {
+    const auto found = m_timers.find(id);
+    return found == m_timers.end() ? 0 : found->second.ticks;
+}
+
 template <typename Action>
 void WindowTimers::OnOwnerThread(Action action) {
     if (QThread::currentThread() == thread())
@@ -47,8 +52,9 @@ void WindowTimers::Stop(int id) {
 }
 
 void WindowTimers::timerEvent(QTimerEvent* event) {
-    for (const auto& [id, entry] : m_timers) {
+    for (auto& [id, entry] : m_timers) {
         if (entry.timer.timerId() == event->timerId()) {
+            ++entry.ticks;
             // The handler may start or kill timers, so the map is not
             // walked any further.
             m_onTimer(id);

@@ -25,6 +25,8 @@ public:
     bool IsActive(int id) const;
     // The period of the id's last start; 0 for an id never started.
     int Interval(int id) const;
+    // How many ticks of the id have reached the handler, over all its starts.
+    int Ticks(int id) const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -39,6 +41,7 @@ private:
     struct Timer {
         QBasicTimer timer;
         int milliseconds = 0;
+        int ticks = 0;
     };
     std::map<int, Timer> m_timers;  // by our id
 };

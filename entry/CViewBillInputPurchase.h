@@ -292,6 +292,9 @@ public:
     // the download's result. Only the latest selection's is shown.
     long OnPreviewReady(quintptr wParam, qintptr lParam);
     void OnTcnSelchangeTab(int index);
+    // Preview workers not yet joined; each is joined once its delivery has
+    // been handled.
+    std::size_t PreviewWorkerCount() const { return m_previewWorkers.size(); }
 
 private:
     QRect CheckGroupRect() const;

@@ -128,6 +128,7 @@ private:
     QMenu* m_menuUser = nullptr;
     WindowTimers m_timers{this, [this](int nIDEvent) { OnTimer(nIDEvent); }};
     // Last, so that it is destroyed first: it waits for the questions still
-    // out, whose answers are then dropped with the bar.
-    QThreadPool m_pollPool;
+    // out, whose answers are then dropped with the bar. A child of the bar,
+    // so that whoever holds the bar can wait for the questions out.
+    QThreadPool m_pollPool{this};
 };

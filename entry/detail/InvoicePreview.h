@@ -28,6 +28,7 @@ public:
     // Another form is shown: the running download's report is dropped.
     void Supersede() { m_workers.Supersede(); }
     std::size_t WorkerCount() const { return m_workers.WorkerCount(); }
+    std::size_t RunningCount() const { return m_workers.RunningCount(); }
     // File() becomes the single picture to show for the report taken: the
     // failure picture after a failure, a PDF's first page in place of the
     // PDF, else the file as downloaded.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+
 namespace RemotePicture {
 
 bool EndsInPdf(const QString& name) { return name.right(3).toLower() == QLatin1String("pdf"); }
@@ -87,6 +89,11 @@ quint64 PreviewWorkers::Start(const Download& download) {
     });
     m_workers.push_back({std::move(finished), std::move(thread)});
     return serial;
+}
+
+std::size_t PreviewWorkers::RunningCount() const {
+    return std::count_if(m_workers.cbegin(), m_workers.cend(),
+                         [](const Worker& worker) { return !worker.finished->load(); });
 }
 
 QString PreviewWorkers::StartPreview(const QString& imgPath, Rule rule) {

@@ -88,6 +88,8 @@ public:
     // joined when the next download starts, so one per selection does not
     // pile up while the window lives.
     std::size_t WorkerCount() const { return m_workers.size(); }
+    // Downloads that have not yet posted their report.
+    std::size_t RunningCount() const;
 
 private:
     // Downloads the remote name (unscrambled) into the local path on a

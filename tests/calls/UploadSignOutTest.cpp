@@ -54,7 +54,7 @@ TEST_F(UploadSignOut, ExpiredSignInsShowEveryTimeChangedRightsOnce) {
         rightsNoticeShown = rightsNoticeShown || code == -90020;
         EXPECT_EQ(g_LogoutNoticeShown, rightsNoticeShown) << "only changed rights count once per run";
     }
-    WaitUntil([] { return false; }, 200);  // a late close would arrive by now
+    QCoreApplication::sendPostedEvents();  // every close asked for is queued by now
     EXPECT_EQ(window.closes, closesExpected);
     EXPECT_EQ(notices, expected);
 

@@ -71,6 +71,13 @@ TEST_F(WindowTimersTest, AKillInsideTheTickEndsOnlyThatId) {
     EXPECT_EQ(TicksOf(2), 1);
     EXPECT_FALSE(timers.IsActive(2));
     EXPECT_TRUE(timers.IsActive(3));
+    // The count of each id is the handler's, and a kill keeps it.
+    EXPECT_EQ(timers.Ticks(2), 1);
+    EXPECT_EQ(timers.Ticks(3), TicksOf(3));
+    EXPECT_EQ(timers.Ticks(9), 0);
+    timers.SetTimer(2, 10);
+    ASSERT_TRUE(WaitUntil([&] { return TicksOf(2) == 2; }, 3000));
+    EXPECT_EQ(timers.Ticks(2), 2) << "counted over every start";
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ TEST_F(PreviewTest, QuickSelectionsShowTheLastRowOnly) {
     clock.start();
     for (int row = 1; row <= 5; ++row) Select(row);
     EXPECT_LT(clock.elapsed(), 300);
-    QTest::qWait(3000);
+    // Every worker ended after its delivery, so that none can come after the checks.
+    ASSERT_TRUE(WaitUntil([this] { return view->PreviewWorkerCount() == 0; }, 10000));
     EXPECT_TRUE(Near(CentreColour(), Qt::magenta));
     EXPECT_EQ(view->m_curInvoice.id, 6);
     for (const QColor& shown : shownAfterDelivery)
@@ -208,7 +209,7 @@ TEST_F(PreviewTest, ClosingTheViewDuringADownloadWaitsForItAndShowsNothing) {
     clock.start();
     view.reset();
     EXPECT_GE(clock.elapsed(), 800) << "the worker was joined once its download ended";
-    QTest::qWait(200);  // a late delivery would find no view
+    QCoreApplication::sendPostedEvents();  // a late delivery would find no view
     EXPECT_EQ(Downloads(), (QStringList{"a.jpg", "held.jpg"}));
 }
 
@@ -225,7 +226,7 @@ TEST_F(PreviewTest, TheUserInterfaceKeepsRunningDuringADownload) {
     });
     sinceTick.start();
     ticker.start(50);
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitUntil([&] { return gaps.size() >= 2; }));
     QElapsedTimer clock;
     clock.start();
     Select(1);

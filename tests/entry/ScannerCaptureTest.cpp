@@ -376,6 +376,6 @@ TEST_F(ScannerCaptureTest, ClosingTheViewDuringARunStopsTheWorkerAfterThePageInH
     EXPECT_LE(uploadedWhenClosed, uploadedBeforeClose + 1) << "at most the page in hand after the close";
     ASSERT_TRUE(WaitUntil([this] { return !boxes.isEmpty(); }, 10000)) << "the failure box is not lost";
     EXPECT_EQ(boxes, QStringList{U("第1张,发票上传失败！")});
-    QTest::qWait(700);  // longer than two held uploads
+    // The box is the run's last act: no upload can follow it.
     EXPECT_EQ(RequestsTo(kUploadRoute).size(), uploadedWhenClosed) << "the worker ended with the view";
 }

@@ -22,6 +22,7 @@
 #include <RemotePicture.h>
 #include <MineViewClasses.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
@@ -196,10 +197,20 @@ TEST_F(FormRoad, AFormChosenInTheTreeIsCorrectedSubmittedAndTakenBack) {
     EXPECT_EQ(status->text(), U("【实报金额】已修改"));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(list->m_bill.invoices[0].trueAmount, "2000");
-    // Three seconds on, the status bar reads 就绪 in black again, and stays so.
+    // Three seconds on, at the status timer's tick, the status bar reads 就绪
+    // in black again, and stays so.
     EXPECT_EQ(list->m_pTimers->Interval(CViewExpenseList::kStatusTimer), 3000);
-    EXPECT_FALSE(WaitUntil([&] { return status->text() == U("就绪"); }, 2500));
-    ASSERT_TRUE(WaitUntil([&] { return status->text() == U("就绪"); }, 2000));
+    const int ticks = list->m_pTimers->Ticks(CViewExpenseList::kStatusTimer);
+    bool backBeforeTheTick = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const bool ticked = list->m_pTimers->Ticks(CViewExpenseList::kStatusTimer) > ticks;
+            backBeforeTheTick = backBeforeTheTick || (!ticked && status->text() == U("就绪"));
+            return ticked;
+        },
+        10000));
+    EXPECT_FALSE(backBeforeTheTick);
+    EXPECT_EQ(status->text(), U("就绪"));
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_FALSE(list->m_pTimers->IsActive(CViewExpenseList::kStatusTimer));
 
@@ -271,7 +282,8 @@ TEST_F(FormRoad, PollingFollowsTheChecksThenAsksForTheBindingUntilNothingIsLeft)
                !list->m_pTimers->IsActive(CViewExpenseList::kAutobindTimer);
     }, 10000));
     EXPECT_FALSE(list->m_pTimers->IsActive(CViewExpenseList::kPollTimer));
-    EXPECT_FALSE(WaitUntil([&] { return Requests("/invoicereim/autobind").size() > 3; }, 500));
+    // Both timers are off and the binding is asked on this thread: nothing more comes.
+    EXPECT_EQ(Requests("/invoicereim/autobind").size(), 3);
     ReimburseBillInfo cached;
     ASSERT_TRUE(tree->CachedBill(880, cached));
     const auto bound = std::find_if(cached.invoices.cbegin(), cached.invoices.cend(),
@@ -459,6 +471,12 @@ TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
         return std::count_if(records.cbegin(), records.cend(),
                              [](const DcRecord& r) { return r.call == QLatin1String("DrawPicture"); });
     };
+    // Every download has ended and posted its report, and the reports are in.
+    const auto deliverEveryReport = [&] {
+        const bool ended = WaitUntil([&] { return list->m_preview.RunningCount() == 0; }, 10000);
+        QCoreApplication::sendPostedEvents();
+        return ended;
+    };
     const auto lastDownload = [&] {
         const QList<QJsonObject> downloads = Requests("/download/downloadImg");
         return downloads.isEmpty() ? QString() : downloads.last()["fileName"].toString();
@@ -495,8 +513,9 @@ TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
     select(2);
     ASSERT_TRUE(WaitUntil([&] { return list->m_preview.Reported() && list->m_preview.Current().id == 8823; }, 10000));
     const QString shown = list->m_preview.File();
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(lateDownload); }, 10000)) << "the late download ends";
-    EXPECT_FALSE(WaitUntil([&] { return list->m_preview.File() != shown; }, 1000));
+    ASSERT_TRUE(deliverEveryReport()) << "the late download ends";
+    EXPECT_TRUE(QFile::exists(lateDownload));
+    EXPECT_EQ(list->m_preview.File(), shown);
     EXPECT_EQ(list->m_preview.Current().id, 8823);
     EXPECT_EQ(overlays(), 1);
 
@@ -508,7 +527,9 @@ TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
     select(2);
     ASSERT_TRUE(WaitUntil([&] { return list->m_preview.Reported() && list->m_preview.Current().id == 8823; }, 10000));
     const QString shownAgain = list->m_preview.File();
-    EXPECT_FALSE(WaitUntil([&] { return list->m_preview.Result() != 0 || list->m_preview.File() != shownAgain; }, 2500));
+    ASSERT_TRUE(deliverEveryReport());
+    EXPECT_EQ(list->m_preview.Result(), 0);
+    EXPECT_EQ(list->m_preview.File(), shownAgain);
     EXPECT_EQ(overlays(), 1);
     EXPECT_LE(list->m_preview.WorkerCount(), 2u) << "finished downloads are joined as the next one starts";
 
@@ -519,8 +540,9 @@ TEST_F(FormRoad, TheSelectedInvoicesPictureShowsInTheFormPane) {
     ReimburseBillInfo emptyForm = list->m_bill;
     emptyForm.invoices.clear();
     list->ShowBill(emptyForm, false);
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(lateForOldForm); }, 10000)) << "the late download ends";
-    EXPECT_FALSE(WaitUntil([&] { return list->m_preview.Reported(); }, 1000));
+    ASSERT_TRUE(deliverEveryReport()) << "the late download ends";
+    EXPECT_TRUE(QFile::exists(lateForOldForm));
+    EXPECT_FALSE(list->m_preview.Reported());
     qunsetenv("BW_PDFIUM_DIR");
 }
 

@@ -428,6 +428,7 @@ TEST_F(MyFormsTree, AModifiedFormIsReadAgainAndSelectedUnderItsNewName) {
     ASSERT_EQ(sent.size(), 1) << boxes.join('|').toStdString();
     EXPECT_EQ(Field(sent[0], "delflag"), "0");
     EXPECT_TRUE(WaitUntil([&] { return title->m_strTitle == U("三月新名"); }, 10000));
+    ASSERT_NE(tree->m_treeBill.GetSelectedItem(), nullptr);
     EXPECT_EQ(tree->m_treeBill.GetSelectedItem()->text(0), U("三月新名"));
 }
 

@@ -7,6 +7,7 @@
 #include <CMainFrame.h>
 #include <Present.h>
 #include <ShellGlobals.h>
+#include <WindowTimers.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -344,6 +345,14 @@ TEST_F(ReverifyAndPush, HeldRepliesNeverStallTheWindow) {
     DevService::Instance().InjectHold("/invoices/getInvoices", 4000);
     DevService::Instance().InjectHold(kPoll, 4000);
     ForgetRequests();
+    // Two ticks of each timer: the first one's request is held over the second.
+    const WindowTimers& timers = *view->findChild<WindowTimers*>(QString(), Qt::FindDirectChildrenOnly);
+    const int pushTicks = timers.Ticks(CViewBillManage::kTimerPushProgress);
+    const int refreshTicks = timers.Ticks(CViewBillManage::kTimerReverifyRefresh);
+    const auto twoTicksEach = [&] {
+        return timers.Ticks(CViewBillManage::kTimerPushProgress) >= pushTicks + 2 &&
+               timers.Ticks(CViewBillManage::kTimerReverifyRefresh) >= refreshTicks + 2;
+    };
     QElapsedTimer clock, sinceLast;
     qint64 longestStall = 0, stallEnd = 0;
     WatchWhileRunning([&] {
@@ -352,13 +361,13 @@ TEST_F(ReverifyAndPush, HeldRepliesNeverStallTheWindow) {
             stallEnd = clock.elapsed();
         }
         sinceLast.start();
-        if (clock.elapsed() < 6500) return false;
+        if (!twoTicksEach()) return false;
         view->m_dlgProgress.reject();
         return true;
     });
     clock.start();
     view->m_btnPush.click();
-    ASSERT_TRUE(WaitUntil([&] { return clock.elapsed() > 6500 && !view->m_dlgProgress.isVisible(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return twoTicksEach() && !view->m_dlgProgress.isVisible(); }, 15000));
     EXPECT_LT(longestStall, 100) << "milliseconds without an event, ending " << stallEnd << " ms after the push";
     EXPECT_EQ(RequestsTo(kPoll).size(), 1) << "the second tick waited for the held poll";
     EXPECT_EQ(Queries().size(), 1) << "the second refresh waited for the held read";

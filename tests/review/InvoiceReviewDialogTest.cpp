@@ -123,7 +123,7 @@ TEST_F(InvoiceReviewDialog, ReasonsAndThePassedForm) {
     Dialog()->hide();
     OpenForm({Invoice(7001, 4)}, 4);
     PostAppMessage(List(), WM_BROWSE_REVIEW);
-    QTest::qWait(100);  // the message has had its chance to open the dialog
+    QCoreApplication::sendPostedEvents();  // the message has had its chance to open the dialog
     EXPECT_FALSE(Dialog()->isVisible());
     EXPECT_FALSE(List()->m_bReviewDlgShown);
 }

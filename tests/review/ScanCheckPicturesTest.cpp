@@ -8,6 +8,7 @@
 #include <CListViewEX.h>
 #include <CPageBillInputShowImage.h>
 #include <DevService.h>
+#include <PostedMessage.h>
 #include <TestPdf.h>
 #include <WaitUntil.h>
 #include <WhileOpen.h>
@@ -38,6 +39,18 @@ QJsonObject Scan(int scanId, const QString& imgPath) {
             {"billingDate", ""}, {"salesName", ""}, {"createTime", ""}, {"imgPath", imgPath}, {"costType", ""},
             {"name", ""}, {"angle", 0}, {"reimbId", 0}, {"manual", 0}, {"batchNo", "1"}, {"repetitive", 0}};
 }
+
+// Counts the paper pane's download reports that reach the dialog; each is
+// handled right after it is counted.
+struct PaperReports : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == CPostedMessageEvent::EventType() &&
+            static_cast<CPostedMessageEvent*>(event)->message() == CDlgExpenseManageScanCheck::WM_SCAN_PAPER_IMAGE_READY)
+            ++count;
+        return false;
+    }
+};
 
 ListViewExItem Select(int id) {
     ListViewExItem item;
@@ -147,8 +160,12 @@ TEST_F(ScanCheckPictures, OfTwoQuickSelectionsOnlyTheSecondPictureIsShown) {
         Notify(d.PaperView(), Select(9104));
         Notify(d.PaperView(), Select(9103));
         ASSERT_TRUE(Shows(d.m_pagePaperImage, {30, 60}));
+        PaperReports reports;
+        d.installEventFilter(&reports);
         DevService::Instance().ReleaseFile("scan/held.jpg");
-        EXPECT_FALSE(WaitUntil([&] { return d.m_pagePaperImage->GetImageSize() != QSize(30, 60); }, 1000));
+        ASSERT_TRUE(WaitUntil([&] { return reports.count > 0; }, 10000)) << "the held download reports";
+        d.removeEventFilter(&reports);
+        EXPECT_EQ(d.m_pagePaperImage->GetImageSize(), QSize(30, 60));
         EXPECT_EQ(d.m_nDownloadResult, 0);
     });
 }

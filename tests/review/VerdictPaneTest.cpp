@@ -6,6 +6,7 @@
 #include <PostedMessage.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <clocale>
 
@@ -67,11 +68,11 @@ TEST_F(VerdictPane, RejectSendsTheFeeAndFormReasonsAndTheTreeShowsTheRejectedFor
         EXPECT_EQ(Field(rejects[0], "operator"), g_CurrentUser.name);
         ASSERT_TRUE(VerdictShowsState(3));
         EXPECT_TRUE(Title()->m_pStampWnd->ImageFile().endsWith("/Images/MyReimburse/ReimCheckError.png"));
+        ASSERT_NE(Tree()->m_treeMonths.GetSelectedItem(), nullptr);
         EXPECT_EQ(Tree()->m_treeMonths.GetSelectedItem()->text(0), U("差旅a"));
-        if (c.waitFlagAsked) {
-            EXPECT_TRUE(WaitUntil([this] { return !RequestsTo("/reimbillManage/hasWait").isEmpty(); }));
-        }
-        QTest::qWait(200);  // a question that should not come has had its chance
+        // The toolbar asks on a worker of its own: once it has no question
+        // out, one that was asked has reached the stand-in.
+        ASSERT_TRUE(toolbar->findChild<QThreadPool*>()->waitForDone(10000));
         EXPECT_EQ(!RequestsTo("/reimbillManage/hasWait").isEmpty(), c.waitFlagAsked);
         EXPECT_TRUE(TakeBoxTexts().isEmpty());
     }

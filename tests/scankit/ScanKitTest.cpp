@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFormLayout>
@@ -61,6 +62,19 @@ const Settings kTestBackend = {
 
 QSize PageSizeAt(int dpi) {
     return QSize(int(kPageWidthMm / kMillimetresPerInch * dpi), int(kPageHeightMm / kMillimetresPerInch * dpi));
+}
+
+// This process's threads and the children of each of them: the test backend
+// reads a frame on a thread or child process that its start adds.
+int TaskCount() {
+    const QStringList tasks = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    int count = int(tasks.size());
+    for (const QString& task : tasks) {
+        QFile children("/proc/self/task/" + task + "/children");
+        if (children.open(QIODevice::ReadOnly))
+            count += int(QString::fromLatin1(children.readAll()).split(' ', Qt::SkipEmptyParts).size());
+    }
+    return count;
 }
 
 int DpiOf(const QImage& image) { return int(std::lround(image.dotsPerMeterX() * 0.0254)); }
@@ -301,6 +315,7 @@ TEST_F(ScanKitTest, EndingTheSessionStopsAWorkerInTheMiddleOfAPage) {
                    {"read-delay", "true"}, {"read-delay-duration", "200000"}});
     OpenSession();
     std::atomic<int> pagesWritten = 0;
+    const int tasksBeforePage = TaskCount() + 1;  // and the worker's own thread
     WorkerCall worker([&] {
         int page = 0;
         while (ScanTo(QString("slow%1.jpg").arg(page++)) == SK_SUCCESS) {
@@ -309,7 +324,8 @@ TEST_F(ScanKitTest, EndingTheSessionStopsAWorkerInTheMiddleOfAPage) {
         }
         return SK_IsHavePaper();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Ends once the page's reader runs.
+    ASSERT_TRUE(WaitUntil([&] { return TaskCount() > tasksBeforePage; }, 10000));
     QElapsedTimer ending;
     ending.start();
     SK_TwainScanEnd();

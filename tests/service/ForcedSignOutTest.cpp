@@ -68,7 +68,7 @@ TEST_F(ForcedSignOut, OnlyTheFirstSignOutReplyOfTheRunShowsANoticeAndClosesTheMa
     EXPECT_EQ(message, QString::fromUtf8("已在别处登录"));
 
     EXPECT_TRUE(WaitUntil([&] { return window.closes > 0; }, 2000));
-    WaitUntil([] { return false; }, 200);  // a second close would arrive by now
+    QCoreApplication::sendPostedEvents();  // every close asked for is queued by now
     EXPECT_EQ(window.closes, 1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].caption, "Corvanta");

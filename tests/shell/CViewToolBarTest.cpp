@@ -4,12 +4,14 @@
 
 #include <CCDlgUserInfo.h>
 #include <NetworkState.h>
+#include <WindowTimers.h>
 
 #include <QElapsedTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -30,6 +32,14 @@ protected:
     }
     QString Title() const {
         return ToolBar()->findChild<QLabel*>(QString::number(CViewToolBar::IDC_STATIC_TITLE))->text();
+    }
+    // Blocks until every question the bar has sent so far is answered.
+    bool QuestionsAnswered() const {
+        return ToolBar()->findChild<QThreadPool*>(QString(), Qt::FindDirectChildrenOnly)->waitForDone(10000);
+    }
+    int RedSpotTicks() const {
+        const auto* timers = ToolBar()->findChild<WindowTimers*>(QString(), Qt::FindDirectChildrenOnly);
+        return timers->Ticks(CViewToolBar::TIMER_RED_SPOT);
     }
 };
 
@@ -80,7 +90,7 @@ TEST_F(ToolbarView, TheRoleAndTheApproverFlagDecideTheButtonsAndTheAreaOpenedFir
         EXPECT_TRUE(WaitUntil([&] {
             return (!waitPoll || asked("/reimbillManage/hasWait")) && (!c.approver || asked("/approvalUser/redSpot"));
         }));
-        if (!waitPoll || !c.approver) QTest::qWait(150);
+        ASSERT_TRUE(QuestionsAnswered()) << "a question asked at the start has reached the stand-in by now";
         EXPECT_EQ(asked("/reimbillManage/hasWait"), waitPoll);
         EXPECT_EQ(asked("/approvalUser/redSpot"), c.approver);
         frame.reset();
@@ -125,8 +135,8 @@ TEST_F(ToolbarView, PollsShowWhatWaitsAndTheNetworkStateWithinTheirIntervals) {
 TEST_F(ToolbarView, ASlowServiceNeverHoldsTheWindowAndNoSecondQuestionGoesOutMeanwhile) {
     OpenAdminFrame(5);
     ASSERT_TRUE(WaitUntil([] { return RequestsTo("/approvalUser/redSpot") >= 2; }));
-    DevService::Instance().InjectHold("/approvalUser/redSpot", 4000);
-    DevService::Instance().InjectHold("/reimbillManage/hasWait", 4000);
+    DevService::Instance().InjectHold("/approvalUser/redSpot", 6000);
+    DevService::Instance().InjectHold("/reimbillManage/hasWait", 6000);
     const int redSpotsBefore = RequestsTo("/approvalUser/redSpot");
     QElapsedTimer clock;
     clock.start();
@@ -141,13 +151,20 @@ TEST_F(ToolbarView, ASlowServiceNeverHoldsTheWindowAndNoSecondQuestionGoesOutMea
     Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);  // asks whether forms wait, then switches
     sample();
     EXPECT_EQ(ShownArea(), 4);
-    WaitUntil([] { return false; }, 3800);
+    // Eight ticks of the red-spot timer, well within the hold.
+    const int ticksBefore = RedSpotTicks();
+    ASSERT_TRUE(WaitUntil([&] { return RedSpotTicks() >= ticksBefore + 8; }, 10000));
     sample();
     EXPECT_LT(longestGap, 1000) << "the event loop stalled";
     EXPECT_LE(RequestsTo("/approvalUser/redSpot") - redSpotsBefore, 2) << "ticks are skipped while a question is out";
     Click(CViewToolBar::IDC_BTN_EXPENSE_REVIEW);
     EXPECT_EQ(RequestsTo("/reimbillManage/hasWait"), 2) << "no second wait question while the first is out";
-    EXPECT_TRUE(WaitUntil([] { return RequestsTo("/approvalUser/redSpot") >= 4; }, 3000)) << "polling goes on";
+    // A skipped tick leaves nothing queued for later either.
+    const int ticksSoFar = RedSpotTicks();
+    EXPECT_TRUE(WaitUntil([] { return RequestsTo("/approvalUser/redSpot") >= 4; }, 8000)) << "polling goes on";
+    ASSERT_TRUE(QuestionsAnswered());
+    EXPECT_LE(RequestsTo("/approvalUser/redSpot") - redSpotsBefore, 2 + RedSpotTicks() - ticksSoFar);
+    EXPECT_EQ(RequestsTo("/reimbillManage/hasWait"), 2);
 }
 
 TEST_F(ToolbarView, TheReviewButtonAsksWhetherFormsWaitEvenWhenItsAreaIsShown) {

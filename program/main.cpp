@@ -1,4 +1,4 @@
-#include "RunBrantwellSys.h"
+#include <RunBrantwellSys.h>
 
 #include <AdminViewClasses.h>
 #include <ApprovalViewClasses.h>
