@@ -2,6 +2,8 @@
 // the files once its recognition clock has moved on, and the failures.
 #include "CallsTest.h"
 
+#include <TestPdf.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,9 +18,7 @@ QByteArray SomeBytes(int size, int seed) {
 
 QString WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    EXPECT_TRUE(WriteTestFile(path, bytes)) << path.toStdString();
     return path;
 }
 

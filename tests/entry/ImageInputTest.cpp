@@ -6,6 +6,7 @@
 #include <AppFileDialog.h>
 #include <InvoiceFixtures.h>
 #include <PrepareInvoiceFile.h>
+#include <TestPdf.h>
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -42,9 +43,7 @@ protected:
     }
     QString Write(const QString& name, const QByteArray& bytes) const {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteTestFile(path, bytes));
         return path;
     }
     // A picture with a pattern, larger than an A4 page at 300 dpi.

@@ -15,6 +15,7 @@
 #include <Globals.h>
 #include <SaneTestDevice.h>
 #include <StuckProcess.h>
+#include <TestPdf.h>
 #include <WaitUntil.h>
 #include <WindowTimers.h>
 
@@ -149,9 +150,7 @@ protected:
     }
     QString Write(const QString& name, const QByteArray& bytes) const {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteTestFile(path, bytes));
         return path;
     }
     QString Picture(const QString& name, const char* format) const {

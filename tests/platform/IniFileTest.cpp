@@ -1,6 +1,7 @@
 // The INI reader and writer behave as the Windows profile-string calls that
 // the settings code relies on.
 #include <IniFile.h>
+#include <TestPdf.h>
 #include <WriteIniValue.h>
 
 #include <QDir>
@@ -20,10 +21,8 @@ protected:
     QString PathOf(const QString& name) const { return m_folder.filePath(name); }
 
     QString WriteFile(const QString& name, const QByteArray& content) const {
-        QFile file(PathOf(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return file.fileName();
+        EXPECT_TRUE(WriteTestFile(PathOf(name), content));
+        return PathOf(name);
     }
 
     static QByteArray ContentOf(const QString& path) {
