@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -98,25 +98,41 @@ constexpr size_t kPendingWrites = 2;
 
 // The pixels every page of a session is rendered into: made for the first
 // page and kept for the next ones while their size stays the same, so that a
-// run of pages touches fresh memory once.
+// run of pages touches fresh memory once. They are mapped in pages of 2 MiB
+// where the system offers them: a page at 600 dpi then takes a few dozen page
+// faults to fill instead of tens of thousands.
 class PageCanvas {
 public:
+    PageCanvas() = default;
+    PageCanvas(const PageCanvas&) = delete;
+    PageCanvas& operator=(const PageCanvas&) = delete;
+    ~PageCanvas() { Release(); }
+
     // Null when the page is too large to be held.
     uint8_t* PixelsFor(int width, int height) {
         if (width < 1 || height < 1) return nullptr;
-        if (width != m_width || height != m_height) {
-            m_pixels.reset();
-            m_pixels.reset(new (std::nothrow) uint8_t[size_t(width) * size_t(height) * kBytesPerPixel]);
-            m_width = m_pixels ? width : 0;
-            m_height = m_pixels ? height : 0;
-        }
-        return m_pixels.get();
+        if (width == m_width && height == m_height) return m_pixels;
+        Release();
+        const size_t bytes = size_t(width) * size_t(height) * kBytesPerPixel;
+        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        madvise(mapped, bytes, MADV_HUGEPAGE);
+        m_pixels = static_cast<uint8_t*>(mapped);
+        m_width = width;
+        m_height = height;
+        return m_pixels;
     }
 
     static constexpr int kBytesPerPixel = 4;
 
 private:
-    std::unique_ptr<uint8_t[]> m_pixels;
+    void Release() {
+        if (m_pixels != nullptr) munmap(m_pixels, size_t(m_width) * size_t(m_height) * kBytesPerPixel);
+        m_pixels = nullptr;
+        m_width = m_height = 0;
+    }
+
+    uint8_t* m_pixels = nullptr;
     int m_width = 0;
     int m_height = 0;
 };
