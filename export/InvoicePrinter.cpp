@@ -149,14 +149,16 @@ void InvoicePrinter::PrintPage(const QString& file, const QRect& box) {
     FreePrintImage();
 }
 
-void InvoicePrinter::PrintPdfPageStretched(const QString& pdf, int page, int& pageCount) {
-    CBrantwellSysDoc::PdfPageLent(CodePage::ToGbk(pdf), pageCount, page, [this](const QImage& picture) {
-        m_job.NewPage();
-        QPainter* painter = m_job.GetDC().GetPainter();
-        if (painter == nullptr) return;
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter->drawImage(WholeArea(), picture);
-    });
+void InvoicePrinter::PrintPdfPagesStretched(const QString& pdf, int firstPage, int lastPage) {
+    int pageCount = 0;
+    CBrantwellSysDoc::PdfPagesLent(CodePage::ToGbk(pdf), firstPage, lastPage, pageCount,
+                                   [this](int, const QImage& picture) {
+                                       m_job.NewPage();
+                                       QPainter* painter = m_job.GetDC().GetPainter();
+                                       if (painter == nullptr) return;
+                                       painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+                                       painter->drawImage(WholeArea(), picture);
+                                   });
 }
 
 void InvoicePrinter::LoadPrintImage(const QString& file) {

@@ -67,11 +67,12 @@ public:
     // The print image made anew from the file (empty when it cannot be
     // read), drawn into the box of a new page, and deleted again.
     void PrintPage(const QString& file, const QRect& box);
-    // The page of the PDF rendered at the rendering resolution and handed
-    // straight to a new page, stretched over the whole printable area as it
-    // is (never turned), with no file and no copy of the picture; no page
-    // when it was not rendered (page 0 only tells the page count).
-    void PrintPdfPageStretched(const QString& pdf, int page, int& pageCount);
+    // The pages of the PDF from firstPage to lastPage (from 1; those outside
+    // it are left out) rendered at the rendering resolution and handed straight
+    // to a new page each, stretched over the whole printable area as they are
+    // (never turned), with no file and no copy of a picture; no page for one
+    // that was not rendered.
+    void PrintPdfPagesStretched(const QString& pdf, int firstPage, int lastPage);
     void LoadPrintImage(const QString& file);
     void DrawOnNewPage(const QRect& box);
     void FreePrintImage();

@@ -100,12 +100,15 @@ public:
     // page that cannot be rendered; the files are written when it returns.
     static int PdfPagesToImages(const QString& strPdfPath, const std::function<QString(int nPage)>& imageOf,
                                 int& nPageCount);
-    // The same page lent to `use` in memory instead of written to a file:
-    // opaque 32-bit pixels (QImage::Format_RGB32) that live only while `use`
-    // runs, which happens inside the render, so that no copy is made; `use`
-    // must not render itself. Not called for a page outside the document.
-    static int PdfPageLent(const QString& strPdfPath, int& nPageCount, int nPageNumber,
-                           const std::function<void(const QImage& picture)>& use);
+    // The pages from nFirstPage to nLastPage (from 1) that lie inside the PDF,
+    // in one session of the library, each lent to `use` in memory in page order
+    // instead of written to a file: opaque 32-bit pixels (QImage::Format_RGB32)
+    // that live only while `use` runs, which happens inside the render, so that
+    // no copy is made; `use` must not render itself. The pages share one
+    // picture's memory, so only one page's picture is held at a time. The
+    // result and the page count as above.
+    static int PdfPagesLent(const QString& strPdfPath, int nFirstPage, int nLastPage, int& nPageCount,
+                            const std::function<void(int nPage, const QImage& picture)>& use);
     // Scales a 24- or 8-bit image by the factor (bilinear); the 8-bit result
     // is marked 300 dpi. 1 when done or when the factor is 1; 0, with the
     // image unchanged, for another depth or a size that cannot be made.

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,14 +96,60 @@ constexpr int kThroughLastPage = std::numeric_limits<int>::max();
 // Pages rendered ahead of their files being written.
 constexpr size_t kPendingWrites = 2;
 
-// Renders the page into a bitmap of the library that lives while `use` runs;
-// false when it is too large to be held or `use` failed.
-bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int pageNumber, const PageUse& use) {
+// The pixels every page of a session is rendered into: made for the first
+// page and kept for the next ones while their size stays the same, so that a
+// run of pages touches fresh memory once. They are mapped in pages of 2 MiB
+// where the system offers them: a page at 600 dpi then takes a few dozen page
+// faults to fill instead of tens of thousands.
+class PageCanvas {
+public:
+    PageCanvas() = default;
+    PageCanvas(const PageCanvas&) = delete;
+    PageCanvas& operator=(const PageCanvas&) = delete;
+    ~PageCanvas() { Release(); }
+
+    // Null when the page is too large to be held.
+    uint8_t* PixelsFor(int width, int height) {
+        if (width < 1 || height < 1) return nullptr;
+        if (width == m_width && height == m_height) return m_pixels;
+        Release();
+        const size_t bytes = size_t(width) * size_t(height) * kBytesPerPixel;
+        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        madvise(mapped, bytes, MADV_HUGEPAGE);
+        m_pixels = static_cast<uint8_t*>(mapped);
+        m_width = width;
+        m_height = height;
+        return m_pixels;
+    }
+
+    static constexpr int kBytesPerPixel = 4;
+
+private:
+    void Release() {
+        if (m_pixels != nullptr) munmap(m_pixels, size_t(m_width) * size_t(m_height) * kBytesPerPixel);
+        m_pixels = nullptr;
+        m_width = m_height = 0;
+    }
+
+    uint8_t* m_pixels = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// Renders the page over the canvas, white where the page leaves it
+// transparent, for `use`; false when it is too large to be held or `use`
+// failed.
+bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int pageNumber, PageCanvas& canvas,
+                const PageUse& use) {
     const double dpi = g_RenderDpi;
     PdfPage* page = pdfium.FPDF_LoadPage(document, pageNumber - 1);
     const int width = PixelsOf(pdfium.FPDF_GetPageWidth(page), dpi);
     const int height = PixelsOf(pdfium.FPDF_GetPageHeight(page), dpi);
-    PdfBitmap* bitmap = pdfium.FPDFBitmap_Create(width, height, 0);
+    const int stride = PageCanvas::kBytesPerPixel * width;
+    uint8_t* pixels = canvas.PixelsFor(width, height);
+    PdfBitmap* bitmap =
+        pixels == nullptr ? nullptr : pdfium.FPDFBitmap_CreateEx(width, height, FPDFBitmap_BGRx, pixels, stride);
     if (bitmap == nullptr) {
         pdfium.FPDF_ClosePage(page);
         return false;
@@ -129,9 +176,10 @@ int RenderDocumentPages(const QString& pdfPath, int first, int last, int& pageCo
     PdfDocument* document = pdfium.FPDF_LoadDocument(QFile::encodeName(pdfPath).constData(), nullptr);
     pdfium.FPDF_GetDocPermissions(document);
     const int count = pdfium.FPDF_GetPageCount(document);
+    PageCanvas canvas;
     bool rendered = true;
     for (int page = std::max(first, 1); page <= std::min(last, count) && rendered; ++page)
-        rendered = RenderPage(pdfium, document, page, use);
+        rendered = RenderPage(pdfium, document, page, canvas, use);
     if (rendered) pageCount = count;
     pdfium.FPDF_CloseDocument(document);
     pdfium.FPDF_DestroyLibrary();
@@ -218,11 +266,14 @@ int CBrantwellSysDoc::PdfPagesToImages(const QString& strPdfPath, const std::fun
     return result;
 }
 
-int CBrantwellSysDoc::PdfPageLent(const QString& strPdfPath, int& nPageCount, int nPageNumber,
-                                  const std::function<void(const QImage& picture)>& use) {
-    return RenderDocumentPages(strPdfPath, nPageNumber, nPageNumber, nPageCount,
-                               [&use](int, const uint8_t* pixels, int width, int height) {
-                                   use(QImage(pixels, width, height, 4 * width, QImage::Format_RGB32));
+int CBrantwellSysDoc::PdfPagesLent(const QString& strPdfPath, int nFirstPage, int nLastPage, int& nPageCount,
+                                   const std::function<void(int nPage, const QImage& picture)>& use) {
+    return RenderDocumentPages(strPdfPath, nFirstPage, nLastPage, nPageCount,
+                               [&use](int page, const uint8_t* pixels, int width, int height) {
+                                   // A picture of its own for each page, so that a printer that
+                                   // keeps pictures by their key never takes one page for another.
+                                   use(page, QImage(pixels, width, height, PageCanvas::kBytesPerPixel * width,
+                                                    QImage::Format_RGB32));
                                    return true;
                                });
 }

@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace {
 
 // A picture that names no usable resolution of its own is taken as scanned
@@ -72,13 +74,8 @@ void FormPrintRun::PrintTables(InvoicePrinter& pages, int bid, bool mainTable, b
     if (pdf.isEmpty()) return;
     const double oldDpi = g_RenderDpi;
     g_RenderDpi = pages.DpiX();
-    // Without the main page, page 1 is only asked for the page count.
-    int pageCount = 0;
-    pages.PrintPdfPageStretched(pdf, mainTable ? 1 : 0, pageCount);
-    for (int p = 2; p <= pageCount && detailTable; ++p) {
-        int ignored = 0;
-        pages.PrintPdfPageStretched(pdf, p, ignored);
-    }
+    // The main table is page 1, the detail tables every page after it.
+    pages.PrintPdfPagesStretched(pdf, mainTable ? 1 : 2, detailTable ? std::numeric_limits<int>::max() : 1);
     g_RenderDpi = oldDpi;
     QFile::remove(pdf);
 }

@@ -120,9 +120,23 @@ void WritePendingFillAround(PdfBitmap& bitmap, const poppler::image& image, int 
     Fill(bitmap, {coverRight, coverTop, fillRight - coverRight, coverBottom - coverTop}, colour);
 }
 
+bool FitsInBitmap(int width, int height) {
+    return width >= 1 && height >= 1 && int64_t(width) * height * PdfBitmap::kBytesPerPixel <= kMaxBitmapBytes;
+}
+
+PdfBitmap* NewBitmap(int width, int height, int stride, std::unique_ptr<uint8_t[], PixelsDeleter> pixels) {
+    auto* bitmap = new PdfBitmap;
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->stride = stride;
+    bitmap->pixels = std::move(pixels);
+    return bitmap;
+}
+
 }  // namespace
 
 void PixelsDeleter::operator()(uint8_t* pixels) const {
+    if (borrowed) return;
     if (mappedBytes)
         munmap(pixels, mappedBytes);
     else
@@ -132,15 +146,21 @@ void PixelsDeleter::operator()(uint8_t* pixels) const {
 extern "C" {
 
 PdfBitmap* FPDFBitmap_Create(int width, int height, int) {
-    if (width < 1 || height < 1 || int64_t(width) * height * PdfBitmap::kBytesPerPixel > kMaxBitmapBytes) return nullptr;
+    if (!FitsInBitmap(width, height)) return nullptr;
     return Guarded<PdfBitmap*>(nullptr, [&]() -> PdfBitmap* {
         auto pixels = AllocatePixels(size_t(width) * size_t(height) * PdfBitmap::kBytesPerPixel);
         if (!pixels) return nullptr;
-        auto* bitmap = new PdfBitmap;
-        bitmap->width = width;
-        bitmap->height = height;
-        bitmap->pixels = std::move(pixels);
-        return bitmap;
+        return NewBitmap(width, height, PdfBitmap::kBytesPerPixel * width, std::move(pixels));
+    });
+}
+
+PdfBitmap* FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan, int stride) {
+    if (format != FPDFBitmap_BGRx && format != FPDFBitmap_BGRA) return nullptr;
+    if (first_scan == nullptr) return FPDFBitmap_Create(width, height, 0);
+    if (!FitsInBitmap(width, height) || stride / PdfBitmap::kBytesPerPixel < width) return nullptr;
+    return Guarded<PdfBitmap*>(nullptr, [&] {
+        return NewBitmap(width, height, stride,
+                         {static_cast<uint8_t*>(first_scan), PixelsDeleter{.mappedBytes = 0, .borrowed = true}});
     });
 }
 

@@ -31,9 +31,11 @@ struct ShownSize {
 };
 ShownSize ShownSizeOf(const poppler::page& page);
 
-// Small pixel blocks come from calloc, page-sized ones are mapped (mappedBytes).
+// Small pixel blocks come from calloc, page-sized ones are mapped
+// (mappedBytes); the caller's own pixels are left alone (borrowed).
 struct PixelsDeleter {
     size_t mappedBytes = 0;
+    bool borrowed = false;
     void operator()(uint8_t* pixels) const;
 };
 
@@ -48,6 +50,7 @@ struct PixelBox {
 struct PdfBitmap {
     int width = 0;
     int height = 0;
+    int stride = 0;  // bytes from one row to the next
     std::unique_ptr<uint8_t[], PixelsDeleter> pixels;
     // The last fill, not yet written: a page drawn over it next writes every
     // pixel of its box, so only what lies outside that box is ever filled.
@@ -55,8 +58,7 @@ struct PdfBitmap {
     uint32_t pendingColour = 0;
 
     static constexpr int kBytesPerPixel = 4;
-    int Stride() const { return kBytesPerPixel * width; }
-    uint8_t* Row(int y) const { return pixels.get() + int64_t(y) * Stride(); }
+    uint8_t* Row(int y) const { return pixels.get() + int64_t(y) * stride; }
 };
 
 // Runs the body of an entry point; an exception becomes the fallback result.

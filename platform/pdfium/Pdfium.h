@@ -60,6 +60,15 @@ PDFIUM_EXPORT void FPDF_RenderPageBitmap(PdfBitmap* bitmap, PdfPage* page, int l
 // is not used, rows of 4 × width bytes from the top. alpha is not used. Null
 // for a side below 1 or more than 1 GiB of pixels, or when memory runs out.
 PDFIUM_EXPORT PdfBitmap* FPDFBitmap_Create(int width, int height, int alpha);
+// The formats FPDFBitmap_CreateEx offers, both of 4 bytes per pixel as above;
+// for BGRA the fourth byte is the alpha.
+enum : int { FPDFBitmap_BGRx = 3, FPDFBitmap_BGRA = 4 };
+// A bitmap over the caller's pixels: rows of `stride` bytes from first_scan,
+// left as they are until drawn or filled, and still the caller's after
+// FPDFBitmap_Destroy. A null first_scan gives a bitmap of its own, as
+// FPDFBitmap_Create. Null for another format, a stride below 4 × width, a
+// side below 1 or more than 1 GiB of pixels.
+PDFIUM_EXPORT PdfBitmap* FPDFBitmap_CreateEx(int width, int height, int format, void* first_scan, int stride);
 // Sets the pixels of the rectangle (clipped to the bitmap) to the colour
 // 0xAARRGGBB; the alpha byte goes to the unused fourth byte.
 PDFIUM_EXPORT void FPDFBitmap_FillRect(PdfBitmap* bitmap, int left, int top, int width, int height,

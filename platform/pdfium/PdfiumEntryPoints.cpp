@@ -31,6 +31,7 @@ bool PdfiumEntryPoints::Resolve(void* library) {
                           Lookup(library, "FPDF_GetPageWidth", FPDF_GetPageWidth) &&
                           Lookup(library, "FPDF_GetPageHeight", FPDF_GetPageHeight) &&
                           Lookup(library, "FPDFBitmap_Create", FPDFBitmap_Create) &&
+                          Lookup(library, "FPDFBitmap_CreateEx", FPDFBitmap_CreateEx) &&
                           Lookup(library, "FPDFBitmap_FillRect", FPDFBitmap_FillRect) &&
                           Lookup(library, "FPDF_RenderPageBitmap", FPDF_RenderPageBitmap) &&
                           Lookup(library, "FPDFBitmap_GetBuffer", FPDFBitmap_GetBuffer) &&

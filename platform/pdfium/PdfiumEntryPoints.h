@@ -24,6 +24,7 @@ struct PdfiumEntryPoints {
     decltype(&::FPDF_GetPageWidth) FPDF_GetPageWidth = nullptr;
     decltype(&::FPDF_GetPageHeight) FPDF_GetPageHeight = nullptr;
     decltype(&::FPDFBitmap_Create) FPDFBitmap_Create = nullptr;
+    decltype(&::FPDFBitmap_CreateEx) FPDFBitmap_CreateEx = nullptr;
     decltype(&::FPDFBitmap_FillRect) FPDFBitmap_FillRect = nullptr;
     decltype(&::FPDF_RenderPageBitmap) FPDF_RenderPageBitmap = nullptr;
     decltype(&::FPDFBitmap_GetBuffer) FPDFBitmap_GetBuffer = nullptr;

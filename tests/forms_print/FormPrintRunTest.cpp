@@ -150,6 +150,26 @@ TEST_F(FormPrint, TablePagesAreRenderedAtThePrintersResolutionOverThePrintableAr
     EXPECT_EQ(g_RenderDpi, 300);
 }
 
+// The table pages of one print share the memory of one page's picture: a
+// blank page after a coloured one prints blank, and a coloured one after it
+// prints in its own colour.
+TEST_F(FormPrint, ATablePageAfterAnotherShowsNothingOfTheOneBefore) {
+    const QByteArray blank;
+    DevService::Instance().StoreFile(
+        "reimbill/pdf/900_B900.pdf",
+        BuildTestPdf({{595, 842, 0, FilledBox(1, 0, 0, 0, 0, 595, 842)}, {595, 842, 0, blank},
+                      {595, 842, 0, FilledBox(0, 0, 1, 0, 0, 595, 842)}}),
+        false);
+    SetForm({Entry(1, 1, "p/none.jpg")});
+    CPrintJob::SetPdfOutput(CPrintJob::PdfOutput{Output(), 150, CPrintJob::DMORIENT_PORTRAIT});
+    Print({true, true, [](const InvoiceInfo&) { return false; }});
+    const QList<PrintedPdf::InkPage> pages = Pages();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(Near(pages[0].centre, kRed));
+    EXPECT_TRUE(pages[1].box.isEmpty()) << "the blank page prints blank";
+    EXPECT_TRUE(Near(pages[2].centre, kBlue));
+}
+
 TEST_F(FormPrint, InvoicePicturesFillTheirTypesBoxCentredAndTurnedToLieAlongIt) {
     InvoiceFixtures::StoreHalves("p/wide.jpg", {800, 400}, kRed, kBlue, 96);
     InvoiceFixtures::StoreHalves("p/small.jpg", {600, 300}, kRed, kBlue, 96);

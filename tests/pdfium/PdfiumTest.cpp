@@ -152,9 +152,40 @@ TEST_F(PdfiumTest, DrawsThePageAsShownIntoTheBox) {
     Pdfium().FPDF_ClosePage(page);
 }
 
+// A bitmap over the caller's pixels keeps to the caller's rows: what it
+// draws and fills lands at the caller's stride, the bytes past each row stay
+// as they were, and the pixels are still the caller's after the bitmap is gone.
+TEST_F(PdfiumTest, DrawsIntoTheCallersPixelsAtTheCallersStride) {
+    PdfDocument* document = Pdfium().FPDF_LoadDocument(m_threePages.toUtf8().constData(), nullptr);
+    PdfPage* page = Pdfium().FPDF_LoadPage(document, 0);
+    ASSERT_NE(page, nullptr);
+    // The page at 36 dpi, with 8 bytes of padding after each row.
+    constexpr int kWidth = 306, kHeight = 396, kStride = 4 * kWidth + 8;
+    constexpr uint8_t kUntouched = 0xAB;
+    std::vector<uint8_t> pixels(size_t(kStride) * kHeight, kUntouched);
+    PdfBitmap* bitmap = Pdfium().FPDFBitmap_CreateEx(kWidth, kHeight, FPDFBitmap_BGRx, pixels.data(), kStride);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(Pdfium().FPDFBitmap_GetBuffer(bitmap), pixels.data());
+    Pdfium().FPDFBitmap_FillRect(bitmap, 0, 0, kWidth, kHeight, 0xFFFFFFFF);
+    Pdfium().FPDF_RenderPageBitmap(bitmap, page, 0, 0, kWidth, kHeight, 0, 0);
+    Pdfium().FPDFBitmap_Destroy(bitmap);
+    Pdfium().FPDF_ClosePage(page);
+    Pdfium().FPDF_CloseDocument(document);
+
+    const QImage drawn(pixels.data(), kWidth, kHeight, kStride, QImage::Format_RGB32);
+    EXPECT_TRUE(IsNear(drawn.pixelColor(PixelOf(144, 144, 36)), kPageMarks[0].colour));
+    EXPECT_TRUE(IsNear(drawn.pixelColor(PixelOf(400, 400, 36)), Qt::white, 0));
+    EXPECT_TRUE(IsNear(drawn.pixelColor(PixelOf(432, 648, 36)), QColor(127, 127, 255)));
+    for (int y = 0; y < kHeight; ++y)
+        for (int pad = 4 * kWidth; pad < kStride; ++pad) ASSERT_EQ(pixels[size_t(y) * kStride + pad], kUntouched) << y;
+}
+
 TEST_F(PdfiumTest, ImpossibleRequestsGiveEmptyResults) {
     for (QSize size : {QSize(0, 10), QSize(10, -1), QSize(20000, 20000), QSize(1 << 30, 1 << 30)})
         EXPECT_EQ(Pdfium().FPDFBitmap_Create(size.width(), size.height(), 0), nullptr) << size.width();
+    uint8_t pixels[64] = {};
+    EXPECT_EQ(Pdfium().FPDFBitmap_CreateEx(4, 4, 2, pixels, 16), nullptr) << "3 bytes per pixel are not offered";
+    EXPECT_EQ(Pdfium().FPDFBitmap_CreateEx(4, 4, FPDFBitmap_BGRA, pixels, 15), nullptr) << "rows shorter than 4 pixels";
     EXPECT_EQ(Pdfium().FPDF_LoadDocument(nullptr, nullptr), nullptr);
     EXPECT_EQ(Pdfium().FPDF_GetPageCount(nullptr), 0);
     EXPECT_EQ(Pdfium().FPDF_GetDocPermissions(nullptr), 0ul);

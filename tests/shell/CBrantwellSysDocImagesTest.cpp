@@ -196,28 +196,34 @@ TEST_F(DocumentPdfRender, AllPagesGoToTheFilesNamedForThemInPageOrder) {
     EXPECT_TRUE(named.isEmpty());
 }
 
-// A lent page is the page at the resolution of the moment, opaque; page 0
-// only counts the pages.
-TEST_F(DocumentPdfRender, ALentPageIsThePageAtTheResolutionOfTheMomentAndPageZeroOnlyCounts) {
+// Lent pages are the pages of the range inside the document, in order, at
+// the resolution of the moment, opaque; a range outside it only counts them.
+TEST_F(DocumentPdfRender, LentPagesAreTheRangesPagesAtTheResolutionOfTheMomentAndOutsideItOnlyCount) {
     g_RenderDpi = 150.0;
-    int pageCount = -1, lent = 0;
-    ASSERT_EQ(CBrantwellSysDoc::PdfPageLent(m_threePages, pageCount, 2,
-                                            [&](const QImage& picture) {
-                                                ++lent;
-                                                ASSERT_TRUE(picture.save(PathOf("lent.png")));
-                                            }),
+    int pageCount = -1;
+    QList<int> lent;
+    ASSERT_EQ(CBrantwellSysDoc::PdfPagesLent(m_threePages, 2, 9, pageCount,
+                                             [&](int page, const QImage& picture) {
+                                                 lent.append(page);
+                                                 ASSERT_TRUE(picture.save(PathOf(QString("lent%1.png").arg(page))));
+                                             }),
               1);
     EXPECT_EQ(pageCount, 3);
-    EXPECT_EQ(lent, 1);
-    const QImage read(PathOf("lent.png"));
+    EXPECT_EQ(lent, (QList<int>{2, 3}));
+    const QImage read(PathOf("lent2.png"));
     ASSERT_EQ(read.size(), QSize(612 * 150 / 72, 792 * 150 / 72));
     EXPECT_TRUE(IsNear(read.pixelColor(PixelOf(144, 144, 150)), kPageColours[1]));
     EXPECT_TRUE(IsNear(read.pixelColor(PixelOf(400, 400, 150)), Qt::white, 4));
     EXPECT_TRUE(IsNear(read.pixelColor(PixelOf(432, 648, 150)), QColor(127, 127, 255)));
+    EXPECT_TRUE(IsNear(QImage(PathOf("lent3.png")).pixelColor(PixelOf(144, 144, 150)), kPageColours[2]));
     pageCount = -1;
-    EXPECT_EQ(CBrantwellSysDoc::PdfPageLent(m_threePages, pageCount, 0, [&](const QImage&) { ++lent; }), 1);
+    lent.clear();
+    EXPECT_EQ(CBrantwellSysDoc::PdfPagesLent(m_threePages, 4, 9, pageCount, [&](int page, const QImage&) {
+                  lent.append(page);
+              }),
+              1);
     EXPECT_EQ(pageCount, 3);
-    EXPECT_EQ(lent, 1) << "nothing rendered for page 0";
+    EXPECT_TRUE(lent.isEmpty()) << "nothing rendered outside the document";
 }
 
 // A 24-bit image of the size, every pixel of the colour.
