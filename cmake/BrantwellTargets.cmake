@@ -30,35 +30,42 @@ function(bw_define_build_paths)
   set_property(SOURCE ${ARG_SOURCES} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
 endfunction()
 
+# The executables of one source folder share one output folder. A file is
+# copied there by a single target that all of them depend on: two copies
+# writing the same file at once fail the build now and then.
+function(bw_place_once_per_folder target kind)
+  get_directory_property(placing BW_PLACING_${kind})
+  if(NOT placing)
+    set(placing ${target}_${kind})
+    add_custom_target(${placing} ${ARGN} VERBATIM)
+    set_directory_properties(PROPERTIES BW_PLACING_${kind} ${placing})
+  endif()
+  add_dependencies(${target} ${placing})
+endfunction()
+
 # The program finds its skin pictures in Images/ beside its executable; this
 # keeps a copy of the source folder there for the target.
 function(bw_place_images target)
-  add_custom_target(${target}_images
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Images $<TARGET_FILE_DIR:${target}>/Images
-    VERBATIM)
-  add_dependencies(${target} ${target}_images)
+  bw_place_once_per_folder(${target} images
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Images $<TARGET_FILE_DIR:${target}>/Images)
 endfunction()
 
 # The program seeds the user's settings and column files from the delivered
 # copies beside its executable, and shows the failure picture from there;
 # this places them there for the target.
 function(bw_place_data_files target)
-  add_custom_target(${target}_data_files
+  bw_place_once_per_folder(${target} data_files
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
             ${PROJECT_SOURCE_DIR}/res/BrantwellSettingInfo.xml ${PROJECT_SOURCE_DIR}/res/TitleField.xml
             ${PROJECT_SOURCE_DIR}/res/DownLoadFailed.jpg
-            $<TARGET_FILE_DIR:${target}>
-    VERBATIM)
-  add_dependencies(${target} ${target}_data_files)
+            $<TARGET_FILE_DIR:${target}>)
 endfunction()
 
 # The program and every test point fontconfig at the fonts.conf beside them,
 # which maps the Windows face names onto the installed CJK fonts.
 function(bw_place_fontconfig target)
-  add_custom_target(${target}_fontconfig
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/res/fonts.conf $<TARGET_FILE_DIR:${target}>/fonts.conf
-    VERBATIM)
-  add_dependencies(${target} ${target}_fontconfig)
+  bw_place_once_per_folder(${target} fontconfig
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/res/fonts.conf $<TARGET_FILE_DIR:${target}>/fonts.conf)
 endfunction()
 
 # Precompiled headers: the heavy, stable headers that most files include are
