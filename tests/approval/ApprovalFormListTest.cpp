@@ -10,6 +10,7 @@
 #include <CStampOverlay.h>
 #include <CViewReimApprovalReimDetailList.h>
 #include <CViewReimApprovalTitle.h>
+#include <HeaderClicks.h>
 #include <ViewClassRegistry.h>
 
 #include <QFileInfo>
@@ -110,15 +111,8 @@ protected:
             if (list->m_listInvoice.GetHeaderText(column) == U(caption)) return column;
         return -1;
     }
-    int PictureOf(int column) const {
-        for (const HeaderColumnInfo& info : Header()->ColumnInfos())
-            if (info.column == column) return info.image;
-        return 0;
-    }
-    void ClickHeader(int column) {
-        QTest::mouseClick(Header()->viewport(), Qt::LeftButton, {},
-                          QPoint(Header()->sectionViewportPosition(column) + 5, 5));
-    }
+    int PictureOf(int column) const { return HeaderPictureOf(Header(), column); }
+    void ClickHeader(int column) { ClickHeaderSection(Header(), column); }
     QStringList ColumnTexts(int column) const {
         QStringList texts;
         for (int row = 0; row < list->m_listInvoice.GetItemCount(); ++row)

@@ -7,6 +7,7 @@
 #include <CAppConfig.h>
 #include <CAppUtility.h>
 #include <Globals.h>
+#include <HeaderClicks.h>
 #include <WindowTimers.h>
 #include <CDlgExpenseWorkArea.h>
 #include <CHeaderCtrlCl.h>
@@ -351,14 +352,8 @@ TEST_F(FormRoad, HeaderClicksSortDescendingFirstAndColumnZeroTicksEveryRow) {
                !list->m_pTimers->IsActive(CViewExpenseList::kAutobindTimer);
     }, 10000));
     CHeaderCtrlCl* header = list->m_listInvoice.GetHeaderCtrl();
-    const auto click = [&](int column) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, 5));
-    };
-    const auto pictureOf = [&](int column) {
-        for (const HeaderColumnInfo& info : header->ColumnInfos())
-            if (info.column == column) return info.image;
-        return 0;
-    };
+    const auto click = [&](int column) { ClickHeaderSection(header, column); };
+    const auto pictureOf = [&](int column) { return HeaderPictureOf(header, column); };
     const auto ids = [](const QList<InvoiceInfo>& invoices) {
         QList<int> found;
         for (const InvoiceInfo& inv : invoices) found.append(inv.id);

@@ -5,6 +5,7 @@
 
 #include <CDateTimeCtrlEX.h>
 #include <CDlgWaitingImg.h>
+#include <HeaderClicks.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,11 +22,7 @@ protected:
         for (const QJsonObject& query : Queries()) pages.append(Field(query, "page") + "/" + Field(query, "length"));
         return pages;
     }
-    void ClickHeader(int column) {
-        CHeaderCtrlCl* header = view->m_listInvoice.GetHeaderCtrl();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
-    }
+    void ClickHeader(int column) { ClickHeaderSection(view->m_listInvoice.GetHeaderCtrl(), column); }
     // The ledger shows exactly these columns (key, caption), in this order.
     void UseColumns(const QList<std::pair<const char*, const char*>>& columns) {
         g_AppConfig.TitleFields.clear();
@@ -42,11 +39,7 @@ protected:
         view->SetupListColumns();
         view->FillList();
     }
-    int HeaderImage(int column) const {
-        for (const HeaderColumnInfo& info : view->m_listInvoice.GetHeaderCtrl()->ColumnInfos())
-            if (info.column == column) return info.image;
-        return 0;
-    }
+    int HeaderImage(int column) const { return HeaderPictureOf(view->m_listInvoice.GetHeaderCtrl(), column); }
     bool AllRowsChecked() const {
         for (int row = 0; row < view->m_listInvoice.GetItemCount(); ++row)
             if (!view->m_listInvoice.GetCheck(row)) return false;

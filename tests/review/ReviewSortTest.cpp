@@ -4,6 +4,7 @@
 #include "ReviewPanesTest.h"
 
 #include <CHeaderCtrlCl.h>
+#include <HeaderClicks.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -61,15 +62,8 @@ protected:
             if (List()->m_list.GetHeaderText(column).remove(' ') == U(caption)) return column;
         return -1;
     }
-    int PictureOf(int column) const {
-        for (const HeaderColumnInfo& info : Header()->ColumnInfos())
-            if (info.column == column) return info.image;
-        return 0;
-    }
-    void ClickHeader(int column) {
-        QTest::mouseClick(Header()->viewport(), Qt::LeftButton, {},
-                          QPoint(Header()->sectionViewportPosition(column) + 5, 5));
-    }
+    int PictureOf(int column) const { return HeaderPictureOf(Header(), column); }
+    void ClickHeader(int column) { ClickHeaderSection(Header(), column); }
     static QList<int> Ids(const QList<InvoiceInfo>& invoices) {
         QList<int> ids;
         for (const InvoiceInfo& invoice : invoices) ids.append(invoice.id);
