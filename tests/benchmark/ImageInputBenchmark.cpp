@@ -47,12 +47,15 @@ void RemoveAll(const QStringList& paths) {
     for (const QString& path : paths) QFile::remove(path);
 }
 
+// The purchase entry's pause before each copy, so that two copies never get the same time.
+std::chrono::milliseconds PurchaseCopyPause(const QString& /*file*/) { return std::chrono::milliseconds(1); }
+
 void BM_PrepareChosenPhotos(benchmark::State& state) {
     CDlgProgress progress;
     progress.SetRange(0, kPhotos);
     for (auto _ : state) {
         ImageBatch batch;
-        PrepareChosenFiles(std::stop_token(), g_photos, progress, batch);
+        PrepareChosenFiles(std::stop_token(), g_photos, progress, batch, PurchaseCopyPause);
         state.PauseTiming();
         RemoveAll(batch.filePaths);
         state.ResumeTiming();

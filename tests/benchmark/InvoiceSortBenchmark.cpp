@@ -172,7 +172,8 @@ void BM_StdSortWithParsingPredicate(benchmark::State& state) {
         state.PauseTiming();
         QList<InvoiceInfo> invoices = FreshCopy();
         state.ResumeTiming();
-        std::sort(invoices.begin(), invoices.end(), CAppUtility::CompareInvoices);
+        std::sort(invoices.begin(), invoices.end(),
+                  [](const InvoiceInfo& a, const InvoiceInfo& b) { return CAppUtility::CompareInvoices(a, b); });
         benchmark::DoNotOptimize(invoices.constData());
         state.PauseTiming();
         invoices.clear();
