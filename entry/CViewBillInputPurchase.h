@@ -96,9 +96,6 @@ public:
     static constexpr int kCellTipIdBase = 5000;
     // The purpose of the company menu that assigns the checked invoices.
     static constexpr int kAssignCompanyKind = 5;
-    // The service's code for custom values refused because the company's
-    // custom fields changed meanwhile.
-    static constexpr int kCustomFieldsChanged = -20021;
 
     explicit CViewBillInputPurchase(QWidget* parent = nullptr);
     ~CViewBillInputPurchase() override;

@@ -35,7 +35,7 @@ void CViewBillInputPurchase::OnEnKillfocusCellEdit() {
     }
     QString message;
     const int code = g_ServiceClient.UpdateMome(invoice.id, *mome, kPurchaseMome, message);
-    if (code == kCustomFieldsChanged) {
+    if (code == CServiceClient::kCustomFieldsChanged) {
         CAppUtility::SyncCustomFields();
         CAppUtility::GetColumnGroups(m_vecColumnGroups, kListNumber);
         RefillList();

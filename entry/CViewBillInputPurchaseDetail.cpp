@@ -34,7 +34,7 @@ void CViewBillInputPurchase::OnNMDblclkList(const NMITEMACTIVATE& item) {
     dialog.m_nTotalPage = m_nTotalPages;
     dialog.m_nOrgId = m_nOrgId;
     const bool ok = dialog.DoModal() == IDOK;
-    ReloadSelecting(dialog.m_curInvoice.id, ok, ok && dialog.m_nSaveResult == kCustomFieldsChanged);
+    ReloadSelecting(dialog.m_curInvoice.id, ok, ok && dialog.m_nSaveResult == CServiceClient::kCustomFieldsChanged);
 }
 
 void CViewBillInputPurchase::ReloadSelecting(int shownId, bool ok, bool customFieldsChanged) {

@@ -28,7 +28,6 @@ constexpr int kLedgerList = 2;
 constexpr int kSelectAllWarningCount = 2000;
 constexpr char kSelectAllPageLength[] = "200";
 constexpr int kLedgerMomeKind = 2;
-constexpr int kCustomFieldsChanged = -20021;
 
 QString RecheckStateCode(const QString& text) {
     if (text == Text("全部")) return QString();
@@ -184,7 +183,7 @@ void CViewBillManage::OnEnKillfocusCustomValue() {
     }
     QString message;
     const int code = g_ServiceClient.UpdateMome(invoice.id, *mome, kLedgerMomeKind, message);
-    if (code == kCustomFieldsChanged) {
+    if (code == CServiceClient::kCustomFieldsChanged) {
         CAppUtility::SyncCustomFields();
         CAppUtility::GetColumnGroups(m_vecMenuGroups, kLedgerList);
         LoadColumnSet();

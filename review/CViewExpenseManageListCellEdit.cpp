@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kReviewList = 4;
 constexpr int kReviewMomeKind = 3;
-constexpr int kCustomFieldsChanged = -20021;
 
 }  // namespace
 
@@ -69,7 +68,7 @@ void CViewExpenseManageList::CommitCellEdit() {
 void CViewExpenseManageList::SaveCustomValues(const InvoiceInfo& invoice, const QString& mome) {
     QString message;
     const int code = g_ServiceClient.UpdateMome(invoice.id, mome, kReviewMomeKind, message);
-    if (code == kCustomFieldsChanged) {
+    if (code == CServiceClient::kCustomFieldsChanged) {
         RebuildCustomColumns();
         AppMessageBox(this, message, MB_ICONERROR);
         return;

@@ -248,7 +248,10 @@ public:
     int UpdateOrgId(const QString& purIds, int orgId, QString& message);
     int PurDataPush(const QString& invoiceIds, int isAsync, QString& message);
     int PushDataProcess(int& notOverNum, QList<int>& overIdList, QString& message);
-    // kind 1 incoming invoice, 2 ledger invoice, 3 form invoice.
+    // kind 1 incoming invoice, 2 ledger invoice, 3 form invoice. Answers
+    // kCustomFieldsChanged when the organisation's custom fields changed since
+    // the caller loaded them.
+    static constexpr int kCustomFieldsChanged = -20021;
     int UpdateMome(int invId, const QString& mome, int kind, QString& message);
     // inputType "1" incoming invoice, "2" ledger invoice, "0" form invoice.
     int ChangeAngle(const QString& invId, const QString& angle, const QString& inputType);

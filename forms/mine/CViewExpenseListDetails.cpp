@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kNotSubmitted = 1;
 constexpr int kFromForm = 2;
-constexpr int kCustomFieldsChanged = -20021;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ void CViewExpenseList::OpenEntryDetail(int row) {
     QString message;
     g_ServiceClient.GetReim(m_bill.bid, m_nExamineFilter, m_bill.invoices, m_vecAllInvoices, message,
                             QMap<QString, int>(m_mapSort));
-    if (result == IDOK && dialog.m_nSaveResult == kCustomFieldsChanged) RebuildCustomColumns();
+    if (result == IDOK && dialog.m_nSaveResult == CServiceClient::kCustomFieldsChanged) RebuildCustomColumns();
     ShowAgainSelecting(row);
     m_vecIncompleteIds.removeIf([this](int id) {
         for (int r = 0; r < m_bill.invoices.size(); ++r)

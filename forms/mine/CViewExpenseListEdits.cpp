@@ -24,7 +24,6 @@ namespace {
 constexpr int kNotSubmitted = 1;
 constexpr int kTravelForm = 1;
 constexpr int kTypeWithInsurance = 27;
-constexpr int kCustomFieldsChanged = -20021;
 
 QString TravelFee() { return QStringLiteral("异地交通费"); }
 
@@ -136,7 +135,7 @@ bool CViewExpenseList::CommitCustomField(const InvoiceInfo& inv, const QString& 
     QString message;
     const int code = g_ServiceClient.UpdateMome(inv.id, CAppUtility::BuildJsonObject(values, keys), 3, message);
     if (code == 0) ReloadAfterEdit(inv.id, true);
-    if (code == kCustomFieldsChanged) {
+    if (code == CServiceClient::kCustomFieldsChanged) {
         RebuildCustomColumns();
         AppMessageBox(this, message, MB_OK | MB_ICONERROR);
         return false;

@@ -218,7 +218,9 @@ TEST_F(DetailSheet, DeductibleAmountsByInvoiceType) {
 TEST_F(DetailSheet, SumsReadLeadingNumbersUnderEveryLocale) {
     for (const bool german : {false, true}) {
         const auto locale = GermanLocaleIf(german);
-        if (german) ASSERT_TRUE(locale->Installed());
+        if (german) {
+            ASSERT_TRUE(locale->Installed());
+        }
         SheetHost host;
         host.page->SetBill(Sheet({Row(4, "abc", "1.50"), Row(4, "2.25", "1.50元")}));
         auto dc = Record(*host.page);

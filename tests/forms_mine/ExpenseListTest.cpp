@@ -417,7 +417,9 @@ TEST_F(ExpenseList, TheTimelineSitsBelowTheListWhileTheFormIsOut) {
         if (!c.shown) {
             EXPECT_TRUE(timeline->Rows().isEmpty());
             EXPECT_EQ(timeline->GetContentHeight(), 0);
-            if (c.state == 1) EXPECT_EQ(List().geometry(), QRect(5, top, 1190, bottom - top));
+            if (c.state == 1) {
+                EXPECT_EQ(List().geometry(), QRect(5, top, 1190, bottom - top));
+            }
             continue;
         }
         ASSERT_EQ(timeline->GetContentHeight(), 263) << "20 + 3 x 81 at scale 1";

@@ -80,7 +80,9 @@ TEST(TitleStrip, TheTitleFontTakesTheStripsHeightUpToSixty) {
         dc.SetRecording(true);
         strip.OnPaint(&dc);
         ASSERT_EQ(dc.GetRecords().size(), picture ? 1 : 0);
-        if (picture) EXPECT_EQ(dc.GetRecords()[0].box, CRect(0, 0, 600, 120));
+        if (picture) {
+            EXPECT_EQ(dc.GetRecords()[0].box, CRect(0, 0, 600, 120));
+        }
     }
 }
 
