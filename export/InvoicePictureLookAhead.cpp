@@ -27,7 +27,7 @@ int Cores() {
 InvoicePictureLookAhead::InvoicePictureLookAhead(const InvoicePrinter& printer, const QList<InvoiceInfo>& invoices,
                                                  std::optional<int> ownSizeDpi)
     : m_printer(printer), m_invoices(invoices), m_ownSizeDpi(ownSizeDpi) {
-    // A picture's preparation (drawing, the JPEG round trip, the turn) costs
+    // A picture's preparation (drawing and the JPEG round trip) costs
     // several times the user-interface thread's drawing of it into the
     // printer, so that thread prepares pictures too instead of waiting; a
     // worker more than the other cores would only take turns with it.
@@ -133,9 +133,7 @@ InvoicePictureLookAhead::Picture InvoicePictureLookAhead::Prepare(const InvoiceI
     auto image = std::make_unique<CRawImage>();
     image->Load(file);
     QFile::remove(file);
-    // An own-size box is measured on the picture as it came, before the turn.
     const QRect box = BoxOf(invoice, *image);
-    InvoicePrinter::TurnAlong(*image, box.width() > box.height());
     return {std::move(image), box};
 }
 

@@ -19,13 +19,13 @@ class InvoicePrinter;
 
 // The invoice pages of a print, prepared a few invoices ahead of the page the
 // user-interface thread draws: each invoice's picture fetched or drawn into a
-// print file of its own, read back from that file, which is then removed,
-// and turned to lie along its paper box. The drawing into the printer, whose
+// print file of its own and read back from that file, which is then removed,
+// with its paper box. The drawing into the printer, whose
 // painter belongs to the user-interface thread, is left to that thread, which
 // takes the pictures in list order and, rather than wait, prepares one that
-// no worker has begun. At most kInFlight pictures exist at once (a turned
-// 300-dpi VAT invoice takes about 14 MB), and the workers are done before the
-// object is gone.
+// no worker has begun. At most kInFlight pictures exist at once (a 300-dpi
+// VAT invoice takes about 14 MB), and the workers are done before the object
+// is gone.
 class InvoicePictureLookAhead {
 public:
     static constexpr int kInFlight = 4;
@@ -79,7 +79,7 @@ private:
     QRect BoxOf(const InvoiceInfo& invoice, const CRawImage& picture) const;
 
     // First, so that the pictures still held go back to it: every page's
-    // turn reuses the buffers of the pages before it.
+    // decoding reuses the buffers of the pages before it.
     const PixelBufferReuse m_bufferReuse;
     const InvoicePrinter& m_printer;
     const QList<InvoiceInfo> m_invoices;
