@@ -40,7 +40,8 @@ QString PrintableName(const QString& remoteName) {
 // picture is turned there rather than pixel by pixel: the page gets the
 // picture's own pixels, and the printer's rendering of them does the turn.
 // The turned picture has the bounding size a turn of the pixels would give
-// it, about the same centres, stretched over the box.
+// it, about the same centres, stretched over the box, which cuts off what
+// lies past the centres of the picture's outer pixels, as that turn does.
 QTransform TurnInto(CRawImage& image, const QRect& box) {
     CRotateProcessor sizing(&image);
     sizing.SetValue(kQuarterTurn);
@@ -219,9 +220,10 @@ void InvoicePrinter::DrawPrintImage(CDC& dc, CRawImage* image, int nLeft, int nT
     const int w = image->GetWidth(), h = image->GetHeight();
     const bool boxWide = nWidth > nHeight;
     if ((boxWide && h > w) || (!boxWide && w > h)) {
-        const QTransform turn = TurnInto(*image, QRect(nLeft, nTop, nWidth, nHeight));
+        const QRect box(nLeft, nTop, nWidth, nHeight);
         painter->save();
-        painter->setWorldTransform(turn, true);
+        painter->setClipRect(box, Qt::IntersectClip);
+        painter->setWorldTransform(TurnInto(*image, box), true);
         image->Draw(*painter, 0, 0, w, h, 1);
         painter->restore();
         return;
