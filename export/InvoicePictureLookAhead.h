@@ -17,14 +17,15 @@
 class CRawImage;
 class InvoicePrinter;
 
-// The invoice pages of a print, prepared on worker threads a few invoices
-// ahead of the page the user-interface thread draws: each invoice's picture
-// fetched or drawn into a print file of its own, read back from that file,
-// which is then removed, and turned to lie along its paper box. Only the
-// drawing into the printer, whose painter belongs to the user-interface
-// thread, is left to that thread, which takes the pictures in list order.
-// At most kInFlight pictures exist at once (a turned 300-dpi VAT invoice takes
-// about 14 MB), and the workers are done before the object is gone.
+// The invoice pages of a print, prepared a few invoices ahead of the page the
+// user-interface thread draws: each invoice's picture fetched or drawn into a
+// print file of its own and read back from that file, which is then removed,
+// with its paper box. The drawing into the printer, whose
+// painter belongs to the user-interface thread, is left to that thread, which
+// takes the pictures in list order and, rather than wait, prepares one that
+// no worker has begun. At most kInFlight pictures exist at once (a 300-dpi
+// VAT invoice takes about 14 MB), and the workers are done before the object
+// is gone.
 class InvoicePictureLookAhead {
 public:
     static constexpr int kInFlight = 4;
@@ -52,24 +53,39 @@ public:
     // is fetched beside it as "TempPrint1.pdf" and so on.
     static QString FileName(int slot);
 
+    // The workers beside the user-interface thread on a machine of the
+    // cores: one core each, so that none competes with that thread's own
+    // share of the work, and none on a single core.
+    static int WorkerCount(int cores);
+    // For tests: the look-aheads made afterwards count this many cores (0:
+    // the machine's).
+    static void SetCoresForTest(int cores);
+
 private:
     struct Slot {
+        enum class State { Free, Waiting, Preparing, Ready };
+        State state = State::Free;
+        qsizetype index = 0;  // the invoice, from Waiting on
         std::unique_ptr<CRawImage> image;
         QRect box;
-        bool ready = false;
     };
 
     void Start(qsizetype index);
+    // The first waiting slot, now being prepared, or -1; under the lock.
+    int ClaimWaiting();
+    // Prepares the claimed slot's picture and tells that it is ready.
+    void PrepareSlot(int slot);
     Picture Prepare(const InvoiceInfo& invoice, int slot) const;
     QRect BoxOf(const InvoiceInfo& invoice, const CRawImage& picture) const;
 
     // First, so that the pictures still held go back to it: every page's
-    // turn reuses the buffers of the pages before it.
+    // decoding reuses the buffers of the pages before it.
     const PixelBufferReuse m_bufferReuse;
     const InvoicePrinter& m_printer;
     const QList<InvoiceInfo> m_invoices;
     const std::optional<int> m_ownSizeDpi;
     qsizetype m_next = 0;  // the invoice Next gives, on the user-interface thread only
+    bool m_bWorkers = false;
     std::mutex m_mutex;
     std::condition_variable m_readiness;
     std::array<Slot, kInFlight> m_slots;  // guarded by m_mutex

@@ -6,6 +6,7 @@
 #include <CDC.h>
 #include <CPrintJob.h>
 #include <CRawImage.h>
+#include <CRotateProcessor.h>
 #include <CServiceClient.h>
 #include <CodePage.h>
 #include <Globals.h>
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +34,30 @@ QString WithEnding(const QString& name, const char* ending) { return name.choppe
 QString PrintableName(const QString& remoteName) {
     const qsizetype ofd = remoteName.indexOf(QLatin1String(".ofd,"));
     return ofd < 0 ? remoteName : remoteName.mid(ofd + 5);
+}
+
+// The printer's page is drawn through a transformation of its own, so the
+// picture is turned there rather than pixel by pixel: the page gets the
+// picture's own pixels, and the printer's rendering of them does the turn.
+// The turned picture has the bounding size a turn of the pixels would give
+// it, about the same centres, stretched over the box, which cuts off what
+// lies past the centres of the picture's outer pixels, as that turn does.
+QTransform TurnInto(CRawImage& image, const QRect& box) {
+    CRotateProcessor sizing(&image);
+    sizing.SetValue(kQuarterTurn);
+    sizing.SetKeepSize(0);
+    int turnedWidth = 0, turnedHeight = 0;
+    sizing.GetOutputSize(turnedWidth, turnedHeight);
+    // The turned picture's centre shows the source half a pixel on from the
+    // centre of its pixel (w - 1) / 2, rounded down, as a pixel turn does.
+    const double sourceCentreX = (image.GetWidth() - 1) / 2 + 1.0, sourceCentreY = (image.GetHeight() - 1) / 2 + 1.0;
+    QTransform turn;
+    turn.translate(box.left(), box.top());
+    turn.scale(double(box.width()) / std::max(turnedWidth, 1), double(box.height()) / std::max(turnedHeight, 1));
+    turn.translate(turnedWidth / 2.0, turnedHeight / 2.0);
+    turn.rotateRadians(kQuarterTurn);
+    turn.translate(-sourceCentreX, -sourceCentreY);
+    return turn;
 }
 
 }  // namespace
@@ -187,14 +215,19 @@ void InvoicePrinter::PrintPicture(std::unique_ptr<CRawImage> picture, const QRec
 }
 
 void InvoicePrinter::DrawPrintImage(CDC& dc, CRawImage* image, int nLeft, int nTop, int nWidth, int nHeight) {
-    if (image == nullptr || dc.GetPainter() == nullptr) return;
-    TurnAlong(*image, nWidth > nHeight);
-    image->Draw(*dc.GetPainter(), nLeft, nTop, nWidth, nHeight, 1);
+    QPainter* painter = dc.GetPainter();
+    if (image == nullptr || painter == nullptr) return;
+    const int w = image->GetWidth(), h = image->GetHeight();
+    const bool boxWide = nWidth > nHeight;
+    if ((boxWide && h > w) || (!boxWide && w > h)) {
+        const QRect box(nLeft, nTop, nWidth, nHeight);
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+        painter->setWorldTransform(TurnInto(*image, box), true);
+        image->Draw(*painter, 0, 0, w, h, 1);
+        painter->restore();
+        return;
+    }
+    image->Draw(*painter, nLeft, nTop, nWidth, nHeight, 1);
 }
 
-void InvoicePrinter::TurnAlong(CRawImage& image, bool boxWide) {
-    const int w = image.GetWidth(), h = image.GetHeight();
-    // Turned in place: the turn reads the picture and then takes over its
-    // pixels, with no copy of the whole picture made first.
-    if ((boxWide && h > w) || (!boxWide && w > h)) image.RotateEx(nullptr, 0, kQuarterTurn, 1, 0, 1);
-}

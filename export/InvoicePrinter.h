@@ -76,15 +76,12 @@ public:
     void LoadPrintImage(const QString& file);
     void DrawOnNewPage(const QRect& box);
     void FreePrintImage();
-    // The picture, already read and turned, as the print image of a new page.
+    // The picture, already read, as the print image of a new page.
     void PrintPicture(std::unique_ptr<CRawImage> picture, const QRect& box);
 
-    // The image stretched into the box, turned a quarter first when it lies
-    // across the box; nothing without an image.
+    // The image stretched into the box, turned a quarter when it lies across
+    // the box; nothing without an image. The image itself stays as it is.
     static void DrawPrintImage(CDC& dc, CRawImage* image, int nLeft, int nTop, int nWidth, int nHeight);
-    // That turn alone: afterwards the image lies along a box that is wide
-    // when `boxWide`.
-    static void TurnAlong(CRawImage& image, bool boxWide);
 
 private:
     QString Path(const QString& name) const { return m_strFolder + name; }

@@ -161,12 +161,14 @@ TurnRowSpan PortableSpan(int nBitCount) {
 #if defined(__x86_64__)
 
 // Where source pixel (x, y) lies in the pixels the AVX2 kernel reads: at
-// byte x × column step + y × row step + origin, and the last byte from
-// which a 32-bit word can still be read whole.
+// byte x × column step + y × row step + origin, the last byte from which a
+// 32-bit word can still be read whole, and the step in x and y to the source
+// pixel that follows in memory.
 struct PixelLayout {
     const uint8_t* pBits;
     int nColumnStep, nRowStep, nOrigin;
     int nLastWordOffset;
+    int nAlongX, nAlongY;
 };
 
 // Byte offsets are 32-bit words.
@@ -177,7 +179,7 @@ bool OffsetsFit(const CDib& image) {
 int LastWordOffset(const CDib& image) { return int(size_t(image.m_nHeight) * size_t(image.m_nBytesPerLine)) - 4; }
 
 PixelLayout LayoutOf(const CDib& source) {
-    return {source.m_pBits.get(), source.m_nBitCount / 8, source.m_nBytesPerLine, 0, LastWordOffset(source)};
+    return {source.m_pBits.get(), source.m_nBitCount / 8, source.m_nBytesPerLine, 0, LastWordOffset(source), 1, 0};
 }
 
 // The source turned a quarter clockwise: its column x is row x of the copy,
@@ -185,11 +187,51 @@ PixelLayout LayoutOf(const CDib& source) {
 PixelLayout LayoutOfQuarterTurn(const CDib& source, const CDib& turned) {
     const int nBytes = source.m_nBitCount / 8;
     return {turned.m_pBits.get(), turned.m_nBytesPerLine, -nBytes, (source.m_nHeight - 1) * nBytes,
-            LastWordOffset(turned)};
+            LastWordOffset(turned), 0, -1};
 }
 
-// Eight destination pixels of one row at a time: their points as two halves
-// of four doubles, summed exactly as the portable turn sums them; the four
+// The points of destination pixels j to j + 7 of row i as two halves of
+// four doubles, summed exactly as the portable turn sums them: their whole
+// parts, their fractions as weights in 1/2048 as Weight rounds them, and,
+// when asked, one bit per pixel whose point lies in [0, width) × [0, height).
+struct EightPoints {
+    __m256i sx, sy, wx, wy;
+    int nInside;
+};
+
+template <bool FindInside>
+__attribute__((target("avx2"))) EightPoints PointsOfEight(const TurnGeometry& geometry, int j, int i) {
+    const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
+    const __m256d weightOne = _mm256_set1_pd(kWeightOne);
+    const __m256d width = _mm256_set1_pd(geometry.m_nWidth), height = _mm256_set1_pd(geometry.m_nHeight);
+    const __m256d rowX = _mm256_set1_pd(geometry.m_rowX[size_t(i)]), rowY = _mm256_set1_pd(geometry.m_rowY[size_t(i)]);
+    const __m256d cx = _mm256_set1_pd(geometry.m_cx), cy = _mm256_set1_pd(geometry.m_cy);
+    __m128i sx[2], sy[2], wx[2], wy[2];
+    int nInside = 0;
+    for (int h = 0; h < 2; ++h) {
+        const size_t k = size_t(j + 4 * h);
+        const __m256d x =
+            _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(&geometry.m_columnX[k]), rowX), cx), half);
+        const __m256d y =
+            _mm256_add_pd(_mm256_add_pd(_mm256_sub_pd(rowY, _mm256_loadu_pd(&geometry.m_columnY[k])), cy), half);
+        if constexpr (FindInside) {
+            const __m256d inside = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, width, _CMP_LT_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(y, zero, _CMP_GE_OQ), _mm256_cmp_pd(y, height, _CMP_LT_OQ)));
+            nInside |= _mm256_movemask_pd(inside) << (4 * h);
+        }
+        sx[h] = _mm256_cvttpd_epi32(x);
+        sy[h] = _mm256_cvttpd_epi32(y);
+        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(sx[h]));
+        const __m256d fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(sy[h]));
+        wx[h] = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(fx, weightOne), half));
+        wy[h] = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(fy, weightOne), half));
+    }
+    return {_mm256_set_m128i(sx[1], sx[0]), _mm256_set_m128i(sy[1], sy[0]), _mm256_set_m128i(wx[1], wx[0]),
+            _mm256_set_m128i(wy[1], wy[0]), nInside};
+}
+
+// Eight destination pixels of one row at a time: their points; the four
 // neighbours gathered as 32-bit words at their byte offsets, and the same
 // fixed-point blend. The pixels it does not blend keep what they held: those
 // whose point lies off the source, and those left to the portable code (a
@@ -198,42 +240,6 @@ template <int Bytes>
 struct EightPixels {
     const TurnGeometry& geometry;
     PixelLayout layout;
-
-    struct Points {
-        __m256i sx, sy, wx, wy;
-        int nBlendable;  // one bit per pixel
-    };
-
-    __attribute__((target("avx2"))) static __m128i Cut(__m256d v) { return _mm256_cvttpd_epi32(v); }
-
-    __attribute__((target("avx2"))) Points PointsOf(int j, int i) const {
-        const __m256d half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
-        const __m256d weightOne = _mm256_set1_pd(kWeightOne);
-        const __m256d width = _mm256_set1_pd(geometry.m_nWidth), height = _mm256_set1_pd(geometry.m_nHeight);
-        const __m256d rowX = _mm256_set1_pd(geometry.m_rowX[size_t(i)]), rowY = _mm256_set1_pd(geometry.m_rowY[size_t(i)]);
-        const __m256d cx = _mm256_set1_pd(geometry.m_cx), cy = _mm256_set1_pd(geometry.m_cy);
-        __m128i sx[2], sy[2], wx[2], wy[2];
-        int nBlendable = 0;
-        for (int h = 0; h < 2; ++h) {
-            const size_t k = size_t(j + 4 * h);
-            const __m256d x =
-                _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(&geometry.m_columnX[k]), rowX), cx), half);
-            const __m256d y =
-                _mm256_add_pd(_mm256_add_pd(_mm256_sub_pd(rowY, _mm256_loadu_pd(&geometry.m_columnY[k])), cy), half);
-            const __m256d inside = _mm256_and_pd(
-                _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GE_OQ), _mm256_cmp_pd(x, width, _CMP_LT_OQ)),
-                _mm256_and_pd(_mm256_cmp_pd(y, zero, _CMP_GE_OQ), _mm256_cmp_pd(y, height, _CMP_LT_OQ)));
-            nBlendable |= _mm256_movemask_pd(inside) << (4 * h);
-            sx[h] = Cut(x);
-            sy[h] = Cut(y);
-            const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(sx[h]));
-            const __m256d fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(sy[h]));
-            wx[h] = Cut(_mm256_add_pd(_mm256_mul_pd(fx, weightOne), half));
-            wy[h] = Cut(_mm256_add_pd(_mm256_mul_pd(fy, weightOne), half));
-        }
-        return {_mm256_set_m128i(sx[1], sx[0]), _mm256_set_m128i(sy[1], sy[0]), _mm256_set_m128i(wx[1], wx[0]),
-                _mm256_set_m128i(wy[1], wy[0]), nBlendable};
-    }
 
     __attribute__((target("avx2"))) static __m256i LanesOf(int bits) {
         const __m256i lane = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
@@ -271,7 +277,7 @@ struct EightPixels {
 
     // The bits of the pixels it did not blend.
     __attribute__((target("avx2"))) int Turn(uint8_t* out, int j, int i) const {
-        const Points p = PointsOf(j, i);
+        const EightPoints p = PointsOfEight<true>(geometry, j, i);
         const __m256i one = _mm256_set1_epi32(1);
         const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(p.sx, one), _mm256_set1_epi32(geometry.m_nWidth - 1));
         const __m256i y1 = _mm256_min_epi32(_mm256_add_epi32(p.sy, one), _mm256_set1_epi32(geometry.m_nHeight - 1));
@@ -284,7 +290,7 @@ struct EightPixels {
         const __m256i o01 = _mm256_add_epi32(row1, column0), o11 = _mm256_add_epi32(row1, column1);
         const __m256i last = _mm256_max_epi32(_mm256_max_epi32(o00, o10), _mm256_max_epi32(o01, o11));
         const __m256i inReach = _mm256_cmpgt_epi32(_mm256_set1_epi32(layout.nLastWordOffset + 1), last);
-        const int nBlendable = p.nBlendable & _mm256_movemask_ps(_mm256_castsi256_ps(inReach));
+        const int nBlendable = p.nInside & _mm256_movemask_ps(_mm256_castsi256_ps(inReach));
         const __m256i mask = LanesOf(nBlendable);
         const bool bSideBySide = nBlendable == 0xFF && SideBySide(o00) && SideBySide(o10) && SideBySide(o01) && SideBySide(o11);
         const __m256i p00 = Fetch(o00, mask, bSideBySide), p10 = Fetch(o10, mask, bSideBySide);
@@ -304,26 +310,137 @@ struct EightPixels {
     }
 };
 
+// The columns [nLeft, nRight) of a destination row whose points lie neither
+// left of nor above the source's first pixel and short of its last column
+// and row: there each of the four neighbours is the one a pixel on, and the
+// blend takes the fixed-point form. Each coordinate moves one way along a
+// row, so each bound holds on one stretch of it.
+struct Interior {
+    int nLeft = 0, nRight = 0;
+};
+
+// The stretch of [nLeft, nRight) where the condition, true on one side of a
+// single point of the row, holds.
+template <typename Condition>
+Interior StretchWhere(int nLeft, int nRight, Condition holds) {
+    if (nLeft >= nRight) return {};
+    const bool bLeft = holds(nLeft), bRight = holds(nRight - 1);
+    if (bLeft == bRight) return bLeft ? Interior{nLeft, nRight} : Interior{};
+    int nLow = nLeft, nHigh = nRight - 1;  // holds(nLow) == bLeft, holds(nHigh) == bRight
+    while (nHigh - nLow > 1) {
+        const int nMiddle = nLow + (nHigh - nLow) / 2;
+        (holds(nMiddle) == bLeft ? nLow : nHigh) = nMiddle;
+    }
+    return bLeft ? Interior{nLeft, nHigh} : Interior{nHigh, nRight};
+}
+
+Interior InteriorOfRow(const TurnGeometry& geometry, int i, int nWidth) {
+    Interior span{0, nWidth};
+    span = StretchWhere(span.nLeft, span.nRight, [&](int j) { return geometry.X(j, i) >= 0; });
+    span = StretchWhere(span.nLeft, span.nRight, [&](int j) { return geometry.X(j, i) < geometry.m_nWidth - 1; });
+    span = StretchWhere(span.nLeft, span.nRight, [&](int j) { return geometry.Y(j, i) >= 0; });
+    return StretchWhere(span.nLeft, span.nRight, [&](int j) { return geometry.Y(j, i) < geometry.m_nHeight - 1; });
+}
+
+// Where channel b of each pixel of LoadHalves' 24 bytes goes: the low or
+// the high 16 bits of the pixel's 32-bit lane.
+struct ChannelPicks {
+    alignas(32) int8_t bytes[32];
+};
+
+constexpr ChannelPicks ChannelPicksOf(int b, bool bHigh) {
+    ChannelPicks picks{};
+    for (int8_t& byte : picks.bytes) byte = -1;
+    for (int k = 0; k < 4; ++k) {
+        picks.bytes[4 * k + (bHigh ? 2 : 0)] = int8_t(3 * k + b);
+        picks.bytes[16 + 4 * k + (bHigh ? 2 : 0)] = int8_t(4 + 3 * k + b);
+    }
+    return picks;
+}
+
+constexpr ChannelPicks kLowPicks[3] = {ChannelPicksOf(0, false), ChannelPicksOf(1, false), ChannelPicksOf(2, false)};
+constexpr ChannelPicks kHighPicks[3] = {ChannelPicksOf(0, true), ChannelPicksOf(1, true), ChannelPicksOf(2, true)};
+
+// Eight 24-bit pixels of the interior whose neighbours of each kind follow
+// each other in memory, with the same fixed-point blend regrouped: each
+// channel's pairs of neighbours side by side are weighted in 16 bits,
+//   h = (2048 − wx) p00 + wx p10,   out = ((2048 − wy) h0 + wy h1) >> 22,
+// which is the four-weight sum exactly.
+struct InteriorEights {
+    const TurnGeometry& geometry;
+    PixelLayout layout;
+
+    // The 24 bytes from `pixels` with bytes 8 to 23 in the upper half.
+    __attribute__((target("avx2"))) static __m256i LoadHalves(const uint8_t* pixels) {
+        return _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8)), 1);
+    }
+
+    __attribute__((target("avx2"))) static __m256i Pick(__m256i halves, const ChannelPicks& picks) {
+        return _mm256_shuffle_epi8(halves, _mm256_load_si256(reinterpret_cast<const __m256i*>(picks.bytes)));
+    }
+
+    // The eight pixels' points, when they lie side by side; false leaves the
+    // group to the general kernel.
+    __attribute__((target("avx2"))) bool Turn(uint8_t* out, int j, int i) const {
+        const EightPoints p = PointsOfEight<false>(geometry, j, i);
+        const __m256i ramp = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const int nX = _mm256_cvtsi256_si32(p.sx), nY = _mm256_cvtsi256_si32(p.sy);
+        const __m256i alongX = _mm256_add_epi32(_mm256_set1_epi32(nX), _mm256_sign_epi32(ramp, _mm256_set1_epi32(layout.nAlongX)));
+        const __m256i alongY = _mm256_add_epi32(_mm256_set1_epi32(nY), _mm256_sign_epi32(ramp, _mm256_set1_epi32(layout.nAlongY)));
+        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(p.sx, alongX), _mm256_cmpeq_epi32(p.sy, alongY));
+        if (_mm256_movemask_epi8(same) != -1) return false;
+
+        const uint8_t* p00 = layout.pBits + (nX * layout.nColumnStep + nY * layout.nRowStep + layout.nOrigin);
+        const __m256i h00 = LoadHalves(p00), h10 = LoadHalves(p00 + layout.nColumnStep);
+        const __m256i h01 = LoadHalves(p00 + layout.nRowStep), h11 = LoadHalves(p00 + layout.nRowStep + layout.nColumnStep);
+        const __m256i full = _mm256_set1_epi32(kWeightOne);
+        const __m256i pairX = _mm256_or_si256(_mm256_sub_epi32(full, p.wx), _mm256_slli_epi32(p.wx, 16));
+        const __m256i restY = _mm256_sub_epi32(full, p.wy);
+        __m256i pixels = _mm256_setzero_si256();
+        for (int b = 0; b < 3; ++b) {
+            const __m256i top = _mm256_madd_epi16(_mm256_or_si256(Pick(h00, kLowPicks[b]), Pick(h10, kHighPicks[b])), pairX);
+            const __m256i bottom =
+                _mm256_madd_epi16(_mm256_or_si256(Pick(h01, kLowPicks[b]), Pick(h11, kHighPicks[b])), pairX);
+            const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(top, restY), _mm256_mullo_epi32(bottom, p.wy));
+            pixels = _mm256_or_si256(pixels, _mm256_slli_epi32(_mm256_srli_epi32(sum, 2 * kWeightBits), 8 * b));
+        }
+        StoreEightPixels(out, pixels);
+        return true;
+    }
+};
+
 template <int Bytes>
 __attribute__((target("avx2"))) void TurnSpanByEights(const CDib& source, CDib& destination,
-                                                      const EightPixels<Bytes>& eight, int i, int nLeft, int nRight) {
+                                                      const EightPixels<Bytes>& eight, Interior interior, int i,
+                                                      int nLeft, int nRight) {
     constexpr TurnRowSpan portable = TurnSpan<PutBytes<Bytes, true>>;
     const TurnGeometry& geometry = eight.geometry;
+    const InteriorEights inner{geometry, eight.layout};
     uint8_t* row = destination.m_ppRows[size_t(i)];
     int j = nLeft;
-    for (; j + 8 <= nRight; j += 8)
-        for (int rest = eight.Turn(row + size_t(j) * Bytes, j, i); rest != 0; rest &= rest - 1) {
+    for (; j + 8 <= nRight; j += 8) {
+        uint8_t* out = row + size_t(j) * Bytes;
+        if constexpr (Bytes == 3)
+            if (j >= interior.nLeft && j + 8 <= interior.nRight && inner.Turn(out, j, i)) continue;
+        for (int rest = eight.Turn(out, j, i); rest != 0; rest &= rest - 1) {
             const int k = j + __builtin_ctz(unsigned(rest));
             portable(source, destination, geometry, i, k, k + 1);
         }
+    }
     portable(source, destination, geometry, i, j, nRight);
 }
 
 template <int Bytes>
 void TurnByEights(const CDib& source, CDib& destination, const TurnGeometry& geometry, PixelLayout layout, int nTile) {
     const EightPixels<Bytes> eight{geometry, layout};
+    // Only 24-bit pixels take the interior kernel.
+    std::vector<Interior> interiors(size_t(destination.m_nHeight));
+    if constexpr (Bytes == 3)
+        for (int i = 0; i < destination.m_nHeight; ++i) interiors[size_t(i)] = InteriorOfRow(geometry, i, destination.m_nWidth);
     TurnByTiles(destination, nTile, [&](int i, int nLeft, int nRight) {
-        TurnSpanByEights<Bytes>(source, destination, eight, i, nLeft, nRight);
+        TurnSpanByEights<Bytes>(source, destination, eight, interiors[size_t(i)], i, nLeft, nRight);
     });
 }
 

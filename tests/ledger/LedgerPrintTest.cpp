@@ -343,11 +343,36 @@ TEST_F(LedgerPrint, WithoutAPrinterThePrintGoesToThePdfFileNamedInTheDialog) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// The workers that prepare the pictures beside the user-interface thread:
+// none on one core, one on two, one for every further core up to the
+// pictures prepared at once.
+TEST(LedgerPrintWorkers, EveryCoreButTheUserInterfaceThreadsOwnGetsAWorker) {
+    const std::pair<int, int> cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {16, 4}, {0, 0}};
+    for (const auto& [cores, workers] : cases)
+        EXPECT_EQ(InvoicePictureLookAhead::WorkerCount(cores), workers) << cores << " cores";
+}
+
+// The same print on machines of one core (the user-interface thread prepares
+// every picture), two (one worker beside it) and this one's cores.
+class LedgerPrintOnCores : public LedgerPrint, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        LedgerPrint::SetUp();
+        InvoicePictureLookAhead::SetCoresForTest(GetParam());
+    }
+    void TearDown() override {
+        InvoicePictureLookAhead::SetCoresForTest(0);
+        LedgerPrint::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cores, LedgerPrintOnCores, testing::Values(1, 2, 0));
+
 // More invoices than are prepared at once, of mixed sources and papers, with
 // voucher and attachment pages between them: every page in list order with
 // its own picture, box and turn, and no print file of the prepared pictures
 // left, not even a stale one from before.
-TEST_F(LedgerPrint, ManyInvoicesKeepTheirOrderBoxesAndTurnsBetweenVoucherAndAttachmentPages) {
+TEST_P(LedgerPrintOnCores, ManyInvoicesKeepTheirOrderBoxesAndTurnsBetweenVoucherAndAttachmentPages) {
     OpenView();
     g_AppConfig.returnVoucher = 1;
     QImage stale(400, 300, QImage::Format_RGB32);
