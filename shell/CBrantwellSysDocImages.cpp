@@ -7,6 +7,7 @@
 #include <CDib.h>
 #include <CRawImage.h>
 #include <Globals.h>
+#include <PageRunHeap.h>
 #include <PdfiumEntryPoints.h>
 
 #include <QFile>
@@ -168,6 +169,7 @@ bool RenderPage(const PdfiumEntryPoints& pdfium, PdfDocument* document, int page
 // `use`, up to the first that cannot be. The result as PdfPageToImage gives it.
 int RenderDocumentPages(const QString& pdfPath, int first, int last, int& pageCount, const PageUse& use) {
     std::lock_guard lock(RenderLock());
+    const PageRunHeap heap;
     const LoadedLibrary library(PdfiumPath());
     PdfiumEntryPoints pdfium;
     if (!pdfium.Resolve(library.Handle())) return 0;
