@@ -7,9 +7,13 @@
 
 namespace {
 
-// The C library's own settings, which hold outside a run.
+// Outside a run the C library's settings hold as it raises them by itself
+// while mapped blocks are freed, up to blocks of 32 MiB coming from the heap
+// and twice that kept free at its top. Setting them stops that raising, so
+// a run leaves them at its ceiling.
 constexpr int kDefaultMappedBlocks = 65536;
-constexpr int kDefaultTrimThreshold = 128 * 1024;
+constexpr int kAdaptedMappingThreshold = 32 << 20;
+constexpr int kAdaptedTrimThreshold = 2 * kAdaptedMappingThreshold;
 
 std::mutex g_runMutex;
 int g_runs = 0;
@@ -27,6 +31,7 @@ PageRunHeap::~PageRunHeap() {
     const std::lock_guard lock(g_runMutex);
     if (--g_runs > 0) return;
     mallopt(M_MMAP_MAX, kDefaultMappedBlocks);
-    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+    mallopt(M_MMAP_THRESHOLD, kAdaptedMappingThreshold);
+    mallopt(M_TRIM_THRESHOLD, kAdaptedTrimThreshold);
     malloc_trim(0);
 }

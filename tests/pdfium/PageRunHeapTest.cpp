@@ -15,6 +15,8 @@ namespace {
 
 // Larger than any block the C library would keep in its heap on its own.
 constexpr size_t kPageBlock = size_t(64) << 20;
+// Small enough for the heap once the C library has raised its settings.
+constexpr size_t kTableBlock = size_t(16) << 20;
 
 size_t MappedApart() { return mallinfo2().hblkhd; }
 
@@ -27,19 +29,21 @@ size_t ResidentBytes() {
     return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-// A page-sized block, written through as a rendered page is (the last byte
-// through a volatile store, so that the compiler keeps the block).
-void* WrittenBlock() {
-    void* block = std::malloc(kPageBlock);
+// A block written through as a rendered page is (the last byte through a
+// volatile store, so that the compiler keeps the block).
+void* WrittenBlock(size_t bytes = kPageBlock) {
+    void* block = std::malloc(bytes);
     if (block == nullptr) return nullptr;
-    std::memset(block, 0x5A, kPageBlock - 1);
-    static_cast<volatile char*>(block)[kPageBlock - 1] = 0x5A;
+    std::memset(block, 0x5A, bytes - 1);
+    static_cast<volatile char*>(block)[bytes - 1] = 0x5A;
     return block;
 }
 
 // Within a run (and within a run inside it) a page-sized block freed is the
 // memory the next one gets, never mapped apart; after the run such a block
-// is mapped apart again and the memory kept during the run is given back.
+// is mapped apart again, the memory kept during the run is given back, and
+// blocks of a few MiB stay in the heap as the C library keeps them once it
+// has adapted to a program's blocks.
 TEST(PageRunHeap, KeepsPageSizedBlocksForTheNextPageOnlyWhileTheRunLasts) {
     size_t residentInRun = 0;
     {
@@ -64,6 +68,10 @@ TEST(PageRunHeap, KeepsPageSizedBlocksForTheNextPageOnlyWhileTheRunLasts) {
     ASSERT_NE(outside, nullptr);
     EXPECT_GE(MappedApart(), mappedAfter + kPageBlock) << "mapped apart outside a run";
     std::free(outside);
+    void* table = WrittenBlock(kTableBlock);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(MappedApart(), mappedAfter) << "a block of a few MiB comes from the heap";
+    std::free(table);
 }
 
 }  // namespace

@@ -229,7 +229,8 @@ TEST_F(DocumentPdfRender, LentPagesAreTheRangesPagesAtTheResolutionOfTheMomentAn
 }
 
 // The pages of one session take even page-sized blocks from the heap, where
-// the next page finds the memory of the one before.
+// the next page finds the memory of the one before; a single page has no next
+// page, and its blocks are mapped apart as anywhere else.
 TEST_F(DocumentPdfRender, PagesOfOneSessionTakePageSizedBlocksFromTheHeap) {
     constexpr size_t kPageBlock = size_t(64) << 20;
     const auto mappedGrowthOfABlock = [] {
@@ -246,6 +247,12 @@ TEST_F(DocumentPdfRender, PagesOfOneSessionTakePageSizedBlocksFromTheHeap) {
                                              [&](int, const QImage&) { growths.push_back(mappedGrowthOfABlock()); }),
               1);
     EXPECT_EQ(growths, (std::vector<size_t>{0, 0}));
+    growths.clear();
+    ASSERT_EQ(CBrantwellSysDoc::PdfPagesLent(m_threePages, 2, 2, pageCount,
+                                             [&](int, const QImage&) { growths.push_back(mappedGrowthOfABlock()); }),
+              1);
+    ASSERT_EQ(growths.size(), 1u);
+    EXPECT_GE(growths[0], kPageBlock);
 }
 
 // A 24-bit image of the size, every pixel of the colour.
