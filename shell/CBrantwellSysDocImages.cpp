@@ -7,6 +7,7 @@
 #include <CDib.h>
 #include <CRawImage.h>
 #include <Globals.h>
+#include <PageRunHeap.h>
 #include <PdfiumEntryPoints.h>
 
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -176,9 +178,13 @@ int RenderDocumentPages(const QString& pdfPath, int first, int last, int& pageCo
     PdfDocument* document = pdfium.FPDF_LoadDocument(QFile::encodeName(pdfPath).constData(), nullptr);
     pdfium.FPDF_GetDocPermissions(document);
     const int count = pdfium.FPDF_GetPageCount(document);
+    const int firstPage = std::max(first, 1), lastPage = std::min(last, count);
+    // Only a run of pages has a next page to take over the memory of the one before.
+    std::optional<PageRunHeap> heap;
+    if (lastPage > firstPage) heap.emplace();
     PageCanvas canvas;
     bool rendered = true;
-    for (int page = std::max(first, 1); page <= std::min(last, count) && rendered; ++page)
+    for (int page = firstPage; page <= lastPage && rendered; ++page)
         rendered = RenderPage(pdfium, document, page, canvas, use);
     if (rendered) pageCount = count;
     pdfium.FPDF_CloseDocument(document);

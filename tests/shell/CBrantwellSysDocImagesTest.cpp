@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -224,6 +226,33 @@ TEST_F(DocumentPdfRender, LentPagesAreTheRangesPagesAtTheResolutionOfTheMomentAn
               1);
     EXPECT_EQ(pageCount, 3);
     EXPECT_TRUE(lent.isEmpty()) << "nothing rendered outside the document";
+}
+
+// The pages of one session take even page-sized blocks from the heap, where
+// the next page finds the memory of the one before; a single page has no next
+// page, and its blocks are mapped apart as anywhere else.
+TEST_F(DocumentPdfRender, PagesOfOneSessionTakePageSizedBlocksFromTheHeap) {
+    constexpr size_t kPageBlock = size_t(64) << 20;
+    const auto mappedGrowthOfABlock = [] {
+        const size_t before = mallinfo2().hblkhd;
+        void* block = std::malloc(kPageBlock);
+        if (block != nullptr) static_cast<volatile char*>(block)[0] = 1;  // kept, not optimised away
+        const size_t growth = mallinfo2().hblkhd - before;
+        std::free(block);
+        return growth;
+    };
+    int pageCount = -1;
+    std::vector<size_t> growths;
+    ASSERT_EQ(CBrantwellSysDoc::PdfPagesLent(m_threePages, 1, 2, pageCount,
+                                             [&](int, const QImage&) { growths.push_back(mappedGrowthOfABlock()); }),
+              1);
+    EXPECT_EQ(growths, (std::vector<size_t>{0, 0}));
+    growths.clear();
+    ASSERT_EQ(CBrantwellSysDoc::PdfPagesLent(m_threePages, 2, 2, pageCount,
+                                             [&](int, const QImage&) { growths.push_back(mappedGrowthOfABlock()); }),
+              1);
+    ASSERT_EQ(growths.size(), 1u);
+    EXPECT_GE(growths[0], kPageBlock);
 }
 
 // A 24-bit image of the size, every pixel of the colour.
