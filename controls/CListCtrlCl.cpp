@@ -2,6 +2,7 @@
 
 #include "CListCtrlDelegate.h"
 #include "GdiFont.h"
+#include "TextWidths.h"
 
 #include <CAppUtility.h>
 
@@ -144,24 +145,45 @@ int CListCtrlCl::WidthFillingClient(int width) const {
 }
 
 // Lists are refilled with mostly the same texts and sized after each fill;
-// a text, cell or caption, is measured once per cell font.
+// a text, cell or caption, is measured once per cell font, and the new cell
+// texts of one sizing all together.
 int CListCtrlCl::MeasureWidestText(int column) const {
-    const QFontMetrics metrics(m_cellFont);
-    int widest = 0;
-    for (int row = 0; row < m_pModel->RowCount(); ++row) widest = std::max(widest, TextWidth(metrics, m_pModel->Text(row, column)));
+    return WidestTextsOfColumns(column, column + 1).value(0);
+}
+
+QList<int> CListCtrlCl::WidestTextsOfColumns(int firstColumn, int endColumn) const {
+    constexpr qsizetype kMaxRemembered = 100000;
+    constexpr int kUnmeasured = -1;  // values below: -1 - the index in unmeasured
+    if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
+    QList<int> widest(std::max(0, endColumn - firstColumn), 0);
+    QList<QString> unmeasured;
+    QList<std::pair<int, qsizetype>> waiting;  // (column, index in unmeasured)
+    for (int column = firstColumn; column < endColumn; ++column) {
+        for (int row = 0; row < m_pModel->RowCount(); ++row) {
+            const QString text = m_pModel->Text(row, column);
+            auto known = m_textWidths.find(text);
+            if (known == m_textWidths.end()) {
+                known = m_textWidths.insert(text, kUnmeasured - int(unmeasured.size()));
+                unmeasured.append(text);
+            }
+            if (known.value() >= 0) {
+                widest[column - firstColumn] = std::max(widest[column - firstColumn], known.value());
+            } else {
+                waiting.append({column - firstColumn, kUnmeasured - known.value()});
+            }
+        }
+    }
+    const QList<int> widths = MeasureTextWidths(m_cellFont, unmeasured);
+    for (qsizetype i = 0; i < unmeasured.size(); ++i) m_textWidths[unmeasured[i]] = widths[i];
+    for (const auto& [column, index] : waiting) widest[column] = std::max(widest[column], widths[index]);
     return widest;
 }
 
 int CListCtrlCl::MeasureCaption(int column) const {
-    return TextWidth(QFontMetrics(m_cellFont), m_pModel->ColumnCaption(column).left(255));
-}
-
-int CListCtrlCl::TextWidth(const QFontMetrics& metrics, const QString& text) const {
-    constexpr qsizetype kMaxRemembered = 100000;
-    auto known = m_textWidths.constFind(text);
+    const QString caption = m_pModel->ColumnCaption(column).left(255);
+    auto known = m_textWidths.constFind(caption);
     if (known != m_textWidths.cend()) return known.value();
-    if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
-    return m_textWidths.insert(text, metrics.horizontalAdvance(text)).value();
+    return m_textWidths.insert(caption, QFontMetrics(m_cellFont).horizontalAdvance(caption)).value();
 }
 
 int CListCtrlCl::GetColumnWidth(int column) const {
@@ -320,8 +342,9 @@ bool CListCtrlCl::GetSubItemRect(int item, int subItem, int area, QRect& rect) c
 // itself out again.
 void CListCtrlCl::FitColumnsToText(int firstColumn) {
     SetRedraw(false);
+    const QList<int> widest = WidestTextsOfColumns(firstColumn, m_pModel->ColumnCount());
     for (int c = firstColumn; c < m_pModel->ColumnCount(); ++c) {
-        m_vecContentWidths[c] = MeasureWidestText(c) + 10;
+        m_vecContentWidths[c] = widest[c - firstColumn] + 10;
         m_vecCaptionWidths[c] = MeasureCaption(c) + 10;
         SetColumnWidth(c, std::max(m_vecContentWidths[c], m_vecCaptionWidths[c]));
     }

@@ -126,8 +126,8 @@ private:
     bool ToggleCheckAt(const QPoint& point);
     NMITEMACTIVATE HitItem(const QPoint& point) const;
     int MeasureWidestText(int column) const;
+    QList<int> WidestTextsOfColumns(int firstColumn, int endColumn) const;  // remembered in m_textWidths
     int MeasureCaption(int column) const;
-    int TextWidth(const QFontMetrics& metrics, const QString& text) const;  // remembered in m_textWidths
     int WidthFillingClient(int width) const;
 
     CListCtrlModel* m_pModel;
