@@ -160,6 +160,44 @@ TEST_F(ReportList, ExplicitWidthOfLastColumnFillsTheClient) {
     EXPECT_FALSE(list.SetColumnWidth(3, 50));
 }
 
+// Enough new texts for the measuring to be shared out; the widest text of
+// the third column first shows in the second, and a second sizing meets
+// known texts beside new ones.
+TEST_F(ReportList, FittedColumnsAreAsWideAsTheirWidestTextOrCaption) {
+    list.InsertColumn(3, "备注", LVCFMT_LEFT, 60);
+    const QString widest = "WAVE 最宽的文字 Tj";
+    const auto fill = [this, &widest](int from, int to) {
+        for (int row = from; row < to; ++row) {
+            list.InsertItem(row, "");
+            list.SetItemText(row, 1, row == 7 ? widest : QString("AV%1").arg(row));
+            list.SetItemText(row, 2, row == 300 ? widest : QString::fromUtf8("金额%1").arg(row * 7));
+            list.SetItemText(row, 3, QString::number(row % 9));
+        }
+    };
+    const auto fitted = [this](int column) {
+        const QFontMetrics metrics(list.CellFont());
+        int width = metrics.horizontalAdvance(list.Model().ColumnCaption(column));
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            width = std::max(width, metrics.horizontalAdvance(list.GetItemText(row, column)));
+        return width + 10;
+    };
+    fill(0, 400);
+    list.FitColumnsToText(1);
+    EXPECT_EQ(list.GetColumnWidth(0), 24) << "columns before the first one given keep their widths";
+    EXPECT_EQ(list.GetColumnWidth(1), fitted(1));
+    EXPECT_EQ(list.GetColumnWidth(1), QFontMetrics(list.CellFont()).horizontalAdvance(widest) + 10);
+    EXPECT_EQ(list.GetColumnWidth(2), fitted(2));
+    EXPECT_GE(list.GetColumnWidth(3), fitted(3));
+
+    fill(400, 700);
+    list.SetItemText(650, 1, widest + "!");
+    list.FitColumnsToText(1);
+    EXPECT_EQ(list.GetColumnWidth(1), fitted(1));
+    EXPECT_TRUE(list.SetColumnWidth(2, -1));
+    EXPECT_EQ(list.GetColumnWidth(2), fitted(2));
+    list.FitColumnsToText(4);
+}
+
 TEST_F(ReportList, ColoursAndPicturesMoveWithTheirRows) {
     const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(200, 0, 200), RGB(230, 120, 0)};
     AddRows(5);
