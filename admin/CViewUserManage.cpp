@@ -136,6 +136,7 @@ void CViewUserManage::CreateControls() {
     CGdipButton* search = AddButton(IDC_BTN_SEARCH, Text("搜索"), IDB_PNG_SEARCH);
     m_listUser.setParent(this);
     m_listUser.setObjectName(QString::number(IDC_LIST_USER));
+    m_listUser.MeasureTextsWhileFilling();  // up to a page of users, fitted after every fill
     m_userControls = {m_groupUser, addUser, download, import, deleteUser, modifyUser, search,
                       roleLabel,   nameLabel, m_comboRole, m_editName, &m_listUser};
     for (CGdipButton* button : m_companyButtons) m_userControls.append(button);

@@ -3,6 +3,7 @@
 #include "CListCtrlDelegate.h"
 #include "GdiFont.h"
 #include "TextWidths.h"
+#include "TextWidthsAhead.h"
 
 #include <CAppUtility.h>
 
@@ -13,10 +14,12 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr char kCellFace[] = "宋体";
+constexpr int kMeasuringAhead = std::numeric_limits<int>::min();  // in m_textWidths until collected
 
 QChar AlignCodeOf(int format) {
     if (format == LVCFMT_LEFT) return u'0';
@@ -154,6 +157,7 @@ int CListCtrlCl::MeasureWidestText(int column) const {
 QList<int> CListCtrlCl::WidestTextsOfColumns(int firstColumn, int endColumn) const {
     constexpr qsizetype kMaxRemembered = 100000;
     constexpr int kUnmeasured = -1;  // values below: -1 - the index in unmeasured
+    CollectWidthsMeasuredWhileFilling();
     if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
     QList<int> widest(std::max(0, endColumn - firstColumn), 0);
     QList<QString> unmeasured;
@@ -180,6 +184,7 @@ QList<int> CListCtrlCl::WidestTextsOfColumns(int firstColumn, int endColumn) con
 }
 
 int CListCtrlCl::MeasureCaption(int column) const {
+    CollectWidthsMeasuredWhileFilling();
     const QString caption = m_pModel->ColumnCaption(column).left(255);
     auto known = m_textWidths.constFind(caption);
     if (known != m_textWidths.cend()) return known.value();
@@ -196,7 +201,9 @@ QList<int> CListCtrlCl::GetColumnOrderArray() const {
 
 int CListCtrlCl::InsertItem(int item, const QString& text) {
     if (item < 0) return -1;
-    return m_pModel->InsertRow(item, text);
+    const int row = m_pModel->InsertRow(item, text);
+    if (row >= 0) MeasureWhileFilling(text);
+    return row;
 }
 
 bool CListCtrlCl::DeleteItem(int item) {
@@ -211,7 +218,24 @@ bool CListCtrlCl::DeleteAllItems() {
 }
 
 bool CListCtrlCl::SetItemText(int item, int subItem, const QString& text) {
-    return m_pModel->SetText(item, subItem, text);
+    if (!m_pModel->SetText(item, subItem, text)) return false;
+    MeasureWhileFilling(text);
+    return true;
+}
+
+void CListCtrlCl::MeasureTextsWhileFilling() {
+    if (!m_widthsAhead) m_widthsAhead = std::make_unique<TextWidthsAhead>(m_cellFont);
+}
+
+void CListCtrlCl::MeasureWhileFilling(const QString& text) {
+    if (!m_widthsAhead || m_textWidths.contains(text)) return;
+    m_textWidths.insert(text, kMeasuringAhead);
+    m_widthsAhead->Add(text);
+}
+
+void CListCtrlCl::CollectWidthsMeasuredWhileFilling() const {
+    if (!m_widthsAhead) return;
+    for (const auto& [text, width] : m_widthsAhead->Take()) m_textWidths[text] = width;
 }
 
 bool CListCtrlCl::SetCheck(int item, bool checked) {
@@ -401,7 +425,10 @@ const QPixmap* CListCtrlCl::Picture(int number) const {
 
 void CListCtrlCl::SetFontSize(int height, int width) {
     const QFont font = MakeGdiFont(QString::fromUtf8(kCellFace), height, width);
-    if (font != m_cellFont) m_textWidths.clear();
+    if (font != m_cellFont) {
+        m_textWidths.clear();
+        if (m_widthsAhead) m_widthsAhead->Restart(font);
+    }
     m_cellFont = font;
     viewport()->update();
 }

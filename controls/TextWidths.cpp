@@ -16,22 +16,13 @@ constexpr qsizetype kTextsPerBlock = 32;
 constexpr qsizetype kTextsWorthSharing = 256;
 constexpr int kMostWorkers = 3;
 
-// The pool lives as long as the application and its threads never expire:
-// each thread loads its own font engines on its first measuring and keeps
-// them for the next one.
-QThreadPool* MeasuringPool() {
-    static QPointer<QThreadPool> pool;
-    if (pool.isNull()) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setExpiryTimeout(-1);
-        pool->setMaxThreadCount(kMostWorkers);
-    }
-    return pool;
+int Workers() {
+    return std::clamp(QThread::idealThreadCount() - 1, 0, kMostWorkers);
 }
 
 int WorkersFor(qsizetype texts) {
     if (texts < kTextsWorthSharing || QCoreApplication::instance() == nullptr) return 0;
-    return std::clamp(QThread::idealThreadCount() - 1, 0, kMostWorkers);
+    return Workers();
 }
 
 // Blocks of texts are taken in turn until none is left, so that a slow
@@ -45,6 +36,26 @@ void MeasureBlocks(const QFont& font, const QList<QString>& texts, int* widths, 
 }
 
 }  // namespace
+
+// The pool lives as long as the application and its threads never expire:
+// each thread loads its own font engines on its first measuring and keeps
+// them for the next one.
+QThreadPool* TextMeasuringPool() {
+    static QPointer<QThreadPool> pool;
+    if (pool.isNull()) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setExpiryTimeout(-1);
+        pool->setMaxThreadCount(std::max(1, Workers()));
+    }
+    return pool;
+}
+
+QList<int> MeasureTextWidthsHere(const QFont& font, const QList<QString>& texts) {
+    QList<int> widths(texts.size());
+    std::atomic<qsizetype> next = 0;
+    MeasureBlocks(font, texts, widths.data(), next);
+    return widths;
+}
 
 QFont UnsharedFont(const QFont& font) {
     QFont copy(font);
@@ -63,7 +74,7 @@ QList<int> MeasureTextWidths(const QFont& font, const QList<QString>& texts) {
     const int workers = WorkersFor(texts.size());
     std::latch finished(workers);
     for (int worker = 0; worker < workers; ++worker) {
-        MeasuringPool()->start([&, own = UnsharedFont(font)] {
+        TextMeasuringPool()->start([&, own = UnsharedFont(font)] {
             MeasureBlocks(own, texts, out, next);
             finished.count_down();
         });
