@@ -23,6 +23,13 @@
 
 namespace {
 
+bool HasColumns(const CListCtrlCl& list, const QStringList& captions) {
+    if (list.Model().ColumnCount() != captions.size()) return false;
+    for (int column = 0; column < captions.size(); ++column)
+        if (list.Model().ColumnCaption(column) != captions[column]) return false;
+    return true;
+}
+
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kSuperAdmin = Text("超级管理员权限");
@@ -136,6 +143,7 @@ void CViewUserManage::CreateControls() {
     CGdipButton* search = AddButton(IDC_BTN_SEARCH, Text("搜索"), IDB_PNG_SEARCH);
     m_listUser.setParent(this);
     m_listUser.setObjectName(QString::number(IDC_LIST_USER));
+    m_listUser.MeasureTextsWhileFilling();  // up to a page of users, fitted after every fill
     m_userControls = {m_groupUser, addUser, download, import, deleteUser, modifyUser, search,
                       roleLabel,   nameLabel, m_comboRole, m_editName, &m_listUser};
     for (CGdipButton* button : m_companyButtons) m_userControls.append(button);
@@ -255,6 +263,7 @@ void CViewUserManage::SetUpListColumns(const QStringList& feeNames) {
         SetUpAdminList(entry.list);
         entry.list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         entry.list.DeleteAllItems();
+        if (HasColumns(entry.list, entry.captions)) continue;  // refitted after the fill all the same
         while (entry.list.Model().ColumnCount() > 0) entry.list.DeleteColumn(0);
         for (int column = 0; column < entry.captions.size(); ++column)
             entry.list.InsertColumn(column, entry.captions[column], LVCFMT_LEFT, entry.width);

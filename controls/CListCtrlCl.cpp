@@ -2,6 +2,8 @@
 
 #include "CListCtrlDelegate.h"
 #include "GdiFont.h"
+#include "TextWidths.h"
+#include "TextWidthsAhead.h"
 
 #include <CAppUtility.h>
 
@@ -12,10 +14,12 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr char kCellFace[] = "宋体";
+constexpr int kMeasuringAhead = std::numeric_limits<int>::min();  // in m_textWidths until collected
 
 QChar AlignCodeOf(int format) {
     if (format == LVCFMT_LEFT) return u'0';
@@ -144,24 +148,47 @@ int CListCtrlCl::WidthFillingClient(int width) const {
 }
 
 // Lists are refilled with mostly the same texts and sized after each fill;
-// a text, cell or caption, is measured once per cell font.
+// a text, cell or caption, is measured once per cell font, and the new cell
+// texts of one sizing all together.
 int CListCtrlCl::MeasureWidestText(int column) const {
-    const QFontMetrics metrics(m_cellFont);
-    int widest = 0;
-    for (int row = 0; row < m_pModel->RowCount(); ++row) widest = std::max(widest, TextWidth(metrics, m_pModel->Text(row, column)));
+    return WidestTextsOfColumns(column, column + 1).value(0);
+}
+
+QList<int> CListCtrlCl::WidestTextsOfColumns(int firstColumn, int endColumn) const {
+    constexpr qsizetype kMaxRemembered = 100000;
+    constexpr int kUnmeasured = -1;  // values below: -1 - the index in unmeasured
+    CollectWidthsMeasuredWhileFilling();
+    if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
+    QList<int> widest(std::max(0, endColumn - firstColumn), 0);
+    QList<QString> unmeasured;
+    QList<std::pair<int, qsizetype>> waiting;  // (column, index in unmeasured)
+    for (int column = firstColumn; column < endColumn; ++column) {
+        for (int row = 0; row < m_pModel->RowCount(); ++row) {
+            const QString text = m_pModel->Text(row, column);
+            auto known = m_textWidths.find(text);
+            if (known == m_textWidths.end()) {
+                known = m_textWidths.insert(text, kUnmeasured - int(unmeasured.size()));
+                unmeasured.append(text);
+            }
+            if (known.value() >= 0) {
+                widest[column - firstColumn] = std::max(widest[column - firstColumn], known.value());
+            } else {
+                waiting.append({column - firstColumn, kUnmeasured - known.value()});
+            }
+        }
+    }
+    const QList<int> widths = MeasureTextWidths(m_cellFont, unmeasured);
+    for (qsizetype i = 0; i < unmeasured.size(); ++i) m_textWidths[unmeasured[i]] = widths[i];
+    for (const auto& [column, index] : waiting) widest[column] = std::max(widest[column], widths[index]);
     return widest;
 }
 
 int CListCtrlCl::MeasureCaption(int column) const {
-    return TextWidth(QFontMetrics(m_cellFont), m_pModel->ColumnCaption(column).left(255));
-}
-
-int CListCtrlCl::TextWidth(const QFontMetrics& metrics, const QString& text) const {
-    constexpr qsizetype kMaxRemembered = 100000;
-    auto known = m_textWidths.constFind(text);
+    CollectWidthsMeasuredWhileFilling();
+    const QString caption = m_pModel->ColumnCaption(column).left(255);
+    auto known = m_textWidths.constFind(caption);
     if (known != m_textWidths.cend()) return known.value();
-    if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
-    return m_textWidths.insert(text, metrics.horizontalAdvance(text)).value();
+    return m_textWidths.insert(caption, QFontMetrics(m_cellFont).horizontalAdvance(caption)).value();
 }
 
 int CListCtrlCl::GetColumnWidth(int column) const {
@@ -174,7 +201,9 @@ QList<int> CListCtrlCl::GetColumnOrderArray() const {
 
 int CListCtrlCl::InsertItem(int item, const QString& text) {
     if (item < 0) return -1;
-    return m_pModel->InsertRow(item, text);
+    const int row = m_pModel->InsertRow(item, text);
+    if (row >= 0) MeasureWhileFilling(text);
+    return row;
 }
 
 bool CListCtrlCl::DeleteItem(int item) {
@@ -189,7 +218,24 @@ bool CListCtrlCl::DeleteAllItems() {
 }
 
 bool CListCtrlCl::SetItemText(int item, int subItem, const QString& text) {
-    return m_pModel->SetText(item, subItem, text);
+    if (!m_pModel->SetText(item, subItem, text)) return false;
+    MeasureWhileFilling(text);
+    return true;
+}
+
+void CListCtrlCl::MeasureTextsWhileFilling() {
+    if (!m_widthsAhead) m_widthsAhead = std::make_unique<TextWidthsAhead>(m_cellFont);
+}
+
+void CListCtrlCl::MeasureWhileFilling(const QString& text) {
+    if (!m_widthsAhead || m_textWidths.contains(text)) return;
+    m_textWidths.insert(text, kMeasuringAhead);
+    m_widthsAhead->Add(text);
+}
+
+void CListCtrlCl::CollectWidthsMeasuredWhileFilling() const {
+    if (!m_widthsAhead) return;
+    for (const auto& [text, width] : m_widthsAhead->Take()) m_textWidths[text] = width;
 }
 
 bool CListCtrlCl::SetCheck(int item, bool checked) {
@@ -320,8 +366,9 @@ bool CListCtrlCl::GetSubItemRect(int item, int subItem, int area, QRect& rect) c
 // itself out again.
 void CListCtrlCl::FitColumnsToText(int firstColumn) {
     SetRedraw(false);
+    const QList<int> widest = WidestTextsOfColumns(firstColumn, m_pModel->ColumnCount());
     for (int c = firstColumn; c < m_pModel->ColumnCount(); ++c) {
-        m_vecContentWidths[c] = MeasureWidestText(c) + 10;
+        m_vecContentWidths[c] = widest[c - firstColumn] + 10;
         m_vecCaptionWidths[c] = MeasureCaption(c) + 10;
         SetColumnWidth(c, std::max(m_vecContentWidths[c], m_vecCaptionWidths[c]));
     }
@@ -378,7 +425,10 @@ const QPixmap* CListCtrlCl::Picture(int number) const {
 
 void CListCtrlCl::SetFontSize(int height, int width) {
     const QFont font = MakeGdiFont(QString::fromUtf8(kCellFace), height, width);
-    if (font != m_cellFont) m_textWidths.clear();
+    if (font != m_cellFont) {
+        m_textWidths.clear();
+        if (m_widthsAhead) m_widthsAhead->Restart(font);
+    }
     m_cellFont = font;
     viewport()->update();
 }

@@ -10,7 +10,10 @@
 #include <QPixmap>
 #include <QTableView>
 
+#include <memory>
+
 class CListCtrlDelegate;
+class TextWidthsAhead;
 class QLineEdit;
 
 // The owner-drawn report list that the views show their records in. The list
@@ -38,6 +41,9 @@ public:
     // Each column from the first one given as wide as the wider of its
     // widest cell text and its caption, with redrawing off meanwhile.
     void FitColumnsToText(int firstColumn);
+    // For a list whose columns are fitted after every fill: the texts set
+    // from now on are measured on worker threads while the fill goes on.
+    void MeasureTextsWhileFilling();
     QList<int> GetColumnOrderArray() const;
     CHeaderCtrlCl* GetHeaderCtrl() const { return m_pHeader; }
 
@@ -126,8 +132,10 @@ private:
     bool ToggleCheckAt(const QPoint& point);
     NMITEMACTIVATE HitItem(const QPoint& point) const;
     int MeasureWidestText(int column) const;
+    QList<int> WidestTextsOfColumns(int firstColumn, int endColumn) const;  // remembered in m_textWidths
     int MeasureCaption(int column) const;
-    int TextWidth(const QFontMetrics& metrics, const QString& text) const;  // remembered in m_textWidths
+    void MeasureWhileFilling(const QString& text);
+    void CollectWidthsMeasuredWhileFilling() const;
     int WidthFillingClient(int width) const;
 
     CListCtrlModel* m_pModel;
@@ -139,6 +147,7 @@ private:
     bool m_bTextCenter = false;
     QList<int> m_vecContentWidths;
     mutable QHash<QString, int> m_textWidths;  // in the cell font
+    std::unique_ptr<TextWidthsAhead> m_widthsAhead;
     QList<int> m_vecCaptionWidths;
     COLORREF m_crDefaultText = RGB(0, 0, 0);
     unsigned m_dwExStyle = 0;

@@ -500,3 +500,31 @@ TEST_F(UserManageViewTest, EveryRefillFitsTheColumnsToTheirTexts) {
     EXPECT_TRUE(view->m_listCompany.updatesEnabled());
     EXPECT_TRUE(view->m_listUser.updatesEnabled());
 }
+
+// A refresh keeps the columns that stand and rebuilds them when the fee
+// types changed; either way the lists are emptied for the fill.
+TEST_F(UserManageViewTest, TheUserColumnsFollowTheFeeTypesOfEachRefresh) {
+    Open(kAdmin);
+    const auto captions = [](const CListCtrlCl& list) {
+        QStringList texts;
+        for (int column = 0; column < list.Model().ColumnCount(); ++column) texts.append(list.Model().ColumnCaption(column));
+        return texts;
+    };
+    const QStringList users{Utf8("权限"), Utf8("公司名称"), Utf8("部门"), Utf8("姓名"), Utf8("手机号"), Utf8("邮箱")};
+    const QStringList companies = captions(view->m_listCompany);
+    const QStringList feeTypes[] = {{Utf8("差旅费"), Utf8("餐费")}, {Utf8("差旅费"), Utf8("餐费")},
+                                    {Utf8("差旅费"), Utf8("办公费")}, {Utf8("办公费")}, {}};
+    ASSERT_FALSE(view->m_vecUser.isEmpty());
+    for (const QStringList& fees : feeTypes) {
+        SCOPED_TRACE(fees.join(',').toStdString());
+        view->FillCompanyList();
+        view->FillUserList();
+        ASSERT_GT(view->m_listUser.GetItemCount(), 0);
+        view->SetUpListColumns(fees);
+        EXPECT_EQ(captions(view->m_listUser), users + fees);
+        EXPECT_EQ(view->m_listUser.GetHeaderCtrl()->count(), users.size() + fees.size());
+        EXPECT_EQ(captions(view->m_listCompany), companies);
+        EXPECT_EQ(view->m_listUser.GetItemCount(), 0);
+        EXPECT_EQ(view->m_listCompany.GetItemCount(), 0);
+    }
+}

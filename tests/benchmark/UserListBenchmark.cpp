@@ -96,8 +96,9 @@ void RefreshUserListWork(benchmark::State& state, bool first) {
 }
 void BM_RefreshUserListWork(benchmark::State& state) { RefreshUserListWork(state, false); }
 BENCHMARK(BM_RefreshUserListWork)->Unit(benchmark::kMillisecond);
+// New texts are measured on worker threads as well: wall time.
 void BM_RefreshUserListWorkFirstTime(benchmark::State& state) { RefreshUserListWork(state, true); }
-BENCHMARK(BM_RefreshUserListWorkFirstTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshUserListWorkFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The texts each row shows, computed before the run.
 std::vector<QStringList> Rows(const QList<UserInfo>& users) {

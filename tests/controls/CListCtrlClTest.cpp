@@ -160,6 +160,59 @@ TEST_F(ReportList, ExplicitWidthOfLastColumnFillsTheClient) {
     EXPECT_FALSE(list.SetColumnWidth(3, 50));
 }
 
+// Enough new texts for the measuring to be shared out; the widest text of
+// the third column first shows in the second, a second sizing meets known
+// texts beside new ones, and a font change drops what was measured before.
+// A list measuring while it is filled must fit exactly the same.
+TEST_F(ReportList, FittedColumnsAreAsWideAsTheirWidestTextOrCaption) {
+    for (const bool whileFilling : {false, true}) {
+        SCOPED_TRACE(whileFilling ? "measured while filling" : "measured when fitted");
+        CListCtrlCl list;
+        list.resize(400, 300);
+        if (whileFilling) list.MeasureTextsWhileFilling();
+        list.SetFontSize(14, 0);
+        for (const char* caption : {"", "名称", "金额", "备注"}) list.InsertColumn(list.Model().ColumnCount(), caption, LVCFMT_LEFT, 60);
+        const QString widest = "WAVE 最宽的文字 Tj";
+        const auto fill = [&list, &widest](int from, int to) {
+            for (int row = from; row < to; ++row) {
+                list.InsertItem(row, "");
+                list.SetItemText(row, 1, row == 7 ? widest : QString("AV%1").arg(row));
+                list.SetItemText(row, 2, row == 300 ? widest : QString::fromUtf8("金额%1").arg(row * 7));
+                list.SetItemText(row, 3, QString::number(row % 9));
+            }
+        };
+        const auto fitted = [&list](int column) {
+            const QFontMetrics metrics(list.CellFont());
+            int width = metrics.horizontalAdvance(list.Model().ColumnCaption(column));
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                width = std::max(width, metrics.horizontalAdvance(list.GetItemText(row, column)));
+            return width + 10;
+        };
+        fill(0, 400);
+        list.FitColumnsToText(1);
+        EXPECT_EQ(list.GetColumnWidth(0), 60) << "columns before the first one given keep their widths";
+        EXPECT_EQ(list.GetColumnWidth(1), fitted(1));
+        EXPECT_EQ(list.GetColumnWidth(1), QFontMetrics(list.CellFont()).horizontalAdvance(widest) + 10);
+        EXPECT_EQ(list.GetColumnWidth(2), fitted(2));
+        EXPECT_GE(list.GetColumnWidth(3), fitted(3));
+
+        fill(400, 700);
+        list.SetItemText(650, 1, widest + "!");
+        list.FitColumnsToText(1);
+        EXPECT_EQ(list.GetColumnWidth(1), fitted(1));
+        EXPECT_TRUE(list.SetColumnWidth(2, -1));
+        EXPECT_EQ(list.GetColumnWidth(2), fitted(2));
+        list.FitColumnsToText(4);
+
+        fill(700, 1000);
+        list.SetFontSize(20, 0);
+        fill(1000, 1100);
+        list.FitColumnsToText(1);
+        EXPECT_EQ(list.GetColumnWidth(1), fitted(1)) << "in the new font";
+        EXPECT_EQ(list.GetColumnWidth(2), fitted(2)) << "in the new font";
+    }
+}
+
 TEST_F(ReportList, ColoursAndPicturesMoveWithTheirRows) {
     const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(200, 0, 200), RGB(230, 120, 0)};
     AddRows(5);
