@@ -71,7 +71,7 @@ void Show(QWidget& widget) {
 
 // The lists remember the widths of the texts they measured until their
 // font changes: a first refresh measures every text, a repeated one (the
-// area shown again) finds them.
+// area shown again) finds them. A first refresh also finds no columns yet.
 void RefreshUserListWork(benchmark::State& state, bool first) {
     CViewUserManage view;
     view.resize(1600, 1000);
@@ -84,6 +84,8 @@ void RefreshUserListWork(benchmark::State& state, bool first) {
             state.PauseTiming();
             view.m_listCompany.SetFontSize(9, 0);
             view.m_listUser.SetFontSize(9, 0);
+            for (CListCtrlCl* list : {&view.m_listCompany, &view.m_listUser})
+                while (list->Model().ColumnCount() > 0) list->DeleteColumn(0);
             state.ResumeTiming();
         }
         view.SetUpListColumns(fees);
