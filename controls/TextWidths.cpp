@@ -1,5 +1,7 @@
 #include "TextWidths.h"
 
+#include <StartOnPool.h>
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPointer>
@@ -74,7 +76,7 @@ QList<int> MeasureTextWidths(const QFont& font, const QList<QString>& texts) {
     const int workers = WorkersFor(texts.size());
     std::latch finished(workers);
     for (int worker = 0; worker < workers; ++worker) {
-        TextMeasuringPool()->start([&, own = UnsharedFont(font)] {
+        StartOnPool(*TextMeasuringPool(), [&, own = UnsharedFont(font)] {
             MeasureBlocks(own, texts, out, next);
             finished.count_down();
         });

@@ -2,6 +2,8 @@
 
 #include "TextWidths.h"
 
+#include <StartOnPool.h>
+
 #include <QThreadPool>
 
 #include <atomic>
@@ -43,7 +45,7 @@ void TextWidthsAhead::HandOver() {
     auto block = std::make_shared<Block>();
     block->texts = std::exchange(m_filling, {});
     m_handedOver.append(block);
-    TextMeasuringPool()->start([block, font = UnsharedFont(m_font)] {
+    StartOnPool(*TextMeasuringPool(), [block, font = UnsharedFont(m_font)] {
         if (block->TryTake()) block->Measure(font);
     });
 }
