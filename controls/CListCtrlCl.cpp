@@ -156,29 +156,30 @@ int CListCtrlCl::MeasureWidestText(int column) const {
 
 QList<int> CListCtrlCl::WidestTextsOfColumns(int firstColumn, int endColumn) const {
     constexpr qsizetype kMaxRemembered = 100000;
-    constexpr int kUnmeasured = -1;  // values below: -1 - the index in unmeasured
     CollectWidthsMeasuredWhileFilling();
     if (m_textWidths.size() > kMaxRemembered) m_textWidths.clear();
     QList<int> widest(std::max(0, endColumn - firstColumn), 0);
     QList<QString> unmeasured;
+    QHash<QString, qsizetype> unmeasuredIndex;
     QList<std::pair<int, qsizetype>> waiting;  // (column, index in unmeasured)
     for (int column = firstColumn; column < endColumn; ++column) {
         for (int row = 0; row < m_pModel->RowCount(); ++row) {
             const QString text = m_pModel->Text(row, column);
-            auto known = m_textWidths.find(text);
-            if (known == m_textWidths.end()) {
-                known = m_textWidths.insert(text, kUnmeasured - int(unmeasured.size()));
+            const auto known = m_textWidths.constFind(text);
+            if (known != m_textWidths.cend()) {
+                widest[column - firstColumn] = std::max(widest[column - firstColumn], known.value());
+                continue;
+            }
+            auto index = unmeasuredIndex.constFind(text);
+            if (index == unmeasuredIndex.cend()) {
+                index = unmeasuredIndex.insert(text, unmeasured.size());
                 unmeasured.append(text);
             }
-            if (known.value() >= 0) {
-                widest[column - firstColumn] = std::max(widest[column - firstColumn], known.value());
-            } else {
-                waiting.append({column - firstColumn, kUnmeasured - known.value()});
-            }
+            waiting.append({column - firstColumn, index.value()});
         }
     }
     const QList<int> widths = MeasureTextWidths(m_cellFont, unmeasured);
-    for (qsizetype i = 0; i < unmeasured.size(); ++i) m_textWidths[unmeasured[i]] = widths[i];
+    for (qsizetype i = 0; i < unmeasured.size(); ++i) m_textWidths.insert(unmeasured[i], widths[i]);
     for (const auto& [column, index] : waiting) widest[column] = std::max(widest[column], widths[index]);
     return widest;
 }
